@@ -1,0 +1,26 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace kavalo {
+
+// A file the file system refused to write; what() names the file.
+class FileWriteError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The whole file, or nothing when it is missing or cannot be read.
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& file);
+
+// Writes the bytes to a temporary file in the same folder, flushes it to disk
+// and renames it over the file, so a reader sees the old or the new content
+// and never a part. Raises FileWriteError and leaves the old file whole when
+// anything fails.
+void ReplaceFileAtomically(const std::filesystem::path& file, std::string_view content);
+
+} // namespace kavalo

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <string>
+#include <string_view>
+
+namespace kavalo {
+
+// Bytes from a file as text for a widget: valid UTF-8 that holds non-ASCII
+// bytes is UTF-8, anything else is Windows-1257, the Estonian ANSI code page.
+QString DecodeText(std::string_view bytes);
+
+// Typed text as bytes for a file: Windows-1257 when every character fits,
+// otherwise UTF-8.
+std::string EncodeText(const QString& text);
+
+// Windows-1257 only; characters it lacks become '?'. For the day texts the
+// schedule server side writes.
+std::string EncodeWindows1257(const QString& text);
+
+} // namespace kavalo

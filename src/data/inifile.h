@@ -1,0 +1,59 @@
+#pragma once
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace kavalo {
+
+// A write that the file system refused; what() names the file.
+class IniWriteError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Windows private-profile files, byte for byte. Every call is complete when it
+// returns: reads see the latest write of anyone, and writes replace the file
+// atomically. Parsed files are cached and the cache is checked against the
+// file at every read.
+class IniFile {
+public:
+    explicit IniFile(std::filesystem::path file);
+
+    std::string ReadString(std::string_view section, std::string_view key, std::string_view def) const;
+    int ReadInteger(std::string_view section, std::string_view key, int def) const;
+    void WriteString(std::string_view section, std::string_view key, std::string_view value) const;
+    void WriteInteger(std::string_view section, std::string_view key, int value) const;
+
+    const std::filesystem::path& Path() const { return file_; }
+
+    // Drops every parsed file, so the next read parses from the file.
+    static void ForgetCachedFilesForTests();
+
+private:
+    std::filesystem::path file_;
+};
+
+// Many writes to one file, replacing it once at Commit(): a crash leaves
+// either the old content or all of the new.
+class IniBatch {
+public:
+    explicit IniBatch(const IniFile& file);
+    void WriteString(std::string_view section, std::string_view key, std::string_view value);
+    void WriteInteger(std::string_view section, std::string_view key, int value);
+    void Commit();   // raises IniWriteError
+
+private:
+    std::filesystem::path file_;
+    std::string content_;
+};
+
+// The content with one key written as a Windows private-profile write would.
+std::string WithIniValue(std::string content, std::string_view section, std::string_view key,
+                         std::string_view value);
+
+// Tells the parse cache the program itself has just replaced a file.
+void NoteFileReplaced(const std::filesystem::path& file, std::string content);
+
+} // namespace kavalo

@@ -1,0 +1,45 @@
+#include "ui/application.h"
+
+#include "data/codepage.h"
+#include "ui/messageboxes.h"
+#include "ui/messages.h"
+
+namespace kavalo {
+namespace {
+
+QtMessagePresenter& Boxes()
+{
+    static QtMessagePresenter boxes;
+    return boxes;
+}
+
+} // namespace
+
+KavaloApplication::KavaloApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    setApplicationName(QStringLiteral("Kavalo"));
+    setApplicationDisplayName(QStringLiteral("Kavalo"));
+    InstallMessagePresenter(&Boxes());
+}
+
+KavaloApplication::~KavaloApplication() { InstallMessagePresenter(nullptr); }
+
+bool KavaloApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+        ReportError(error);
+    } catch (...) {
+        ShowErrorReport(QStringLiteral("Tundmatu viga"));
+    }
+    return false;
+}
+
+void ReportError(const std::exception& error)
+{
+    // The text may quote file bytes, so decode it like any file data.
+    ShowErrorReport(DecodeText(error.what()));
+}
+
+} // namespace kavalo

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "ui/messages.h"
+
+namespace kavalo {
+
+// Real Qt message boxes, captioned with the application's title.
+class QtMessagePresenter : public MessagePresenter {
+public:
+    bool Present(MessageKind kind, const QString& text) override;
+};
+
+} // namespace kavalo

@@ -1,0 +1,73 @@
+#include "ui/messages.h"
+
+#include <QSet>
+#include <QStringList>
+
+namespace kavalo {
+namespace {
+
+MessagePresenter*& Presenter()
+{
+    static MessagePresenter* presenter = nullptr;
+    return presenter;
+}
+
+// Texts of the boxes open right now. A failure that repeats every minute
+// must not stack one box behind another.
+QSet<QString>& OpenTexts()
+{
+    static QSet<QString> texts;
+    return texts;
+}
+
+bool Present(MessageKind kind, const QString& text)
+{
+    MessagePresenter* presenter = Presenter();
+    if (!presenter)
+        return false;
+    if (kind != MessageKind::Question && OpenTexts().contains(text))
+        return true;
+    OpenTexts().insert(text);
+    struct Closing {
+        const QString& text;
+        ~Closing() { OpenTexts().remove(text); }
+    } closing{text};
+    return presenter->Present(kind, text);
+}
+
+} // namespace
+
+void ShowMessage(const QString& text) { Present(MessageKind::Message, text); }
+bool AskYesNo(const QString& text) { return Present(MessageKind::Question, text); }
+void ShowErrorReport(const QString& text) { Present(MessageKind::ErrorReport, text); }
+
+void InstallMessagePresenter(MessagePresenter* presenter) { Presenter() = presenter; }
+
+ScopedMessageRecorderForTests::ScopedMessageRecorderForTests() : previous_(Presenter())
+{
+    Presenter() = this;
+}
+
+ScopedMessageRecorderForTests::~ScopedMessageRecorderForTests() { Presenter() = previous_; }
+
+QStringList ScopedMessageRecorderForTests::Texts() const
+{
+    QStringList texts;
+    for (const Record& record : shown_)
+        texts << record.text;
+    return texts;
+}
+
+bool ScopedMessageRecorderForTests::Present(MessageKind kind, const QString& text)
+{
+    shown_.push_back({kind, text});
+    if (kind != MessageKind::Question)
+        return true;
+    if (answers_.empty())
+        return false;
+    const bool yes = answers_.front();
+    answers_.pop_front();
+    return yes;
+}
+
+} // namespace kavalo

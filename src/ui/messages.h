@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+#include <deque>
+#include <vector>
+
+namespace kavalo {
+
+// The program's message boxes, all captioned "Kavalo". Windowless code calls
+// these; the GUI installs the real boxes and tests install a recorder.
+void ShowMessage(const QString& text);            // plain box with OK
+bool AskYesNo(const QString& text);               // information box, Yes/No
+void ShowErrorReport(const QString& text);        // the general error report
+
+enum class MessageKind { Message, Question, ErrorReport };
+
+class MessagePresenter {
+public:
+    virtual ~MessagePresenter() = default;
+    // Shows a box and returns when it is closed: true for Yes (and for OK).
+    virtual bool Present(MessageKind kind, const QString& text) = 0;
+};
+
+// Installs the presenter used from now on; nullptr restores the silent one.
+void InstallMessagePresenter(MessagePresenter* presenter);
+
+// Keeps every box it is asked to show and answers questions from a script
+// (No once the script is used up).
+class ScopedMessageRecorderForTests : public MessagePresenter {
+public:
+    struct Record {
+        MessageKind kind;
+        QString text;
+        bool operator==(const Record&) const = default;
+    };
+
+    ScopedMessageRecorderForTests();
+    ~ScopedMessageRecorderForTests() override;
+    ScopedMessageRecorderForTests(const ScopedMessageRecorderForTests&) = delete;
+    ScopedMessageRecorderForTests& operator=(const ScopedMessageRecorderForTests&) = delete;
+
+    void Answer(bool yes) { answers_.push_back(yes); }
+    const std::vector<Record>& Shown() const { return shown_; }
+    QStringList Texts() const;
+    void Clear() { shown_.clear(); }
+
+    bool Present(MessageKind kind, const QString& text) override;
+
+private:
+    std::vector<Record> shown_;
+    std::deque<bool> answers_;
+    MessagePresenter* previous_;
+};
+
+} // namespace kavalo

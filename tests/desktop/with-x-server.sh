@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Runs one test program on a private X server (Xvfb) with a window manager
+# (openbox), so what only a real desktop shows can be tested: frames,
+# stacking, moving, opacity. Everything started here is stopped at the end.
+set -u
+test_program=$1
+shift
+
+scratch=$(mktemp -d)
+cleanup() {
+    [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null
+    [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+# Xvfb picks a free display number itself and writes it to the given fd.
+exec 3>"$scratch/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$scratch/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -s "$scratch/display" ] && break
+    sleep 0.05
+done
+exec 3>&-
+if [ ! -s "$scratch/display" ]; then
+    echo "with-x-server: Xvfb did not start" >&2
+    cat "$scratch/xvfb.log" >&2
+    exit 1
+fi
+export DISPLAY=":$(head -n1 "$scratch/display")"
+export QT_QPA_PLATFORM=xcb
+
+openbox --sm-disable >"$scratch/wm.log" 2>&1 &
+wm_pid=$!
+# The window manager is ready once it owns the WM selection of screen 0.
+for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.05
+done
+
+"$test_program" "$@"
