@@ -8,9 +8,10 @@
 
 namespace kavalo {
 
-QDate BroadcastDate(int cutoffHour)
+QDate BroadcastDate(int cutoffHour) { return BroadcastDate(Now(), cutoffHour); }
+
+QDate BroadcastDate(const QDateTime& now, int cutoffHour)
 {
-    const QDateTime now = Now();
     return now.time().hour() < cutoffHour ? now.date().addDays(-1) : now.date();
 }
 

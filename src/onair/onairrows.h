@@ -1,5 +1,7 @@
 #pragma once
 
+#include "onair/onairchoice.h"
+
 #include <QPointer>
 #include <array>
 
@@ -8,8 +10,6 @@ namespace kavalo {
 class EllipsLabel;
 class SkinPicture;
 class TForm1;
-
-inline constexpr int RowSlots = 53;
 
 // The controls of the main window's rows, slot i for row i, numbered from 1.
 // A slot is empty before its row was first built and again once the window

@@ -1,15 +1,239 @@
 #include "ui/desktop.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QWidget>
+#include <QWindow>
+
+#if defined(KAVALO_HAVE_XCB)
+#include <xcb/xcb.h>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+#endif
+
+#if defined(Q_OS_UNIX)
+#include <QSocketNotifier>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
+
+#if defined(Q_OS_WIN)
+#include <windows.h>
+#endif
 
 namespace kavalo {
+namespace {
 
-void HideTaskbarButton(QWidget*) {}
+// ---- X11 ------------------------------------------------------------------
 
-void StartWindowMove(QWidget*, Qt::MouseButton, QPoint) {}
+#if defined(KAVALO_HAVE_XCB)
 
-bool AnswerHitTest(const QByteArray&, void*, qintptr*) { return false; }
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name)
+{
+    const xcb_intern_atom_cookie_t cookie =
+        xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name);
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(reply);
+    return atom;
+}
 
-void QuitOnTerminationSignals() {}
+// EWMH: a window not yet managed sets _NET_WM_STATE itself (Qt keeps atoms it
+// finds there when it maps the window); a managed one asks the window manager.
+// Both are done while unmapped, since the manager may take the window between
+// the two.
+void SkipTaskbarX11(QWidget* window)
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return;
+    xcb_connection_t* connection = x11->connection();
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    static const xcb_atom_t netWmState = Atom(connection, "_NET_WM_STATE");
+    static const xcb_atom_t skipTaskbar = Atom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
+    if (netWmState == XCB_ATOM_NONE || skipTaskbar == XCB_ATOM_NONE)
+        return;
+
+    xcb_get_window_attributes_reply_t* attributes =
+        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, id), nullptr);
+    const bool mapped = attributes && attributes->map_state != XCB_MAP_STATE_UNMAPPED;
+    std::free(attributes);
+
+    if (!mapped) {
+        std::vector<xcb_atom_t> states;
+        xcb_get_property_reply_t* property = xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, id, netWmState, XCB_ATOM_ATOM, 0, 1024), nullptr);
+        if (property && property->type == XCB_ATOM_ATOM && property->format == 32) {
+            const auto* values = static_cast<const xcb_atom_t*>(xcb_get_property_value(property));
+            states.assign(values, values + xcb_get_property_value_length(property) / 4);
+        }
+        std::free(property);
+        if (std::find(states.begin(), states.end(), skipTaskbar) == states.end()) {
+            states.push_back(skipTaskbar);
+            xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, netWmState, XCB_ATOM_ATOM, 32,
+                                static_cast<uint32_t>(states.size()), states.data());
+        }
+    }
+
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr);
+    if (geometry) {
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = id;
+        message.type = netWmState;
+        message.data.data32[0] = 1;   // _NET_WM_STATE_ADD
+        message.data.data32[1] = skipTaskbar;
+        message.data.data32[3] = 1;   // from an ordinary application
+        xcb_send_event(connection, 0, geometry->root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&message));
+        std::free(geometry);
+    }
+    xcb_flush(connection);
+}
+
+#endif
+
+// ---- Moving by following the mouse ------------------------------------------
+
+// Moves the handle's window with the mouse until the button that started it
+// is released. Lives on the handle, which holds the mouse while a button is
+// down.
+class MouseFollow : public QObject {
+public:
+    MouseFollow(QWidget* handle, Qt::MouseButton button, QPoint globalStart)
+        : QObject(handle), window_(handle->window()), button_(button), start_(globalStart),
+          windowStart_(handle->window()->pos())
+    {
+        setObjectName(QStringLiteral("kavalo-mouse-follow"));
+        handle->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseMove) {
+            const auto* move = static_cast<QMouseEvent*>(event);
+            if (window_ && (move->buttons() & button_))
+                window_->move(windowStart_ + (move->globalPosition().toPoint() - start_));
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            if (static_cast<QMouseEvent*>(event)->button() == button_)
+                deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> window_;
+    Qt::MouseButton button_;
+    QPoint start_;
+    QPoint windowStart_;
+};
+
+// ---- Signals ------------------------------------------------------------------
+
+#if defined(Q_OS_UNIX)
+
+int signalPipe[2] = {-1, -1};
+
+// Only async-signal-safe calls here: the event loop does the rest.
+extern "C" void OnTerminationSignal(int)
+{
+    const int saved = errno;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
+    errno = saved;
+}
+
+#endif
+
+} // namespace
+
+void HideTaskbarButton(QWidget* window)
+{
+    if (!window)
+        return;
+#if defined(KAVALO_HAVE_XCB)
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        SkipTaskbarX11(window);
+#elif defined(Q_OS_WIN)
+    // A tool window gets no taskbar button; the window has no frame, so
+    // nothing else of the style shows.
+    const auto hwnd = reinterpret_cast<HWND>(window->winId());
+    const LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_EXSTYLE);
+    const LONG_PTR wanted = (style | WS_EX_TOOLWINDOW) & ~static_cast<LONG_PTR>(WS_EX_APPWINDOW);
+    if (wanted != style)
+        SetWindowLongPtrW(hwnd, GWL_EXSTYLE, wanted);
+#endif
+}
+
+void StartWindowMove(QWidget* handle, Qt::MouseButton button, QPoint pos)
+{
+    if (!handle)
+        return;
+    QWidget* window = handle->window();
+    // The window system's move follows the left button only; any other
+    // button, or a refusal, gets the plain follow.
+    if (button == Qt::LeftButton && window->windowHandle() && window->windowHandle()->startSystemMove())
+        return;
+    delete handle->findChild<MouseFollow*>(QStringLiteral("kavalo-mouse-follow"), Qt::FindDirectChildrenOnly);
+    new MouseFollow(handle, button, handle->mapToGlobal(pos));
+}
+
+bool AnswerHitTest([[maybe_unused]] const QByteArray& eventType, [[maybe_unused]] void* message,
+                   [[maybe_unused]] qintptr* result)
+{
+#if defined(Q_OS_WIN)
+    if (eventType != "windows_generic_MSG")
+        return false;
+    const MSG* msg = static_cast<const MSG*>(message);
+    if (msg->message != WM_NCHITTEST)
+        return false;
+    // A press on the border moves the window; every other answer stays.
+    if (DefWindowProcW(msg->hwnd, msg->message, msg->wParam, msg->lParam) != HTBORDER)
+        return false;
+    *result = HTCAPTION;
+    return true;
+#else
+    return false;
+#endif
+}
+
+void QuitOnTerminationSignals()
+{
+#if defined(Q_OS_UNIX)
+    if (signalPipe[0] >= 0)
+        return;
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0)
+        return;
+    ::fcntl(signalPipe[1], F_SETFL, ::fcntl(signalPipe[1], F_GETFL) | O_NONBLOCK);
+    ::fcntl(signalPipe[0], F_SETFL, ::fcntl(signalPipe[0], F_GETFL) | O_NONBLOCK);
+
+    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
+        char bytes[16];
+        while (::read(signalPipe[0], bytes, sizeof bytes) > 0) {
+        }
+        QCoreApplication::quit();
+    });
+
+    struct sigaction action {};
+    action.sa_handler = OnTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGINT, &action, nullptr);
+#endif
+}
 
 } // namespace kavalo

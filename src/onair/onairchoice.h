@@ -1,0 +1,53 @@
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace kavalo {
+
+// The main window has at most this many rows.
+inline constexpr int RowSlots = 53;
+
+// A schedule entry that lacks a field the scan needs.
+class MalformedEntryError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The fields of the entry scanned last, so the one before an entry that has
+// not started is at hand. One record serves a whole run of the rows.
+struct OnAirRecord {
+    std::string time = "a";
+    std::string title = "a";
+    std::string description = "a";
+};
+
+// What a row shows, as bytes of the files. A text not set stays as the new
+// control had it: empty.
+struct OnAirRowTexts {
+    std::optional<std::string> name;
+    std::optional<std::string> time;
+    std::optional<std::string> title;
+    std::optional<std::string> hint;
+    bool operator==(const OnAirRowTexts&) const = default;
+};
+
+inline const std::string NotStartedTime = "----";
+inline const std::string NoProgrammesTitle = "Saateid ei ole";
+
+// The number of rows to build and the number the window is sized for, both
+// from [kanalactive] "0" of the settings file (defaults 47 and 28), held to
+// 0 to 53.
+int OnAirRowsToBuild();
+int OnAirRowsToSize();
+
+// Chooses the programme on air now for row `row` (from 1): the channel of
+// [kanalactive] "row", its name from [kanalinimed], the entry just before the
+// first one in file order that starts later than now, read from the day file
+// of the broadcast date (new day at 05:00). Fills `texts` as it decides, so
+// when a malformed entry raises ConvertError or MalformedEntryError, `texts`
+// holds what was set before.
+void ChooseOnAirRow(int row, OnAirRecord& record, OnAirRowTexts& texts);
+
+} // namespace kavalo
