@@ -1,8 +1,7 @@
 #pragma once
 
+#include <QTimer>
 #include <QWidget>
-
-class QTimer;
 
 namespace kavalo {
 

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTextBoundaryFinder>
+#include <algorithm>
 #include <vector>
 
 namespace kavalo {
@@ -62,6 +63,13 @@ QAccessibleInterface* AccessibleFactory(const QString& className, QObject* objec
     return nullptr;
 }
 
+// Top aligned as Windows draws it: the accents of capitals (Ö, Õ, Š) lie
+// inside the line, even with fonts whose ascent leaves no room for them.
+int Baseline(const QFontMetrics& metrics)
+{
+    return std::max(metrics.ascent(), -metrics.boundingRect(QStringLiteral(u"ÅÄÖÕÜŠŽ")).top());
+}
+
 } // namespace
 
 QString EndEllipsis(const QString& text, const QFontMetrics& metrics, int width)
@@ -113,8 +121,12 @@ void EllipsLabel::SetText(const QString& text)
 
 QString EllipsLabel::DisplayedText() const
 {
-    if (!displayed_)
+    // A hidden control gets its resize event only when shown, so the width is
+    // checked here.
+    if (!displayed_ || displayedWidth_ != width()) {
         displayed_ = EndEllipsis(OneLine(text_), QFontMetrics(font()), width());
+        displayedWidth_ = width();
+    }
     return *displayed_;
 }
 
@@ -141,7 +153,7 @@ void EllipsLabel::paintEvent(QPaintEvent*)
         return;
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, DisplayedText());
+    painter.drawText(QPoint(0, Baseline(QFontMetrics(font()))), DisplayedText());
 }
 
 void EllipsLabel::mousePressEvent(QMouseEvent* event)
@@ -158,12 +170,6 @@ void EllipsLabel::mouseReleaseEvent(QMouseEvent* event)
     leftPressed_ = false;
     if (wasPressed && rect().contains(event->position().toPoint()))
         emit clicked();   // last: a receiver may rebuild the rows and delete this label
-}
-
-void EllipsLabel::resizeEvent(QResizeEvent* event)
-{
-    displayed_.reset();
-    QWidget::resizeEvent(event);
 }
 
 void EllipsLabel::changeEvent(QEvent* event)

@@ -41,7 +41,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -51,6 +50,7 @@ private:
     bool clickable_ = false;
     bool leftPressed_ = false;
     mutable std::optional<QString> displayed_;
+    mutable int displayedWidth_ = 0;
 };
 
 // The longest start of the text that, followed by "...", fits the width; the

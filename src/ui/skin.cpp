@@ -38,7 +38,7 @@ QFont ProgramFont(int pointSize)
 QIcon ProgramIcon()
 {
     QIcon icon;
-    for (const char* name : {":/kavalo-16.png", ":/kavalo-32.png", ":/kavalo-48.png", ":/kavalo-256.png"})
+    for (const char* name : {":/kavalo-16.png", ":/kavalo-22.png", ":/kavalo-32.png", ":/kavalo-48.png", ":/kavalo-256.png"})
         if (QFile::exists(QString::fromLatin1(name)))
             icon.addFile(QString::fromLatin1(name));
     return icon;

@@ -1,0 +1,223 @@
+// The one-line label of the rows.
+
+#include "ui/ellipslabel.h"
+#include "ui/skin.h"
+
+#include <QAccessible>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBoundaryFinder>
+
+using namespace kavalo;
+
+namespace {
+
+QFont RowFont() { return ProgramFont(8); }
+
+// The rows of the picture that hold ink (dark pixels).
+std::pair<int, int> InkRows(const QImage& image)
+{
+    int top = image.height(), bottom = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 160) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    return {top, bottom};
+}
+
+QImage Drawn(const QString& text, int width = 200)
+{
+    QWidget paper;
+    paper.setAutoFillBackground(true);
+    QPalette colours = paper.palette();
+    colours.setColor(QPalette::Window, Qt::white);
+    paper.setPalette(colours);
+    paper.resize(width, 13);
+    EllipsLabel label(&paper);
+    label.setFont(RowFont());
+    label.setGeometry(0, 0, width, 13);
+    label.SetText(text);
+    return paper.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+class EllipsLabelTest : public QObject {
+    Q_OBJECT
+private slots:
+    void EndEllipsis_data();
+    void EndEllipsis();
+    void OneLine();
+    void AccentsOfCapitalsAreNotCut();
+    void Transparent();
+    void Clicks_data();
+    void Clicks();
+    void ClickableShowsTheHand();
+    void AssistiveTechnologiesReadTheFullText();
+};
+
+void EllipsLabelTest::EndEllipsis_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("room");   // width minus the text's own width
+    QTest::addColumn<bool>("cut");
+
+    QTest::newRow("fits with room") << QStringLiteral("Aktuaalne kaamera") << 20 << false;
+    QTest::newRow("fits exactly") << QStringLiteral("Aktuaalne kaamera") << 0 << false;
+    QTest::newRow("one pixel too wide") << QStringLiteral("Aktuaalne kaamera") << -1 << true;
+    QTest::newRow("far too wide") << QStringLiteral("Pealtnägija: kuhu kaovad sügisel metsaseened") << -150 << true;
+    QTest::newRow("empty") << QString() << 0 << false;
+    QTest::newRow("accents as combining marks")
+        << QStringLiteral(u"Ko\u0303rvemaa me\u0308tsad o\u0303htul") << -30 << true;
+    QTest::newRow("characters outside the basic plane")
+        << QStringLiteral(u"Film \U0001F3AC\U0001F3AC\U0001F3AC\U0001F3AC\U0001F3AC\U0001F3AC") << -20 << true;
+}
+
+void EllipsLabelTest::EndEllipsis()
+{
+    QFETCH(QString, text);
+    QFETCH(int, room);
+    QFETCH(bool, cut);
+
+    const QFontMetrics metrics(RowFont());
+    const int width = metrics.horizontalAdvance(text) + room;
+    const QString shown = kavalo::EndEllipsis(text, metrics, width);
+
+    if (!cut) {
+        QCOMPARE(shown, text);
+        return;
+    }
+    QVERIFY(shown.endsWith(QStringLiteral("...")));
+    QVERIFY(!shown.contains(QChar(0x2026)));   // three dots, not the one-character ellipsis
+    const QString kept = shown.chopped(3);
+    QVERIFY(text.startsWith(kept));
+    QVERIFY(metrics.horizontalAdvance(shown) <= width);
+    // The longest start that fits: one more whole character would not.
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    finder.setPosition(kept.size());
+    QVERIFY(finder.isAtBoundary());
+    const qsizetype next = finder.toNextBoundary();
+    QVERIFY(metrics.horizontalAdvance(text.left(next) + QStringLiteral("...")) > width);
+}
+
+void EllipsLabelTest::OneLine()
+{
+    EllipsLabel label;
+    label.resize(500, 13);
+    label.SetText(QStringLiteral("Uudised\tja\r\nilm"));
+    QCOMPARE(label.DisplayedText(), QStringLiteral("Uudised ja  ilm"));
+    QCOMPARE(label.Text(), QStringLiteral("Uudised\tja\r\nilm"));
+
+    // Narrow controls show only the dots; a control too narrow for the text
+    // that then grows shows the whole text again.
+    label.resize(4, 13);
+    QCOMPARE(label.DisplayedText(), QStringLiteral("..."));
+    label.resize(500, 13);
+    QCOMPARE(label.DisplayedText(), QStringLiteral("Uudised ja  ilm"));
+}
+
+void EllipsLabelTest::AccentsOfCapitalsAreNotCut()
+{
+    // Top aligned, yet the dots of Ö and the tilde of Õ stay inside the line.
+    const auto plain = InkRows(Drawn(QStringLiteral("OOO")));
+    const auto accented = InkRows(Drawn(QStringLiteral(u"ÖÕŠ")));
+    QVERIFY2(accented.first < plain.first,
+             qPrintable(QStringLiteral("O from %1, Ö from %2").arg(plain.first).arg(accented.first)));
+    QVERIFY(accented.first >= 0);
+    QVERIFY(plain.first <= 4);   // still at the top of the row
+    const auto descending = InkRows(Drawn(QStringLiteral("gjpqy")));
+    QVERIFY(descending.second <= 12);
+}
+
+void EllipsLabelTest::Transparent()
+{
+    QWidget back;
+    back.setAutoFillBackground(true);
+    QPalette colours = back.palette();
+    colours.setColor(QPalette::Window, QColor(200, 40, 40));
+    back.setPalette(colours);
+    back.resize(100, 13);
+    EllipsLabel label(&back);
+    label.setGeometry(0, 0, 100, 13);
+    label.SetText(QStringLiteral("ETV"));
+    const QImage image = back.grab().toImage();
+    QCOMPARE(QColor(image.pixel(90, 6)), QColor(200, 40, 40));
+    QCOMPARE(label.focusPolicy(), Qt::NoFocus);
+}
+
+void EllipsLabelTest::Clicks_data()
+{
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<QPoint>("releaseAt");
+    QTest::addColumn<int>("clicks");
+
+    QTest::newRow("left button") << Qt::LeftButton << QPoint(10, 5) << 1;
+    QTest::newRow("right button") << Qt::RightButton << QPoint(10, 5) << 0;
+    QTest::newRow("released outside") << Qt::LeftButton << QPoint(150, 5) << 0;
+}
+
+void EllipsLabelTest::Clicks()
+{
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(QPoint, releaseAt);
+    QFETCH(int, clicks);
+
+    QWidget window;
+    window.resize(200, 20);
+    EllipsLabel label(&window);
+    label.setGeometry(0, 0, 100, 13);
+    label.SetText(QStringLiteral("ETV"));
+    label.SetClickable(true);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QSignalSpy clicked(&label, &EllipsLabel::clicked);
+
+    QTest::mousePress(&label, button, {}, QPoint(10, 5));
+    QTest::mouseRelease(&label, button, {}, releaseAt);
+    QCOMPARE(clicked.count(), clicks);
+}
+
+void EllipsLabelTest::ClickableShowsTheHand()
+{
+    EllipsLabel label;
+    QCOMPARE(label.cursor().shape(), Qt::ArrowCursor);
+    label.SetClickable(true);
+    QCOMPARE(label.cursor().shape(), Qt::PointingHandCursor);
+    label.SetClickable(false);
+    QCOMPARE(label.cursor().shape(), Qt::ArrowCursor);
+
+    label.SetHint(QStringLiteral("Uuriv saade"));
+    QVERIFY(label.toolTip().isEmpty());   // the hint is never displayed
+}
+
+void EllipsLabelTest::AssistiveTechnologiesReadTheFullText()
+{
+    QWidget window;
+    EllipsLabel label(&window);
+    label.setGeometry(0, 0, 60, 13);
+    const QString title = QStringLiteral("Pealtnägija: kuhu kaovad sügisel metsaseened?");
+    label.SetText(title);
+    label.SetHint(QStringLiteral("Uuriv ajakirjandussaade"));
+    QVERIFY(label.DisplayedText().endsWith(QStringLiteral("...")));
+
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&label);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->role(), QAccessible::StaticText);
+    QCOMPARE(accessible->text(QAccessible::Name), title);
+    QCOMPARE(accessible->text(QAccessible::Description), QStringLiteral("Uuriv ajakirjandussaade"));
+
+    // A clickable label can be pressed from a screen reader too.
+    QAccessibleActionInterface* actions = accessible->actionInterface();
+    QVERIFY(actions);
+    QVERIFY(!actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    label.SetClickable(true);
+    QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    QSignalSpy clicked(&label, &EllipsLabel::clicked);
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(clicked.count(), 1);
+}
+
+QTEST_MAIN(EllipsLabelTest)
+#include "ellipslabel.moc"

@@ -1,0 +1,517 @@
+// The main window and its rows on the offscreen platform.
+
+#include "app/proov1.h"
+#include "data/clock.h"
+#include "data/codepage.h"
+#include "data/paths.h"
+#include "onair/onairrows.h"
+#include "support/onairfiles.h"
+#include "ui/application.h"
+#include "ui/ellipslabel.h"
+#include "ui/messages.h"
+#include "ui/skinpicture.h"
+
+#include <QTest>
+#include <filesystem>
+#include <memory>
+
+using namespace kavalo;
+using kavalo::testing::CrLf;
+using kavalo::testing::TestProgramFolder;
+
+namespace {
+
+const QDate Today(2026, 3, 10);
+const QDateTime Evening(Today, QTime(21, 40));
+
+std::string Channels(int count)
+{
+    std::string text = "[kanalactive]\r\n0=" + std::to_string(count) + "\r\n";
+    for (int i = 1; i <= count; ++i)
+        text += std::to_string(i) + "=k" + std::to_string(i) + "\r\n";
+    return text;
+}
+
+// One channel k<i> for each i, with one programme at 06:00.
+std::string DayWithChannels(int count)
+{
+    std::string text;
+    for (int i = 1; i <= count; ++i)
+        text += "[k" + std::to_string(i) + "]\r\n0=1\r\n1=06:00|Saade " + std::to_string(i) + "|Kirjeldus " +
+                std::to_string(i) + "\r\n";
+    return text;
+}
+
+int StackIndex(const QWidget* widget) { return widget->parentWidget()->children().indexOf(widget); }
+
+// Everything a test of the window needs, in the order it must be torn down.
+struct Fixture {
+    TestProgramFolder folder;
+    ScopedClockForTests clock{Evening};
+    ScopedMessageRecorderForTests messages;
+    std::unique_ptr<TForm1> form;
+
+    void Create()
+    {
+        form = std::make_unique<TForm1>();
+        form->Timer2->stop();
+        form->Timer3->stop();
+        form->Timer4->stop();
+    }
+    void ShowAndWait()
+    {
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+};
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void FirstStartWithoutSettings();
+    void RowCount_data();
+    void RowCount();
+    void RowLayoutAndTexts();
+    void ShrinksAfterShorterList();
+    void F5Rebuilds_data();
+    void F5Rebuilds();
+    void StoresPositionAtTheEnd();
+    void FailedStoreIsReported();
+    void AlwaysOnTop_data();
+    void AlwaysOnTop();
+    void SettingsMoveItBack();
+    void StartsInTheTray();
+    void MalformedEntry_data();
+    void MalformedEntry();
+    void MalformedEntryAtStartIsReported();
+    void MarkupIsShownAsWritten();
+    void StripsMoveTheWindow_data();
+    void StripsMoveTheWindow();
+    void StripsFollowWidth();
+};
+
+void MainWindowTest::FirstStartWithoutSettings()
+{
+    Fixture f;
+    f.Create();
+    TForm1& form = *f.form;
+
+    QCOMPARE(Form1, &form);
+    QCOMPARE(form.pos(), QPoint(200, 200));
+    QCOMPARE(form.size(), QSize(320, 382));
+    QVERIFY(form.windowFlags().testFlag(Qt::FramelessWindowHint));
+    QVERIFY(!form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QCOMPARE(form.windowTitle(), QStringLiteral("Hetkel eetris"));
+    QCOMPARE(form.palette().color(QPalette::Window), QColor(Qt::white));
+    QCOMPARE(form.font().pointSize(), 8);
+
+    QCOMPARE(form.Image2->geometry(), QRect(0, 0, 320, 12));
+    QCOMPARE(form.Image3->geometry(), QRect(0, 376, 320, 6));
+    QCOMPARE(form.imgminbut->geometry(), QRect(310, 2, 8, 8));
+    QCOMPARE(form.imgoptbut->geometry(), QRect(300, 2, 8, 8));
+    QCOMPARE(form.imgmenbut->geometry(), QRect(274, 2, 24, 8));
+    QVERIFY(!form.Image1->isVisibleTo(&form));
+
+    // 47 rows of channel "100", which no day file has: backgrounds only.
+    for (int row = 1; row <= 47; ++row) {
+        QVERIFY(RowImages[row]);
+        QVERIFY(ChannelNameLabels[row]->Text().isEmpty());
+        QVERIFY(TimeLabels[row]->Text().isEmpty());
+        QVERIFY(TitleLabels[row]->Text().isEmpty());
+    }
+    QVERIFY(!RowImages[48]);
+    QVERIFY(!TitleLabels[53]);
+
+    // The rows beyond the 28th lie under the bottom strip or below the edge.
+    QVERIFY(StackIndex(form.Image3) > StackIndex(TitleLabels[29]));
+    QCOMPARE(StackIndex(form.imgminbut), form.children().size() - 1);
+    QVERIFY(f.messages.Shown().empty());
+}
+
+void MainWindowTest::RowCount_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("built");
+
+    QTest::newRow("none") << 0 << 0;
+    QTest::newRow("one") << 1 << 1;
+    QTest::newRow("53") << 53 << 53;
+    QTest::newRow("more than 53") << 60 << 53;
+    QTest::newRow("negative") << -2 << 0;
+}
+
+void MainWindowTest::RowCount()
+{
+    QFETCH(int, stored);
+    QFETCH(int, built);
+
+    Fixture f;
+    f.folder.WriteSettings(Channels(stored));
+    f.folder.WriteDay(Today, DayWithChannels(std::max(stored, 0)));
+    f.Create();
+    TForm1& form = *f.form;
+
+    QCOMPARE(form.size(), QSize(320, 13 * built + 18));
+    QCOMPARE(form.Image3->geometry(), QRect(0, 13 * built + 12, 320, 6));
+    for (int row = 1; row <= RowSlots; ++row)
+        QCOMPARE(RowImages[row] != nullptr, row <= built);
+    if (built > 0)
+        QCOMPARE(TitleLabels[built]->Text(), QStringLiteral("Saade %1").arg(built));
+}
+
+void MainWindowTest::RowLayoutAndTexts()
+{
+    Fixture f;
+    f.folder.WriteSettings(CrLf({"[kanalactive]", "0=2", "1=etv", "2=plt", "[kanalinimed]", "etv=ETV",
+                                 EncodeWindows1257(QStringLiteral("plt=Pärnu Linnatelevisioon"))}));
+    f.folder.WriteDay(Today, CrLf({"[etv]", "0=1", EncodeWindows1257(QStringLiteral("1=21:30|Õhtune film|Põnev")),
+                                   "[plt]", "0=1",
+                                   EncodeWindows1257(QStringLiteral(
+                                       "1=19:00|Muusikaline suvi: Pärnu kontserdisaali galakontsert|Kontsert"))}));
+    f.Create();
+
+    QCOMPARE(ChannelNameLabels[1]->Text(), QStringLiteral("ETV"));
+    QCOMPARE(TimeLabels[1]->Text(), QStringLiteral("21:30"));
+    QCOMPARE(TitleLabels[1]->Text(), QStringLiteral("Õhtune film"));
+    QCOMPARE(TitleLabels[1]->Hint(), QStringLiteral("Põnev"));
+    QCOMPARE(TitleLabels[1]->DisplayedText(), QStringLiteral("Õhtune film"));
+
+    // Over-long name and title: cut, ended with "...", full text for screen readers.
+    QVERIFY(ChannelNameLabels[2]->DisplayedText().endsWith(QStringLiteral("...")));
+    QVERIFY(TitleLabels[2]->DisplayedText().endsWith(QStringLiteral("...")));
+    QCOMPARE(TitleLabels[2]->accessibleName(), TitleLabels[2]->Text());
+
+    for (int row = 1; row <= 2; ++row) {
+        const int top = 12 + 13 * (row - 1);
+        QCOMPARE(RowImages[row]->geometry(), QRect(0, top, 320, 13));
+        QCOMPARE(ChannelNameLabels[row]->geometry(), QRect(6, top, 70, 13));
+        QCOMPARE(TimeLabels[row]->geometry(), QRect(76, top, 30, 13));
+        QCOMPARE(TitleLabels[row]->geometry(), QRect(106, top, 208, 13));
+        QCOMPARE(RowImages[row]->Tag(), row);
+        QCOMPARE(ChannelNameLabels[row]->Tag(), row);
+        QCOMPARE(TimeLabels[row]->Tag(), row);
+        QCOMPARE(TitleLabels[row]->Tag(), row);
+        QVERIFY(ChannelNameLabels[row]->Clickable());
+        QVERIFY(!TimeLabels[row]->Clickable());
+        QVERIFY(TitleLabels[row]->Clickable());
+        QCOMPARE(TitleLabels[row]->cursor().shape(), Qt::PointingHandCursor);
+        QCOMPARE(TimeLabels[row]->font().pointSize(), 8);
+        QCOMPARE(TimeLabels[row]->font().family(), f.form->font().family());
+        QVERIFY(TitleLabels[row]->toolTip().isEmpty());
+        // Background, name, time, title: each over the one before.
+        QVERIFY(StackIndex(RowImages[row]) < StackIndex(ChannelNameLabels[row]));
+        QVERIFY(StackIndex(ChannelNameLabels[row]) < StackIndex(TimeLabels[row]));
+        QVERIFY(StackIndex(TimeLabels[row]) < StackIndex(TitleLabels[row]));
+        QCOMPARE(RowImages[row]->Picture().cacheKey(), f.form->Image1->Picture().cacheKey());
+    }
+}
+
+void MainWindowTest::ShrinksAfterShorterList()
+{
+    Fixture f;
+    f.folder.WriteSettings(Channels(5));
+    f.folder.WriteDay(Today, DayWithChannels(5));
+    f.Create();
+    f.ShowAndWait();
+    TForm1& form = *f.form;
+    QCOMPARE(form.height(), 13 * 5 + 18);
+    const QPointer<SkinPicture> oldBack3 = RowImages[3];
+    const QPointer<EllipsLabel> oldTitle5 = TitleLabels[5];
+
+    f.folder.WriteSettings(Channels(2));
+    QTest::keyClick(&form, Qt::Key_F5);
+
+    QCOMPARE(form.height(), 13 * 2 + 18);
+    QCOMPARE(form.Image3->geometry(), QRect(0, 38, 320, 6));
+    // Rows 3 to 5 keep their controls, now out of sight: row 3 under the
+    // bottom strip, the others below the edge.
+    QCOMPARE(RowImages[3], oldBack3.data());
+    QCOMPARE(TitleLabels[5], oldTitle5.data());
+    QVERIFY(StackIndex(form.Image3) > StackIndex(TitleLabels[3]));
+    QVERIFY(TitleLabels[4]->y() >= form.height());
+    const QImage shown = form.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage strip = form.Image3->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown.copy(0, 38, 320, 6), strip);
+}
+
+void MainWindowTest::F5Rebuilds_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<bool>("rebuilds");
+
+    QTest::newRow("F5") << int(Qt::Key_F5) << Qt::KeyboardModifiers() << true;
+    QTest::newRow("Shift+F5") << int(Qt::Key_F5) << Qt::KeyboardModifiers(Qt::ShiftModifier) << true;
+    QTest::newRow("Ctrl+F5") << int(Qt::Key_F5) << Qt::KeyboardModifiers(Qt::ControlModifier) << true;
+    QTest::newRow("Ctrl+Alt+F5") << int(Qt::Key_F5) << (Qt::ControlModifier | Qt::AltModifier) << true;
+    QTest::newRow("F4") << int(Qt::Key_F4) << Qt::KeyboardModifiers() << false;
+    QTest::newRow("Return") << int(Qt::Key_Return) << Qt::KeyboardModifiers() << false;
+}
+
+void MainWindowTest::F5Rebuilds()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(bool, rebuilds);
+
+    Fixture f;
+    f.folder.WriteSettings(Channels(1));
+    f.folder.WriteDay(Today, DayWithChannels(1));
+    f.Create();
+    const QPointer<EllipsLabel> before = TitleLabels[1];
+    // What F5 shows comes from the files as they are now.
+    f.folder.WriteDay(Today, CrLf({"[k1]", "0=1", "1=21:00|Uus saade|u"}));
+
+    QTest::keyClick(f.form.get(), Qt::Key(key), modifiers);
+
+    QCOMPARE(before.isNull(), rebuilds);
+    QCOMPARE(TitleLabels[1]->Text(), rebuilds ? QStringLiteral("Uus saade") : QStringLiteral("Saade 1"));
+}
+
+void MainWindowTest::StoresPositionAtTheEnd()
+{
+    Fixture f;
+    f.Create();
+    f.form->move(123, 456);
+    f.form.reset();
+
+    QCOMPARE(QString::fromStdString(f.folder.Settings()),
+             QStringLiteral("[seaded]\r\nlasttop=456\r\nlastleft=123\r\nlaius=320\r\n"));
+    QVERIFY(f.messages.Shown().empty());
+}
+
+void MainWindowTest::FailedStoreIsReported()
+{
+    Fixture f;
+    f.Create();
+    // A program folder that is gone: the settings file cannot be written.
+    ScopedProgramFolderForTests gone(f.folder.Path() / "gone");
+    f.form.reset();
+
+    QCOMPARE(f.messages.Shown().size(), std::size_t(1));
+    QCOMPARE(f.messages.Shown()[0].kind, MessageKind::ErrorReport);
+    QVERIFY2(f.messages.Shown()[0].text.contains(QStringLiteral("data.ini")), qPrintable(f.messages.Shown()[0].text));
+    QCOMPARE(Form1, nullptr);
+}
+
+void MainWindowTest::AlwaysOnTop_data()
+{
+    QTest::addColumn<QString>("atStart");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("onTop");
+
+    QTest::newRow("1 makes it topmost") << "0" << "1" << true;
+    QTest::newRow("0 makes it ordinary") << "1" << "0" << false;
+    QTest::newRow("2 leaves it topmost") << "1" << "2" << true;
+    QTest::newRow("2 leaves it ordinary") << "0" << "2" << false;
+    QTest::newRow("not a number leaves it ordinary") << "0" << "kaks" << false;
+}
+
+void MainWindowTest::AlwaysOnTop()
+{
+    QFETCH(QString, atStart);
+    QFETCH(QString, stored);
+    QFETCH(bool, onTop);
+
+    Fixture f;
+    f.folder.WriteSettings(CrLf({"[seaded]", "lastleft=40", "lasttop=50", ("aontop=" + atStart).toStdString(),
+                                 "[kanalactive]", "0=1", "1=k1"}));
+    f.Create();
+    f.ShowAndWait();
+    f.folder.WriteSettings(CrLf({"[seaded]", "lastleft=40", "lasttop=50", ("aontop=" + stored).toStdString(),
+                                 "[kanalactive]", "0=1", "1=k1"}));
+
+    f.form->ApplyWindowSettings();
+
+    QCOMPARE(f.form->windowFlags().testFlag(Qt::WindowStaysOnTopHint), onTop);
+    QVERIFY(f.form->windowFlags().testFlag(Qt::FramelessWindowHint));
+    QVERIFY(f.form->isVisible());   // a flag change must not hide it
+    QCOMPARE(f.form->pos(), QPoint(40, 50));
+}
+
+void MainWindowTest::SettingsMoveItBack()
+{
+    Fixture f;
+    f.folder.WriteSettings(CrLf({"[seaded]", "lastleft=300", "lasttop=20", "laius=500"}));
+    f.Create();
+    f.ShowAndWait();
+    f.form->move(10, 10);
+
+    f.form->ApplyWindowSettings();
+    QCOMPARE(f.form->pos(), QPoint(300, 20));
+    QCOMPARE(f.form->width(), 500);   // until the rows set it again
+    f.form->LayoutCaptionButtons();
+    QCOMPARE(f.form->width(), 320);
+}
+
+void MainWindowTest::StartsInTheTray()
+{
+    Fixture f;
+    f.folder.WriteSettings(CrLf({"[seaded]", "startmin=1"}));
+    f.Create();
+    QVERIFY(f.form->isMinimized());
+    QVERIFY(!f.form->isVisible());
+    QVERIFY(RowImages[1]);   // the rows are built in the tray too
+}
+
+void MainWindowTest::MalformedEntry_data()
+{
+    QTest::addColumn<QByteArray>("entry");   // the only entry of row 2's channel
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("time");       // what row 2 shows
+    QTest::addColumn<QString>("title");
+
+    QTest::newRow("time not a whole number") << QByteArray("1=2l:00|Film|f") << "'2l' is not a valid integer value"
+                                             << "" << "";
+    QTest::newRow("no description") << QByteArray("1=20:00|Film") << "'20:00|Film' is not a complete schedule entry"
+                                    << "20:00" << "Film";
+}
+
+void MainWindowTest::MalformedEntry()
+{
+    QFETCH(QByteArray, entry);
+    QFETCH(QString, error);
+    QFETCH(QString, time);
+    QFETCH(QString, title);
+
+    Fixture f;
+    f.folder.WriteSettings(Channels(4));
+    f.folder.WriteDay(Today, DayWithChannels(4));
+    f.Create();
+    f.ShowAndWait();
+    QPointer<EllipsLabel> oldTitle[5];
+    QPointer<SkinPicture> oldBack[5];
+    for (int row = 1; row <= 4; ++row) {
+        oldTitle[row] = TitleLabels[row];
+        oldBack[row] = RowImages[row];
+    }
+
+    f.folder.WriteDay(Today, CrLf({"[k1]", "0=1", "1=21:00|Uus 1|u1", "[k2]", "0=1", entry.toStdString(), "[k3]", "0=1",
+                                   "1=21:00|Uus 3|u3"}));
+    QTest::keyClick(f.form.get(), Qt::Key_F5);   // through the application, which reports
+
+    QCOMPARE(f.messages.Texts(), QStringList{error});
+    QCOMPARE(f.messages.Shown()[0].kind, MessageKind::ErrorReport);
+    // Row 1 is complete and new.
+    QVERIFY(oldTitle[1].isNull());
+    QCOMPARE(TitleLabels[1]->Text(), QStringLiteral("Uus 1"));
+    QCOMPARE(TitleLabels[1]->Hint(), QStringLiteral("u1"));
+    // Row 2 has new controls with what was set before the fault.
+    QVERIFY(oldTitle[2].isNull() && oldBack[2].isNull());
+    QCOMPARE(ChannelNameLabels[2]->Text(), time.isEmpty() ? QString() : QStringLiteral("k2"));
+    QCOMPARE(TimeLabels[2]->Text(), time);
+    QCOMPARE(TitleLabels[2]->Text(), title);
+    QCOMPARE(TitleLabels[2]->Hint(), QString());
+    // Rows 3 and 4 keep the controls and texts of the run before.
+    for (int row = 3; row <= 4; ++row) {
+        QCOMPARE(TitleLabels[row], oldTitle[row].data());
+        QCOMPARE(RowImages[row], oldBack[row].data());
+        QCOMPARE(TitleLabels[row]->Text(), QStringLiteral("Saade %1").arg(row));
+    }
+    // The next trigger runs again and reports again.
+    f.messages.Clear();
+    QTest::keyClick(f.form.get(), Qt::Key_F5);
+    QCOMPARE(f.messages.Texts(), QStringList{error});
+}
+
+void MainWindowTest::MalformedEntryAtStartIsReported()
+{
+    Fixture f;
+    f.folder.WriteSettings(Channels(2));
+    f.folder.WriteDay(Today, CrLf({"[k1]", "0=1", "1=06:00|Hommik|h", "[k2]", "0=1", "1=:30|Vigane|v"}));
+    f.Create();
+
+    QCOMPARE(f.messages.Texts(), QStringList{QStringLiteral("'' is not a valid integer value")});
+    // The window is made all the same, sized and with the rows before the fault.
+    QCOMPARE(f.form->size(), QSize(320, 13 * 2 + 18));
+    QCOMPARE(TitleLabels[1]->Text(), QStringLiteral("Hommik"));
+    QVERIFY(TitleLabels[2]->Text().isEmpty());
+    QVERIFY(f.form->Timer2->interval() == 60000 && f.form->Timer4->interval() == 2000);
+}
+
+void MainWindowTest::MarkupIsShownAsWritten()
+{
+    Fixture f;
+    f.folder.WriteSettings(CrLf({"[kanalactive]", "0=1", "1=k1", "[kanalinimed]", "k1=<i>ETV</i>"}));
+    f.folder.WriteDay(Today, CrLf({"[k1]", "0=1", "1=06:00|<b>x</b>|<img src=x>"}));
+    f.Create();
+    f.ShowAndWait();
+    EllipsLabel* title = TitleLabels[1];
+    QCOMPARE(title->Text(), QStringLiteral("<b>x</b>"));
+    QCOMPARE(title->DisplayedText(), QStringLiteral("<b>x</b>"));
+    QCOMPARE(title->Hint(), QStringLiteral("<img src=x>"));
+    QCOMPARE(ChannelNameLabels[1]->DisplayedText(), QStringLiteral("<i>ETV</i>"));
+
+    // Drawn as written: the ink reaches as far as the eight characters do,
+    // not just one bold x.
+    const QImage image = title->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb paper = image.pixel(image.width() - 1, 0);
+    int inkRight = -1;
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if (image.pixel(x, y) != paper && qGray(image.pixel(x, y)) < 128)
+                inkRight = std::max(inkRight, x);
+    const QFontMetrics metrics(title->font());
+    QVERIFY2(inkRight > metrics.horizontalAdvance(QStringLiteral("<b>x</")),
+             qPrintable(QStringLiteral("ink ends at %1").arg(inkRight)));
+}
+
+void MainWindowTest::StripsMoveTheWindow_data()
+{
+    QTest::addColumn<bool>("bottom");
+    QTest::addColumn<Qt::MouseButton>("button");
+
+    QTest::newRow("top strip, left button") << false << Qt::LeftButton;
+    QTest::newRow("top strip, right button") << false << Qt::RightButton;
+    QTest::newRow("bottom strip, left button") << true << Qt::LeftButton;
+    QTest::newRow("bottom strip, right button") << true << Qt::RightButton;
+}
+
+void MainWindowTest::StripsMoveTheWindow()
+{
+    QFETCH(bool, bottom);
+    QFETCH(Qt::MouseButton, button);
+
+    Fixture f;
+    f.folder.WriteSettings(CrLf({"[seaded]", "lastleft=100", "lasttop=100", "[kanalactive]", "0=2"}));
+    f.Create();
+    f.ShowAndWait();
+    SkinPicture* strip = bottom ? f.form->Image3 : f.form->Image2;
+    const QPoint start = strip->mapToGlobal(QPoint(150, 3));
+
+    // The offscreen platform refuses the system move, so the window follows the mouse.
+    QTest::mousePress(strip, button, {}, strip->mapFromGlobal(start));
+    QTest::mouseMove(strip, strip->mapFromGlobal(start + QPoint(30, 20)));
+    QTRY_COMPARE(f.form->pos(), QPoint(130, 120));
+    QTest::mouseMove(strip, strip->mapFromGlobal(start + QPoint(-40, 5)));
+    QTRY_COMPARE(f.form->pos(), QPoint(60, 105));
+    QTest::mouseRelease(strip, button, {}, strip->mapFromGlobal(start + QPoint(-40, 5)));
+
+    // Released: moving on does nothing.
+    QTest::mouseMove(strip, strip->mapFromGlobal(start + QPoint(100, 100)));
+    QTest::qWait(20);
+    QCOMPARE(f.form->pos(), QPoint(60, 105));
+}
+
+void MainWindowTest::StripsFollowWidth()
+{
+    Fixture f;
+    f.Create();
+    f.ShowAndWait();
+    f.form->setFixedWidth(250);
+    QCOMPARE(f.form->Image2->width(), 250);
+    QCOMPARE(f.form->Image3->width(), 250);
+    QCOMPARE(f.form->Image2->height(), 12);
+}
+
+int main(int argc, char** argv)
+{
+    KavaloApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    MainWindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "main_window.moc"
