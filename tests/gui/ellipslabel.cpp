@@ -4,6 +4,7 @@
 #include "ui/skin.h"
 
 #include <QAccessible>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBoundaryFinder>
@@ -120,15 +121,26 @@ void EllipsLabelTest::OneLine()
 
 void EllipsLabelTest::AccentsOfCapitalsAreNotCut()
 {
-    // Top aligned, yet the dots of Ö and the tilde of Õ stay inside the line.
-    const auto plain = InkRows(Drawn(QStringLiteral("OOO")));
-    const auto accented = InkRows(Drawn(QStringLiteral(u"ÖÕŠ")));
-    QVERIFY2(accented.first < plain.first,
-             qPrintable(QStringLiteral("O from %1, Ö from %2").arg(plain.first).arg(accented.first)));
-    QVERIFY(accented.first >= 0);
-    QVERIFY(plain.first <= 4);   // still at the top of the row
-    const auto descending = InkRows(Drawn(QStringLiteral("gjpqy")));
-    QVERIFY(descending.second <= 12);
+    // Top aligned, yet the dots of Ö and the tilde of Õ stay inside the line:
+    // the label shows as much ink as the same text drawn with room around it.
+    const QString text = QStringLiteral(u"ÖÕŠ Ääretu gjpqy");
+    const QImage inLabel = Drawn(text);
+    QImage free(inLabel.width(), 40, QImage::Format_RGB32);
+    free.fill(Qt::white);
+    {
+        QPainter painter(&free);
+        painter.setFont(RowFont());
+        painter.drawText(QPoint(0, 20), text);
+    }
+    const auto ink = [](const QImage& image) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += qGray(image.pixel(x, y)) < 160;
+        return count;
+    };
+    QCOMPARE(ink(inLabel), ink(free));
+    QVERIFY(InkRows(inLabel).first <= 2);   // still at the top of the row
 }
 
 void EllipsLabelTest::Transparent()
