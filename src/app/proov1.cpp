@@ -102,6 +102,7 @@ void TForm1::FormCreate()
 
 void TForm1::FormDestroy()
 {
+    SyncWindowPosition(this);
     // One replacement of the file: either the whole position is stored or none.
     IniBatch settings{IniFile(SettingsFile())};
     settings.WriteInteger("seaded", "lasttop", y());

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 #endif
 
@@ -50,12 +52,14 @@ xcb_atom_t Atom(xcb_connection_t* connection, const char* name)
 // finds there when it maps the window); a managed one asks the window manager.
 // Both are done while unmapped, since the manager may take the window between
 // the two.
-void SkipTaskbarX11(QWidget* window)
+void SkipTaskbarX11(QWindow* window)
 {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection())
+    if (!x11 || !x11->connection() || !window->handle())
         return;
     xcb_connection_t* connection = x11->connection();
+    // The window's own id: Qt makes a new X window when a show follows a
+    // change of the stay-on-top flag, and the widget's id can lag behind.
     const auto id = static_cast<xcb_window_t>(window->winId());
     static const xcb_atom_t netWmState = Atom(connection, "_NET_WM_STATE");
     static const xcb_atom_t skipTaskbar = Atom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
@@ -100,6 +104,29 @@ void SkipTaskbarX11(QWidget* window)
         std::free(geometry);
     }
     xcb_flush(connection);
+}
+
+// Where the X server has the window's top-left corner, in Qt's pixels.
+std::optional<QPoint> ScreenPositionX11(QWindow* window)
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection() || !window->handle())
+        return std::nullopt;
+    xcb_connection_t* connection = x11->connection();
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr);
+    if (!geometry)
+        return std::nullopt;
+    const xcb_window_t root = geometry->root;
+    std::free(geometry);
+    xcb_translate_coordinates_reply_t* place = xcb_translate_coordinates_reply(
+        connection, xcb_translate_coordinates(connection, id, root, 0, 0), nullptr);
+    if (!place)
+        return std::nullopt;
+    const QPoint corner(place->dst_x, place->dst_y);
+    std::free(place);
+    return (QPointF(corner) / window->devicePixelRatio()).toPoint();
 }
 
 #endif
@@ -164,8 +191,16 @@ void HideTaskbarButton(QWidget* window)
     if (!window)
         return;
 #if defined(KAVALO_HAVE_XCB)
-    if (QGuiApplication::platformName() == QLatin1String("xcb"))
-        SkipTaskbarX11(window);
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    window->winId();   // make sure the window exists
+    SkipTaskbarX11(window->windowHandle());
+    // Called while a show is under way, the X window may still be replaced
+    // or not yet mapped; once the show is done it is asked for again.
+    QTimer::singleShot(0, window, [window] {
+        if (window->isVisible() && window->windowHandle())
+            SkipTaskbarX11(window->windowHandle());
+    });
 #elif defined(Q_OS_WIN)
     // A tool window gets no taskbar button; the window has no frame, so
     // nothing else of the style shows.
@@ -177,11 +212,27 @@ void HideTaskbarButton(QWidget* window)
 #endif
 }
 
+void SyncWindowPosition(QWidget* window)
+{
+    if (!window || !window->isVisible() || !window->windowHandle())
+        return;
+#if defined(KAVALO_HAVE_XCB)
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    const std::optional<QPoint> real = ScreenPositionX11(window->windowHandle());
+    // Moving it where it already is tells Qt, and the window stays put.
+    if (real && *real != window->pos())
+        window->move(*real);
+#endif
+}
+
 void StartWindowMove(QWidget* handle, Qt::MouseButton button, QPoint pos)
 {
     if (!handle)
         return;
     QWidget* window = handle->window();
+    // The system move starts from where Qt believes the pointer is on the screen.
+    SyncWindowPosition(window);
     // The window system's move follows the left button only; any other
     // button, or a refusal, gets the plain follow.
     if (button == Qt::LeftButton && window->windowHandle() && window->windowHandle()->startSystemMove())

@@ -14,6 +14,11 @@ namespace kavalo {
 // Keeps the window's button off the taskbar (on X11 the skip-taskbar state).
 void HideTaskbarButton(QWidget* window);
 
+// Makes Qt's idea of where the top-level window is match the window
+// system's. On X11 a window manager that puts the window into a frame of its
+// own can leave Qt believing it is somewhere else.
+void SyncWindowPosition(QWidget* window);
+
 // Starts moving the top-level window of the handle with the mouse, from a
 // press of the given button at pos (in the handle's coordinates), until that
 // button is released. The window system moves it where it can; otherwise the

@@ -5,7 +5,7 @@
 #include "data/codepage.h"
 #include "data/paths.h"
 #include "onair/onairrows.h"
-#include "support/onairfiles.h"
+#include "support/mainwindowfixture.h"
 #include "ui/application.h"
 #include "ui/ellipslabel.h"
 #include "ui/messages.h"
@@ -44,25 +44,9 @@ std::string DayWithChannels(int count)
 
 int StackIndex(const QWidget* widget) { return widget->parentWidget()->children().indexOf(widget); }
 
-// Everything a test of the window needs, in the order it must be torn down.
-struct Fixture {
-    TestProgramFolder folder;
-    ScopedClockForTests clock{Evening};
-    ScopedMessageRecorderForTests messages;
-    std::unique_ptr<TForm1> form;
-
-    void Create()
-    {
-        form = std::make_unique<TForm1>();
-        form->Timer2->stop();
-        form->Timer3->stop();
-        form->Timer4->stop();
-    }
-    void ShowAndWait()
-    {
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    }
+struct Fixture : kavalo::testing::MainWindowFixture {
+    Fixture() : MainWindowFixture(Evening) {}
+    void ShowAndWait() { QVERIFY(MainWindowFixture::ShowAndWait()); }
 };
 
 } // namespace

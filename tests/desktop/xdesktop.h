@@ -1,0 +1,71 @@
+#pragma once
+
+// What the X server and the window manager say about a window, asked with
+// the ordinary X tools (xprop, xwininfo, xdotool, wmctrl), so a test sees
+// what the desktop sees and not what Qt believes.
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPoint>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+
+namespace kavalo::testing {
+
+// Runs a tool to its end while this program goes on handling its events,
+// and gives its standard output.
+inline QString RunTool(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForStarted(5000))
+        return QString();
+    QElapsedTimer clock;
+    clock.start();
+    while (process.state() != QProcess::NotRunning && clock.elapsed() < 10000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        process.waitForFinished(5);
+    }
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+inline QString HexId(quintptr window) { return QStringLiteral("0x%1").arg(window, 0, 16); }
+
+inline QString Property(quintptr window, const char* name)
+{
+    return RunTool(QStringLiteral("xprop"), {QStringLiteral("-id"), HexId(window), QString::fromLatin1(name)});
+}
+
+inline QString RootProperty(const char* name)
+{
+    return RunTool(QStringLiteral("xprop"), {QStringLiteral("-root"), QString::fromLatin1(name)});
+}
+
+// The window's top-left corner on the screen, as the X server has it.
+inline QPoint ScreenPosition(quintptr window)
+{
+    const QString info = RunTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), HexId(window)});
+    const auto x = QRegularExpression(QStringLiteral("Absolute upper-left X:\\s+(-?\\d+)")).match(info);
+    const auto y = QRegularExpression(QStringLiteral("Absolute upper-left Y:\\s+(-?\\d+)")).match(info);
+    if (!x.hasMatch() || !y.hasMatch())
+        return QPoint(-100000, -100000);
+    return QPoint(x.captured(1).toInt(), y.captured(1).toInt());
+}
+
+// The client windows from the bottom of the stack to the top.
+inline QList<quintptr> StackingOrder()
+{
+    QList<quintptr> windows;
+    const QString list = RootProperty("_NET_CLIENT_LIST_STACKING");
+    const QRegularExpression id(QStringLiteral("0x[0-9a-fA-F]+"));
+    for (auto match = id.globalMatch(list); match.hasNext();)
+        windows.append(match.next().captured(0).toULongLong(nullptr, 16));
+    return windows;
+}
+
+inline void Xdotool(const QStringList& arguments) { RunTool(QStringLiteral("xdotool"), arguments); }
+
+} // namespace kavalo::testing
