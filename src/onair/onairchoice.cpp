@@ -45,7 +45,7 @@ void ChooseOnAirRow(int row, OnAirRecord& record, OnAirRowTexts& texts)
     const int count = day.ReadInteger(code, "0", 0);
     for (int k = 1; k <= count; ++k) {
         const std::string entry = day.ReadString(code, std::to_string(k), "");
-        const std::vector<std::string> fields = SplitFields(entry, '|');
+        std::vector<std::string> fields = SplitFields(entry, '|');
         if (BroadcastTimeKey(fields[0]) > nowKey) {
             // Not started yet: the entry before it is on air, if there is one.
             texts.name = name;
@@ -66,7 +66,10 @@ void ChooseOnAirRow(int row, OnAirRecord& record, OnAirRowTexts& texts)
             texts.title = Field(fields, 1, entry);
             texts.hint = Field(fields, 2, entry);
         }
-        record = OnAirRecord{fields[0], Field(fields, 1, entry), Field(fields, 2, entry)};
+        Field(fields, 2, entry);   // all three are needed from here on
+        record.time = std::move(fields[0]);
+        record.title = std::move(fields[1]);
+        record.description = std::move(fields[2]);
     }
 }
 

@@ -1,0 +1,171 @@
+// One rebuild of the main window's rows with 53 channels on a large day file,
+// against making the same 212 controls with fixed texts and no file reads.
+// Run with QT_QPA_PLATFORM=offscreen.
+
+#include "app/proov1.h"
+#include "data/broadcast.h"
+#include "data/clock.h"
+#include "data/paths.h"
+#include "large_dayfile.h"
+#include "onair/onairrows.h"
+#include "ui/application.h"
+#include "ui/ellipslabel.h"
+#include "ui/skinpicture.h"
+
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace kavalo;
+
+namespace {
+
+TForm1* form = nullptr;
+
+void BM_BuildOnAirRows(benchmark::State& state)
+{
+    for (auto _ : state) {
+        BuildOnAirRows(*form);
+        QCoreApplication::sendPostedEvents();
+    }
+}
+
+// The same controls, made the same way, with the texts a row of the large
+// file shows written in.
+struct FixedRow {
+    SkinPicture* back = nullptr;
+    EllipsLabel* name = nullptr;
+    EllipsLabel* time = nullptr;
+    EllipsLabel* title = nullptr;
+};
+
+EllipsLabel* FixedLabel(int row, QRect place, const QString& text)
+{
+    auto* label = new EllipsLabel(form);
+    label->setGeometry(place);
+    QFont size;
+    size.setPointSize(8);
+    label->setFont(size);
+    label->SetTag(row);
+    label->show();
+    label->SetText(text);
+    return label;
+}
+
+void BM_FixedControls(benchmark::State& state)
+{
+    std::vector<FixedRow> rows(RowSlots + 1);
+    const QString name = QStringLiteral("Kanal 1");
+    const QString time = QStringLiteral("21:30");
+    const QString title = QStringLiteral("Saade 1.32 pika pealkirjaga, mis ei mahu reale");
+    const QString hint = QString(300, QLatin1Char('k'));
+    for (auto _ : state) {
+        for (int row = 1; row <= RowSlots; ++row) {
+            FixedRow& r = rows[row];
+            const int top = 12 + 13 * (row - 1);
+            delete r.back;
+            r.back = new SkinPicture(form);
+            r.back->SetPicture(form->Image1->Picture());
+            r.back->setGeometry(0, top, 320, 13);
+            r.back->SetTag(row);
+            r.back->show();
+            delete r.name;
+            r.name = FixedLabel(row, QRect(6, top, 70, 13), name);
+            r.name->SetClickable(true);
+            QObject::connect(r.name, &EllipsLabel::clicked, form, [label = r.name] { form->LabelkClick(label); });
+            delete r.time;
+            r.time = FixedLabel(row, QRect(76, top, 30, 13), time);
+            delete r.title;
+            r.title = FixedLabel(row, QRect(106, top, 208, 13), title);
+            r.title->SetClickable(true);
+            r.title->SetHint(hint);
+            QObject::connect(r.title, &EllipsLabel::clicked, form, [label = r.title] { form->LabelsClick(label); });
+        }
+        QCoreApplication::sendPostedEvents();
+    }
+    for (FixedRow& r : rows) {
+        delete r.back;
+        delete r.name;
+        delete r.time;
+        delete r.title;
+    }
+}
+
+BENCHMARK(BM_BuildOnAirRows)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FixedControls)->Unit(benchmark::kMicrosecond);
+
+// Prints as usual and keeps each benchmark's median time for the ratio.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+            else if (run.run_type == Run::RT_Iteration)
+                singles[run.run_name.function_name] = run.GetAdjustedRealTime();
+        }
+    }
+    double Time(const std::string& name) const
+    {
+        if (const auto it = medians.find(name); it != medians.end())
+            return it->second;
+        const auto it = singles.find(name);
+        return it == singles.end() ? 0 : it->second;
+    }
+    std::map<std::string, double> medians, singles;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    KavaloApplication app(argc, argv);
+    // Unless told otherwise: repetitions of both in random order, so a busy
+    // moment of the machine does not fall on one of them only; the ratio is
+    // that of the medians.
+    std::vector<char*> arguments(argv, argv + argc);
+    char repetitions[] = "--benchmark_repetitions=9";
+    char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    char aggregates[] = "--benchmark_report_aggregates_only=true";
+    if (argc == 1)
+        arguments.insert(arguments.end(), {repetitions, interleaving, aggregates});
+    int count = static_cast<int>(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
+
+    QTemporaryDir folder;
+    ScopedProgramFolderForTests programFolder(folder.path().toStdString());
+    // 21:40: the scan passes 32 of each channel's 40 entries.
+    ScopedClockForTests clock(QDateTime(QDate(2026, 3, 10), QTime(21, 40)));
+    const std::filesystem::path dayFile = DayFile(BroadcastDate(OnAirCutoffHour));
+    bench::WriteLargeFiles(dayFile, SettingsFile());
+    // The parse cache compares the bytes of a file changed in the last two
+    // seconds at every read; the minute-by-minute rebuild sees older files.
+    for (const std::filesystem::path& file : {dayFile, SettingsFile()})
+        std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) - std::chrono::minutes(1));
+
+    auto window = std::make_unique<TForm1>();
+    form = window.get();
+    form->Timer2->stop();
+    form->Timer3->stop();
+    form->Timer4->stop();
+    form->show();
+    QCoreApplication::processEvents();
+
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    const double build = reporter.Time("BM_BuildOnAirRows");
+    const double fixed = reporter.Time("BM_FixedControls");
+    if (build > 0 && fixed > 0)
+        std::printf("BuildOnAirRows / fixed controls: %.2f (goal at most 1.5)\n", build / fixed);
+    return 0;
+}
