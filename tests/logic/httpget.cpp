@@ -221,7 +221,8 @@ private slots:
         client.http.GetString();
         QTRY_COMPARE_WITH_TIMEOUT(client.events.size(), std::size_t{1}, 10000);
         QVERIFY(!client.events[0].done);
-        QVERIFY2(client.events[0].text.find("Timeout") != std::string::npos, client.events[0].text.c_str());
+        QVERIFY2(QString::fromStdString(client.events[0].text).contains(u"timeout", Qt::CaseInsensitive),
+                 client.events[0].text.c_str());
     }
 
     void startWhileRunningIsIgnored()
