@@ -8,6 +8,8 @@
 #include "ui/ellipslabel.h"
 #include "ui/skin.h"
 #include "ui/skinpicture.h"
+#include "update/curlhttpget.h"
+#include "update/scheduleupdate.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -73,6 +75,14 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     Timer4 = MakeTimer(this, 2000);
 
     // ---- Schedule download and its checks: connections ----
+    HTTPGet1 = std::make_unique<CurlHttpGet>();
+    Schedule = std::make_unique<ScheduleUpdate>(
+        *HTTPGet1, ScheduleUpdateHooks{[this] { BuildOnAirRows(*this); }, [this] { Timer2->stop(); },
+                                       [this] { Timer2->start(); }});
+    HTTPGet1->SetOnDoneString([this](const std::string& result) { HTTPGet1DoneString(HTTPGet1.get(), result); });
+    HTTPGet1->SetOnError([this](const std::string&) { HTTPGet1Error(HTTPGet1.get()); });
+    connect(Timer2, &QTimer::timeout, this, &TForm1::Timer2Timer);
+    connect(Timer4, &QTimer::timeout, this, &TForm1::Timer4Timer);
 
     // ---- Reminders: connections ----
 
@@ -169,6 +179,22 @@ void TForm1::LayoutCaptionButtons()
     imgmenbut->setGeometry(274, 2, 24, 8);
     BuildOnAirRows(*this);
 }
+
+// ---- Schedule download and its checks ----
+
+void TForm1::Timer4Timer()
+{
+    Timer4->stop();
+    Schedule->CheckScheduleAtStartup();
+}
+
+void TForm1::Timer2Timer() { Schedule->Timer2Timer(); }
+
+void TForm1::UuendaClick() { Schedule->UuendaClick(); }
+
+void TForm1::HTTPGet1DoneString(HttpGet*, const std::string& Result) { Schedule->HTTPGet1DoneString(Result); }
+
+void TForm1::HTTPGet1Error(HttpGet*) { Schedule->HTTPGet1Error(); }
 
 // ---- Row clicks: bodies come with the day schedule window and the balloon ----
 

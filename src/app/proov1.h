@@ -1,12 +1,16 @@
 #pragma once
 
 #include <QWidget>
+#include <memory>
+#include <string>
 
 class QTimer;
 
 namespace kavalo {
 
 class EllipsLabel;
+class HttpGet;
+class ScheduleUpdate;
 class SkinPicture;
 
 // The main window "Hetkel eetris": borderless and skinned, a top strip with
@@ -50,7 +54,13 @@ public:
     void LayoutCaptionButtons();
 
     // ---- Schedule download and its checks ----
-    // (HTTPGet1, UuendaClick, Timer2Timer, Timer4Timer)
+    std::unique_ptr<HttpGet> HTTPGet1;          // the libcurl client
+    std::unique_ptr<ScheduleUpdate> Schedule;   // download state and checks, over HTTPGet1
+    void Timer4Timer();   // stops Timer4 for good, then the start-up check
+    void Timer2Timer();
+    void UuendaClick();
+    void HTTPGet1DoneString(HttpGet* Sender, const std::string& Result);
+    void HTTPGet1Error(HttpGet* Sender);
 
     // ---- Row clicks, day schedule window and details balloon ----
     // (bc1.) The rows call these two; their bodies come with those windows.
