@@ -4,7 +4,6 @@
 
 #include <QDeadlineTimer>
 #include <QStandardPaths>
-#include <QThread>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -35,25 +34,33 @@ StaticHttpServer::StaticHttpServer(const QString& folder)
         error_ = QStringLiteral("webfsd is not installed (scripts/setup installs it)");
         return;
     }
-    port_ = RefusingPort();
-    // -F stays in the foreground so the process can be stopped; -j lists no
-    // folders.
+    // The free port may be taken between finding and binding it; then
+    // webfsd ends at once and another port is tried.
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process_.start(program, {QStringLiteral("-F"), QStringLiteral("-4"), QStringLiteral("-j"),
-                             QStringLiteral("-i"), QStringLiteral("127.0.0.1"),
-                             QStringLiteral("-p"), QString::number(port_), QStringLiteral("-r"), folder});
-    if (!process_.waitForStarted(5000)) {
-        error_ = QStringLiteral("webfsd did not start: ") + process_.errorString();
-        return;
-    }
-    const QDeadlineTimer deadline(10000);
-    while (!Accepts(port_)) {
-        if (deadline.hasExpired() || process_.state() != QProcess::Running) {
-            error_ = QStringLiteral("webfsd does not accept connections on port %1").arg(port_);
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        port_ = RefusingPort();
+        // -F stays in the foreground so the process can be stopped; -j lists
+        // no folders.
+        process_.start(program, {QStringLiteral("-F"), QStringLiteral("-4"), QStringLiteral("-j"),
+                                 QStringLiteral("-i"), QStringLiteral("127.0.0.1"),
+                                 QStringLiteral("-p"), QString::number(port_), QStringLiteral("-r"), folder});
+        if (!process_.waitForStarted(5000)) {
+            error_ = QStringLiteral("webfsd did not start: ") + process_.errorString();
             return;
         }
-        QThread::msleep(20);
+        const QDeadlineTimer deadline(10000);
+        while (!deadline.hasExpired()) {
+            if (Accepts(port_))
+                return;
+            if (process_.waitForFinished(20))
+                break;
+        }
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished(5000);
+        }
     }
+    error_ = QStringLiteral("webfsd does not accept connections");
 }
 
 StaticHttpServer::~StaticHttpServer()
