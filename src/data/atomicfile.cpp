@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -101,6 +100,8 @@ std::optional<std::string> ReadFileForRewrite(const std::filesystem::path& file)
 
 bool FileHolds(const std::filesystem::path& file, std::string_view content)
 {
+    // Read, not mapped: a program that shortens the file meanwhile would
+    // turn a mapping into a crash.
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
@@ -108,14 +109,21 @@ bool FileHolds(const std::filesystem::path& file, std::string_view content)
     struct stat info {};
     if (::fstat(fd, &info) != 0 || static_cast<unsigned long long>(info.st_size) != content.size())
         return false;
-    if (content.empty())
-        return true;
-    void* mapped = ::mmap(nullptr, content.size(), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-    if (mapped == MAP_FAILED)
-        return false;
-    const bool same = std::memcmp(mapped, content.data(), content.size()) == 0;
-    ::munmap(mapped, content.size());
-    return same;
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (got == 0)
+            return content.empty();
+        const auto size = static_cast<std::size_t>(got);
+        if (size > content.size() || std::memcmp(buffer, content.data(), size) != 0)
+            return false;
+        content.remove_prefix(size);
+    }
 }
 
 void ReplaceFileAtomically(const std::filesystem::path& file, std::string_view content)
