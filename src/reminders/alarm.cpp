@@ -66,6 +66,8 @@ TForm4::TForm4(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOn
     // usual title bar and border.
     resize(OuterSize - QSize(8, 27));
     move(Place);
+    fitTimer_.setInterval(20);
+    connect(&fitTimer_, &QTimer::timeout, this, &TForm4::FitOuterSize);
 }
 
 TForm4::~TForm4()
@@ -91,28 +93,25 @@ void TForm4::Button1Click()
 void TForm4::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    fitTries_ = 0;
     FitOuterSize();
-}
-
-void TForm4::moveEvent(QMoveEvent* event)
-{
-    QWidget::moveEvent(event);
-    // The frame's size may become known only once the window manager has
-    // framed the window.
     if (!fitted_)
-        FitOuterSize();
+        fitTimer_.start();
 }
 
+// The fixed place and size are those of the window with its frame. Some
+// window systems tell the frame's size only a moment after the window shows,
+// so keep asking for a little while; without a frame the window is the
+// whole of it.
 void TForm4::FitOuterSize()
 {
-    if (!isVisible())
-        return;
     const QSize frame = frameGeometry().size() - geometry().size();
-    const QSize client = OuterSize - frame;
-    if (size() != client)
-        resize(client);
-    if (!frame.isNull())
-        fitted_ = true;
+    if (frame.isNull() && ++fitTries_ < FitTries)
+        return;
+    fitTimer_.stop();
+    fitted_ = true;
+    resize(OuterSize - frame);
+    move(Place);
 }
 
 } // namespace kavalo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QTimer>
 #include <QWidget>
 
 class QLabel;
@@ -30,10 +31,12 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
 
 private:
+    static constexpr int FitTries = 25;
     void FitOuterSize();
+    QTimer fitTimer_;
+    int fitTries_ = 0;
     bool fitted_ = false;
 };
 

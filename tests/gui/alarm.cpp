@@ -139,8 +139,8 @@ void AlarmTest::layout()
     QCOMPARE(alert->windowTitle(), QStringLiteral("Timer"));
     QVERIFY(alert->windowFlags() & Qt::WindowStaysOnTopHint);
     QVERIFY(!alert->isModal());
-    // No window frame here, so the outer size is the whole window.
-    QCOMPARE(alert->frameGeometry(), QRect(265, 162, 260, 145));
+    // No window frame here, so in the end the window is the whole of it.
+    QTRY_COMPARE(alert->frameGeometry(), QRect(265, 162, 260, 145));
     QCOMPARE(alert->Button1->text(), QStringLiteral("Sulge"));
     QCOMPARE(alert->Button1->geometry(), QRect(96, 88, 65, 25));
 
