@@ -1,8 +1,11 @@
 #include "app/proov1.h"
 
+#include "data/clock.h"
 #include "data/inifile.h"
 #include "data/paths.h"
 #include "onair/onairrows.h"
+#include "reminders/duecheck.h"
+#include "reminders/reminderalerts.h"
 #include "ui/application.h"
 #include "ui/desktop.h"
 #include "ui/ellipslabel.h"
@@ -75,6 +78,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     // ---- Schedule download and its checks: connections ----
 
     // ---- Reminders: connections ----
+    reminderDueCheck_ = std::make_unique<ReminderDueCheck>(Now());
+    connect(Timer3, &QTimer::timeout, this, &TForm1::Timer3Timer);
 
     // ---- Tray icon, popup menu, caption buttons: connections ----
 
@@ -175,6 +180,8 @@ void TForm1::LayoutCaptionButtons()
 void TForm1::LabelkClick(EllipsLabel*) {}
 
 void TForm1::LabelsClick(EllipsLabel*) {}
+
+void TForm1::Timer3Timer() { OpenDueReminderAlerts(*reminderDueCheck_); }
 
 // ---- Qt events to the handlers ----
 

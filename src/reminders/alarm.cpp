@@ -2,6 +2,7 @@
 
 #include "data/codepage.h"
 #include "reminders/duecheck.h"
+#include "ui/skin.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -17,11 +18,9 @@ namespace {
 constexpr QPoint Place(265, 162);
 constexpr QSize OuterSize(260, 145);
 
-// Tahoma where installed, else the closest sans-serif.
 QFont TahomaPixels(int pixels)
 {
-    QFont font(QStringLiteral("Tahoma"));
-    font.setStyleHint(QFont::SansSerif);
+    QFont font = ProgramFont();
     font.setPixelSize(pixels);
     return font;
 }
