@@ -1,8 +1,11 @@
 #include "app/proov1.h"
 
+#include "data/clock.h"
 #include "data/inifile.h"
 #include "data/paths.h"
 #include "onair/onairrows.h"
+#include "reminders/duecheck.h"
+#include "reminders/reminderalerts.h"
 #include "ui/application.h"
 #include "ui/desktop.h"
 #include "ui/ellipslabel.h"
@@ -85,6 +88,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     connect(Timer4, &QTimer::timeout, this, &TForm1::Timer4Timer);
 
     // ---- Reminders: connections ----
+    reminderDueCheck_ = std::make_unique<ReminderDueCheck>(Now());
+    connect(Timer3, &QTimer::timeout, this, &TForm1::Timer3Timer);
 
     // ---- Tray icon, popup menu, caption buttons: connections ----
 
@@ -201,6 +206,8 @@ void TForm1::HTTPGet1Error(HttpGet*) { Schedule->HTTPGet1Error(); }
 void TForm1::LabelkClick(EllipsLabel*) {}
 
 void TForm1::LabelsClick(EllipsLabel*) {}
+
+void TForm1::Timer3Timer() { OpenDueReminderAlerts(*reminderDueCheck_); }
 
 // ---- Qt events to the handlers ----
 

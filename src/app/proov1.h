@@ -10,6 +10,7 @@ namespace kavalo {
 
 class EllipsLabel;
 class HttpGet;
+class ReminderDueCheck;
 class ScheduleUpdate;
 class SkinPicture;
 
@@ -68,7 +69,8 @@ public:
     void LabelsClick(EllipsLabel* Sender);   // a title was clicked
 
     // ---- Reminders ----
-    // (Timer3Timer)
+    // Every minute: fires the due reminders, each in an alert window.
+    void Timer3Timer();
 
     // ---- Tray icon, popup menu, caption buttons, application activation ----
     // (tray1, traymenu1, ApplicationEvents1 and their handlers, FormKeyPress)
@@ -80,6 +82,9 @@ protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
+
+private:
+    std::unique_ptr<ReminderDueCheck> reminderDueCheck_;   // remembers the minutes checked
 };
 
 // The main window while it exists; set as soon as its creation starts, so
