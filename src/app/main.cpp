@@ -1,13 +1,34 @@
 #include "app/proov1.h"
 #include "ui/application.h"
+#include "ui/desktop.h"
+#include "ui/skin.h"
+
+#include <memory>
 
 int main(int argc, char** argv)
 {
-    kavalo::KavaloApplication app(argc, argv);
-    kavalo::TForm1 form;
-    kavalo::Form1 = &form;
-    form.show();
-    const int result = app.exec();
-    kavalo::Form1 = nullptr;
+    using namespace kavalo;
+
+    // 1. The application, titled "Kavalo". Only the main window's close ends
+    // the program; SIGTERM and SIGINT end it the same ordinary way.
+    KavaloApplication app(argc, argv);
+    KavaloApplication::setQuitOnLastWindowClosed(false);
+    KavaloApplication::setWindowIcon(ProgramIcon());
+    QuitOnTerminationSignals();
+
+    // 2. The main window; its creation builds the rows.
+    auto mainWindow = std::make_unique<TForm1>();
+
+    // 3. The other windows, hidden, in this order: the settings dialog
+    // (TPagesDlg), the day schedule window (TForm2), the about box
+    // (TAboutBox), the reminder alert window (TForm4).
+
+    // 4. The event loop, showing the main window unless it starts in the tray.
+    if (!mainWindow->isMinimized())
+        mainWindow->show();
+    const int result = KavaloApplication::exec();
+
+    // 5. The windows go, the main window last: its FormDestroy stores its place.
+    mainWindow.reset();
     return result;
 }

@@ -1,15 +1,219 @@
 #include "app/proov1.h"
 
+#include "data/inifile.h"
+#include "data/paths.h"
+#include "onair/onairrows.h"
+#include "ui/application.h"
+#include "ui/desktop.h"
+#include "ui/ellipslabel.h"
+#include "ui/skin.h"
+#include "ui/skinpicture.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QTimer>
+#include <algorithm>
+
 namespace kavalo {
 
 TForm1* Form1 = nullptr;
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent)
+namespace {
+
+SkinPicture* MakePicture(TForm1* form, const char* picture, QRect place)
 {
-    setWindowTitle(QStringLiteral("Hetkel eetris"));
-    resize(320, 382);
+    auto* control = new SkinPicture(form);
+    control->SetPicture(SkinPixmap(picture));
+    control->setGeometry(place);
+    return control;
 }
 
-TForm1::~TForm1() = default;
+QTimer* MakeTimer(TForm1* form, int interval)
+{
+    auto* timer = new QTimer(form);
+    timer->setInterval(interval);
+    return timer;
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent)
+{
+    Form1 = this;
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setWindowTitle(QStringLiteral("Hetkel eetris"));
+    setWindowIcon(ProgramIcon());
+    setFont(ProgramFont(8));
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, Qt::white);
+    setPalette(colours);
+    setAutoFillBackground(true);
+    setWindowOpacity(1.0);
+    resize(320, 382);
+
+    // Made in layer order: each lies over the ones before.
+    Image2 = MakePicture(this, ":/topstrip.png", QRect(0, 0, width(), 12));
+    Image3 = MakePicture(this, ":/bottomstrip.png", QRect(0, height() - 6, width(), 6));
+    imgminbut = MakePicture(this, ":/minbutton.png", QRect(310, 2, 8, 8));
+    imgoptbut = MakePicture(this, ":/optbutton.png", QRect(300, 2, 8, 8));
+    imgmenbut = MakePicture(this, ":/menubutton.png", QRect(274, 2, 24, 8));
+    Image1 = MakePicture(this, ":/rowback.png", QRect(0, 12, 320, 13));
+    Image1->hide();   // only its picture is used, by every row
+
+    imgminbut->setAccessibleName(QStringLiteral("Peida"));
+    imgoptbut->setAccessibleName(QStringLiteral("Seaded"));
+    imgmenbut->setAccessibleName(QStringLiteral("Menüü"));
+
+    connect(Image2, &SkinPicture::mouseDown, this, &TForm1::Image2MouseDown);
+    connect(Image3, &SkinPicture::mouseDown, this, &TForm1::Image3MouseDown);
+
+    Timer2 = MakeTimer(this, 60000);
+    Timer3 = MakeTimer(this, 60000);
+    Timer4 = MakeTimer(this, 2000);
+
+    // ---- Schedule download and its checks: connections ----
+
+    // ---- Reminders: connections ----
+
+    // ---- Tray icon, popup menu, caption buttons: connections ----
+
+    // Start-up is not an event handler, so its errors are reported here.
+    ReportingErrors([this] { FormCreate(); });
+
+    Timer2->start();
+    Timer3->start();
+    Timer4->start();
+}
+
+TForm1::~TForm1()
+{
+    ReportingErrors([this] { FormDestroy(); });
+    if (Form1 == this)
+        Form1 = nullptr;
+}
+
+void TForm1::FormCreate()
+{
+    // The tray icon's tooltip "kavalo" is set here once the tray icon exists.
+    ApplyWindowSettings();
+    LayoutCaptionButtons();
+}
+
+void TForm1::FormDestroy()
+{
+    // One replacement of the file: either the whole position is stored or none.
+    IniBatch settings{IniFile(SettingsFile())};
+    settings.WriteInteger("seaded", "lasttop", y());
+    settings.WriteInteger("seaded", "lastleft", x());
+    settings.WriteInteger("seaded", "laius", width());
+    settings.Commit();
+}
+
+void TForm1::FormResize()
+{
+    Image2->resize(width(), Image2->height());
+    Image3->resize(width(), Image3->height());
+}
+
+void TForm1::FormKeyDown(int Key, Qt::KeyboardModifiers)
+{
+    if (Key == Qt::Key_F5)
+        BuildOnAirRows(*this);
+}
+
+void TForm1::FormActivate() { HideTaskbarButton(this); }
+
+void TForm1::FormShow() { HideTaskbarButton(this); }
+
+void TForm1::Image2MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers, QPoint Pos)
+{
+    StartWindowMove(Image2, Button, Pos);
+}
+
+void TForm1::Image3MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers, QPoint Pos)
+{
+    StartWindowMove(Image3, Button, Pos);
+}
+
+void TForm1::ApplyWindowSettings()
+{
+    const IniFile settings(SettingsFile());
+
+    setFixedWidth(std::clamp(settings.ReadInteger("seaded", "laius", 200), 0, QWIDGETSIZE_MAX));
+    move(settings.ReadInteger("seaded", "lastleft", 200), settings.ReadInteger("seaded", "lasttop", 200));
+
+    const int onTop = settings.ReadInteger("seaded", "aontop", 0);
+    if ((onTop == 1 || onTop == 0) && windowFlags().testFlag(Qt::WindowStaysOnTopHint) != (onTop == 1)) {
+        // A flag change takes the window off the screen; put it back.
+        const bool wasVisible = isVisible();
+        setWindowFlag(Qt::WindowStaysOnTopHint, onTop == 1);
+        if (wasVisible)
+            show();
+    }
+
+    HideTaskbarButton(this);
+    if (settings.ReadInteger("seaded", "startmin", 0) == 1) {
+        // Into the tray: hidden, no taskbar button, minimised.
+        hide();
+        setWindowState(windowState() | Qt::WindowMinimized);
+    }
+
+    // [seaded] "b1tyyp" sets the corner of bc1's arrow here once the balloon exists.
+}
+
+void TForm1::LayoutCaptionButtons()
+{
+    imgminbut->setGeometry(310, 2, 8, 8);
+    imgoptbut->setGeometry(300, 2, 8, 8);
+    imgmenbut->setGeometry(274, 2, 24, 8);
+    BuildOnAirRows(*this);
+}
+
+// ---- Row clicks: bodies come with the day schedule window and the balloon ----
+
+void TForm1::LabelkClick(EllipsLabel*) {}
+
+void TForm1::LabelsClick(EllipsLabel*) {}
+
+// ---- Qt events to the handlers ----
+
+void TForm1::keyPressEvent(QKeyEvent* event)
+{
+    FormKeyDown(event->key(), event->modifiers());
+    QWidget::keyPressEvent(event);
+}
+
+void TForm1::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    FormResize();
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TForm1::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    // Closed by the window system: the program ends the ordinary way.
+    event->accept();
+    QCoreApplication::quit();
+}
+
+bool TForm1::nativeEvent(const QByteArray& eventType, void* message, qintptr* result)
+{
+    return AnswerHitTest(eventType, message, result) || QWidget::nativeEvent(eventType, message, result);
+}
 
 } // namespace kavalo

@@ -2,16 +2,78 @@
 
 #include <QWidget>
 
+class QTimer;
+
 namespace kavalo {
 
-// The main window: borderless, skinned, one row per chosen channel.
+class EllipsLabel;
+class SkinPicture;
+
+// The main window "Hetkel eetris": borderless and skinned, a top strip with
+// three picture buttons, one row per chosen channel, a bottom strip. It owns
+// the program's timers and the other non-visual parts.
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
     explicit TForm1(QWidget* parent = nullptr);
-    ~TForm1() override;
+    ~TForm1() override;   // runs FormDestroy
+
+    // ---- Pictures, bottom layer first ----
+    SkinPicture* Image2 = nullptr;      // top strip, 320 x 12, drag handle
+    SkinPicture* Image3 = nullptr;      // bottom strip, 320 x 6, drag handle
+    SkinPicture* imgminbut = nullptr;   // 8 x 8 at 310, 2
+    SkinPicture* imgoptbut = nullptr;   // 8 x 8 at 300, 2
+    SkinPicture* imgmenbut = nullptr;   // 24 x 8 at 274, 2
+    SkinPicture* Image1 = nullptr;      // row background, 320 x 13; never shown itself
+
+    // ---- Timers, running from creation; their handlers come with their units ----
+    QTimer* Timer2 = nullptr;   // every 60000 ms: minute staleness check, then the rows
+    QTimer* Timer3 = nullptr;   // every 60000 ms: reminder due check
+    QTimer* Timer4 = nullptr;   // 2000 ms after start: start-up check, then the rows
+
+    // ---- Handlers of the window ----
+    void FormCreate();
+    void FormDestroy();
+    void FormResize();
+    // Key is a Qt::Key code; only F5 does something here.
+    void FormKeyDown(int Key, Qt::KeyboardModifiers Shift);
+    void FormActivate();
+    void FormShow();
+    // Any button on a strip starts moving the window; Pos is in the strip's coordinates.
+    void Image2MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, QPoint Pos);
+    void Image3MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, QPoint Pos);
+
+    // Reads [seaded] of the settings file and applies width, position,
+    // always-on-top, start-in-tray and the balloon's corner.
+    void ApplyWindowSettings();
+    // Places the three picture buttons, then builds the rows.
+    void LayoutCaptionButtons();
+
+    // ---- Schedule download and its checks ----
+    // (HTTPGet1, UuendaClick, Timer2Timer, Timer4Timer)
+
+    // ---- Row clicks, day schedule window and details balloon ----
+    // (bc1.) The rows call these two; their bodies come with those windows.
+    void LabelkClick(EllipsLabel* Sender);   // a channel name was clicked
+    void LabelsClick(EllipsLabel* Sender);   // a title was clicked
+
+    // ---- Reminders ----
+    // (Timer3Timer)
+
+    // ---- Tray icon, popup menu, caption buttons, application activation ----
+    // (tray1, traymenu1, ApplicationEvents1 and their handlers, FormKeyPress)
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 };
 
+// The main window while it exists; set as soon as its creation starts, so
+// code run by FormCreate can reach it.
 extern TForm1* Form1;
 
 } // namespace kavalo

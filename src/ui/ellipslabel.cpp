@@ -1,0 +1,176 @@
+#include "ui/ellipslabel.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTextBoundaryFinder>
+#include <vector>
+
+namespace kavalo {
+namespace {
+
+const QString Dots = QStringLiteral("...");
+
+// One line: line breaks and tabs are drawn as blanks, so measure them so too.
+QString OneLine(QString text)
+{
+    for (QChar& c : text)
+        if (c == u'\n' || c == u'\r' || c == u'\t')
+            c = u' ';
+    return text;
+}
+
+class EllipsLabelAccessible : public QAccessibleWidget {
+public:
+    explicit EllipsLabelAccessible(EllipsLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        const auto* label = static_cast<const EllipsLabel*>(widget());
+        if (kind == QAccessible::Name)
+            return label->Text();
+        if (kind == QAccessible::Description)
+            return label->Hint();
+        return QAccessibleWidget::text(kind);
+    }
+
+    QStringList actionNames() const override
+    {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (static_cast<const EllipsLabel*>(widget())->Clickable())
+            names.prepend(pressAction());
+        return names;
+    }
+
+    void doAction(const QString& action) override
+    {
+        auto* label = static_cast<EllipsLabel*>(widget());
+        if (action == pressAction() && label->Clickable())
+            label->Click();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+};
+
+QAccessibleInterface* AccessibleFactory(const QString& className, QObject* object)
+{
+    if (className == QLatin1String(EllipsLabel::staticMetaObject.className()) && object && object->isWidgetType())
+        return new EllipsLabelAccessible(static_cast<EllipsLabel*>(object));
+    return nullptr;
+}
+
+} // namespace
+
+QString EndEllipsis(const QString& text, const QFontMetrics& metrics, int width)
+{
+    if (metrics.horizontalAdvance(text) <= width)
+        return text;
+    const int room = width - metrics.horizontalAdvance(Dots);
+    if (room <= 0)
+        return Dots;
+
+    // Cut points between whole characters (grapheme clusters), so a letter
+    // with its accent or a surrogate pair is never split.
+    std::vector<int> cuts;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    for (qsizetype at = finder.toNextBoundary(); at > 0 && at < text.size(); at = finder.toNextBoundary())
+        cuts.push_back(static_cast<int>(at));
+
+    // Widths grow with the length, so the longest fitting start is found by halving.
+    int fits = 0;   // characters of the start that fits
+    std::size_t low = 0, high = cuts.size();
+    while (low < high) {
+        const std::size_t middle = (low + high) / 2;
+        if (metrics.horizontalAdvance(text.left(cuts[middle])) <= room) {
+            fits = cuts[middle];
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    return text.left(fits) + Dots;
+}
+
+EllipsLabel::EllipsLabel(QWidget* parent) : QWidget(parent)
+{
+    static const bool factoryInstalled = (QAccessible::installFactory(&AccessibleFactory), true);
+    (void)factoryInstalled;
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void EllipsLabel::SetText(const QString& text)
+{
+    if (text == text_)
+        return;
+    text_ = text;
+    displayed_.reset();
+    setAccessibleName(text_);
+    update();
+}
+
+QString EllipsLabel::DisplayedText() const
+{
+    if (!displayed_)
+        displayed_ = EndEllipsis(OneLine(text_), QFontMetrics(font()), width());
+    return *displayed_;
+}
+
+void EllipsLabel::SetHint(const QString& hint)
+{
+    hint_ = hint;
+    setAccessibleDescription(hint_);
+}
+
+void EllipsLabel::SetClickable(bool clickable)
+{
+    clickable_ = clickable;
+    if (clickable)
+        setCursor(Qt::PointingHandCursor);
+    else
+        unsetCursor();
+}
+
+void EllipsLabel::Click() { emit clicked(); }
+
+void EllipsLabel::paintEvent(QPaintEvent*)
+{
+    if (text_.isEmpty())
+        return;
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, DisplayedText());
+}
+
+void EllipsLabel::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        leftPressed_ = true;
+}
+
+void EllipsLabel::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const bool wasPressed = leftPressed_;
+    leftPressed_ = false;
+    if (wasPressed && rect().contains(event->position().toPoint()))
+        emit clicked();   // last: a receiver may rebuild the rows and delete this label
+}
+
+void EllipsLabel::resizeEvent(QResizeEvent* event)
+{
+    displayed_.reset();
+    QWidget::resizeEvent(event);
+}
+
+void EllipsLabel::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange)
+        displayed_.reset();
+    QWidget::changeEvent(event);
+}
+
+} // namespace kavalo

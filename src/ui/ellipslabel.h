@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <optional>
+
+namespace kavalo {
+
+// One line of plain text, left and top aligned, over a transparent
+// background. A text wider than the control is cut and ended with "...".
+// It takes no keyboard focus, reports left-button clicks and holds a hint
+// that is never displayed. Assistive technologies read the full text.
+class EllipsLabel : public QWidget {
+    Q_OBJECT
+public:
+    explicit EllipsLabel(QWidget* parent = nullptr);
+
+    void SetText(const QString& text);
+    const QString& Text() const { return text_; }
+    // The line as drawn: the text, or its cut form ending in "...".
+    QString DisplayedText() const;
+
+    void SetHint(const QString& hint);
+    const QString& Hint() const { return hint_; }
+
+    int Tag() const { return tag_; }
+    void SetTag(int tag) { tag_ = tag; }
+
+    // A clickable label shows the hand pointer and offers a press action to
+    // assistive technologies.
+    void SetClickable(bool clickable);
+    bool Clickable() const { return clickable_; }
+
+    // What a left-button click does: emits clicked().
+    void Click();
+
+signals:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    QString text_;
+    QString hint_;
+    int tag_ = 0;
+    bool clickable_ = false;
+    bool leftPressed_ = false;
+    mutable std::optional<QString> displayed_;
+};
+
+// The longest start of the text that, followed by "...", fits the width; the
+// text itself when it fits. Cuts only between whole characters.
+QString EndEllipsis(const QString& text, const QFontMetrics& metrics, int width);
+
+} // namespace kavalo

@@ -1,0 +1,52 @@
+#include "ui/skin.h"
+
+#include <QFile>
+#include <QFontDatabase>
+#include <QString>
+
+namespace kavalo {
+namespace {
+
+const QString Tahoma = QStringLiteral("Tahoma");
+
+// Fontconfig does not know the Tahoma of Debian's fonts-wine, so it is added
+// to the program's own font list once.
+void LoadTahoma()
+{
+    static const bool loaded = [] {
+        if (QFontDatabase::hasFamily(Tahoma))
+            return true;
+        for (const char* file : {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"})
+            if (QFile::exists(QString::fromLatin1(file)))
+                QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+        return QFontDatabase::hasFamily(Tahoma);
+    }();
+    (void)loaded;
+}
+
+} // namespace
+
+QFont ProgramFont(int pointSize)
+{
+    LoadTahoma();
+    QFont font(Tahoma);
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSize(pointSize);
+    return font;
+}
+
+QIcon ProgramIcon()
+{
+    QIcon icon;
+    for (const char* name : {":/kavalo-16.png", ":/kavalo-32.png", ":/kavalo-48.png", ":/kavalo-256.png"})
+        if (QFile::exists(QString::fromLatin1(name)))
+            icon.addFile(QString::fromLatin1(name));
+    return icon;
+}
+
+QPixmap SkinPixmap(const char* name)
+{
+    return QPixmap(QString::fromLatin1(name));
+}
+
+} // namespace kavalo

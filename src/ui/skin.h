@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QFont>
+#include <QIcon>
+#include <QPixmap>
+
+namespace kavalo {
+
+// The program's font, Tahoma at the given point size. Where Tahoma is not
+// installed the copy that Wine ships is loaded; failing that, the system's
+// closest sans-serif stands in.
+QFont ProgramFont(int pointSize = 8);
+
+// The program's icon in all its sizes.
+QIcon ProgramIcon();
+
+// A skin picture by file name (":/topstrip.png"); a null pixmap when the
+// picture is missing, so the window still works without its skin.
+QPixmap SkinPixmap(const char* name);
+
+} // namespace kavalo

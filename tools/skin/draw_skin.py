@@ -1,0 +1,506 @@
+#!/usr/bin/python3
+"""Draws Kavalo's skin pictures and icons into resources/.
+
+Run from anywhere:  tools/skin/draw_skin.py [--out DIR] [--preview DIR]
+Needs Pillow (Debian: python3-pil); the build itself does not.
+--preview DIR also writes, for looking at them, a mock-up of the main and the
+day window at 1x and 3x, a sheet of the icons, and 8x enlargements.
+"""
+
+import argparse
+import math
+import os
+import sys
+
+from PIL import Image, ImageDraw, ImageFont
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+RESOURCES = os.path.normpath(os.path.join(HERE, "..", "..", "resources"))
+
+# --- palette -----------------------------------------------------------------
+
+def rgb(hex_text):
+    hex_text = hex_text.lstrip("#")
+    return tuple(int(hex_text[i:i + 2], 16) for i in (0, 2, 4))
+
+
+def mix(a, b, t):
+    return tuple(round(x + (y - x) * t) for x, y in zip(a, b))
+
+
+STRIP_HIGHLIGHT = rgb("#b4cae2")   # one light line along the top edge
+STRIP_TOP = rgb("#7d9ec4")         # gradient under the highlight ...
+STRIP_BOTTOM = rgb("#4b6f99")      # ... down to here
+STRIP_EDGE = rgb("#36557b")        # dark closing line
+
+GLYPH = rgb("#f6f9fc")             # caption glyphs
+GLYPH_SHADOW_DEPTH = 0.22          # how much the glyph's shadow darkens the strip
+
+ROW_TOP = rgb("#ffffff")
+ROW_BOTTOM = rgb("#f2f6fa")
+ROW_SEPARATOR = rgb("#dbe3ec")
+FRAME_SIDE = rgb("#9db1c8")        # 1-pixel side lines of the rows: the window's edge
+
+
+def strip_column(height):
+    """Colours of one column of a strip, top to bottom."""
+    inner = height - 2
+    return ([STRIP_HIGHLIGHT]
+            + [mix(STRIP_TOP, STRIP_BOTTOM, i / max(inner - 1, 1)) for i in range(inner)]
+            + [STRIP_EDGE])
+
+
+def horizontal_band(width, column, sides=None):
+    """A band of equal columns; sides, if given, colours the first and last column."""
+    image = Image.new("RGB", (width, len(column)))
+    for y, colour in enumerate(column):
+        for x in range(width):
+            image.putpixel((x, y), colour)
+        if sides is not None and width > 2:
+            image.putpixel((0, y), sides[y])
+            image.putpixel((width - 1, y), sides[y])
+    return image
+
+
+def darker(column, depth):
+    return [mix(colour, (0, 0, 0), depth) for colour in column]
+
+
+# --- strips and row ----------------------------------------------------------
+
+TOP_STRIP_HEIGHT = 12
+
+
+# The window is always 320 pixels wide, so the strips and the row are drawn
+# for that width; their only horizontal detail is the outermost column, which
+# closes the frame at the window's sides and stays one pixel wide if stretched.
+
+def top_strip():
+    column = strip_column(TOP_STRIP_HEIGHT)
+    return horizontal_band(320, column, darker(column, 0.18))
+
+
+def bottom_strip():
+    column = strip_column(6)
+    return horizontal_band(320, column, darker(column, 0.18))
+
+
+def row_background():
+    column = [mix(ROW_TOP, ROW_BOTTOM, i / 11) for i in range(12)]
+    column.append(ROW_SEPARATOR)
+    return horizontal_band(320, column, [FRAME_SIDE] * len(column))
+
+
+# --- caption buttons ---------------------------------------------------------
+# Glyphs are pixel maps: "#" is the glyph; its shadow falls one pixel down and
+# right. Buttons sit at y 2 on the top strip, so their background is the
+# strip's own column from row 2 on: they blend in seamlessly.
+
+GLYPHS = {
+    "min": [
+        "........",
+        "........",
+        "........",
+        "........",
+        "........",
+        "######..",
+        "######..",
+        "........",
+    ],
+    "opt": [
+        "..#.#...",
+        ".#####..",
+        "##...##.",
+        ".#...#..",
+        "##...##.",
+        ".#####..",
+        "..#.#...",
+        "........",
+    ],
+    "close": [
+        "........",
+        "##...##.",
+        ".##.##..",
+        "..###...",
+        ".##.##..",
+        "##...##.",
+        "........",
+        "........",
+    ],
+    "menu": [
+        "........................",
+        "....#######.............",
+        ".............#####......",
+        "....#######...###.......",
+        "...............#........",
+        "....#######.............",
+        "........................",
+        "........................",
+    ],
+}
+
+
+def button(name, top=2):
+    rows = GLYPHS[name]
+    width, height = len(rows[0]), len(rows)
+    column = strip_column(TOP_STRIP_HEIGHT)[top:top + height]
+    image = horizontal_band(width, column)
+
+    def on(x, y):
+        return 0 <= y < height and 0 <= x < width and rows[y][x] == "#"
+
+    for y in range(height):
+        for x in range(width):
+            if on(x, y):
+                image.putpixel((x, y), GLYPH)
+            elif on(x - 1, y - 1):
+                image.putpixel((x, y), mix(column[y], (0, 0, 0), GLYPH_SHADOW_DEPTH))
+    return image
+
+
+# --- icons -------------------------------------------------------------------
+# Drawn SUPER times larger and boxed down, with edges on whole pixels where
+# they should stay sharp. The program icon is a small TV whose screen shows a
+# clock face: "what is on, and when".
+
+SUPER = 16
+
+TV_BODY_TOP = rgb("#5b7596")
+TV_BODY_BOTTOM = rgb("#32455f")
+TV_SCREEN_TOP = rgb("#7cbcf0")
+TV_SCREEN_BOTTOM = rgb("#2c6cb8")
+TV_STAND = rgb("#42587a")
+CLOCK_FACE = rgb("#ffffff")
+CLOCK_RIM = rgb("#1d4f8c")
+CLOCK_HANDS = rgb("#1f3550")
+CLOCK_ACCENT = rgb("#e0483a")      # second hand, on the largest size
+
+INFO_TOP = rgb("#5ea6ec")
+INFO_BOTTOM = rgb("#1b5cab")
+INFO_RIM = rgb("#154a8a")
+
+# Per size: body box, corner radius, bezel, stand (neck box, foot box),
+# clock centre and radius, rim width, hand width and lengths (hour, minute).
+TV_LAYOUT = {
+    16: dict(body=(0, 1, 15, 14), radius=2, bezel=1,
+             neck=None, foot=(4, 14, 11, 16),
+             clock=(7.5, 7.5, 4.5), rim=0, hand=1, hour=3.5, minute=3.5),
+    22: dict(body=(0, 1, 21, 20), radius=3, bezel=2,
+             neck=None, foot=(6, 20, 15, 22),
+             clock=(10.5, 10.5, 6.0), rim=1, hand=1, hour=3.5, minute=4.5),
+    32: dict(body=(1, 2, 31, 26), radius=4, bezel=2,
+             neck=(13, 26, 19, 28), foot=(8, 28, 24, 30),
+             clock=(16, 14, 9), rim=1.5, hand=2, hour=5, minute=7),
+    48: dict(body=(1, 3, 46, 40), radius=5, bezel=3,
+             neck=(20, 40, 27, 42), foot=(12, 42, 35, 45),
+             clock=(23.5, 21.5, 13.5), rim=2, hand=3, hour=7, minute=10),
+    256: dict(body=(8, 22, 248, 206), radius=26, bezel=14,
+              neck=(106, 206, 150, 222), foot=(66, 222, 190, 238),
+              clock=(128, 114, 68), rim=9, hand=14, hour=36, minute=52),
+}
+
+
+def pixel_box(box):
+    """A box of pixel edges (x0, y0, x1, y1) as PIL's inclusive box, enlarged."""
+    x0, y0, x1, y1 = (v * SUPER for v in box)
+    return (x0, y0, x1 - 1, y1 - 1)
+
+
+def vertical_gradient(size, box, top, bottom, radius):
+    """An RGBA layer with a rounded box filled top-to-bottom from top to bottom."""
+    x0, y0, x1, y1 = box
+    layer = Image.new("RGBA", size, (0, 0, 0, 0))
+    fill = Image.new("RGBA", size, (0, 0, 0, 0))
+    height = max(y1 - y0, 1)
+    fill_draw = ImageDraw.Draw(fill)
+    for y in range(int(y0), int(y1) + 1):
+        fill_draw.line([(x0, y), (x1, y)],
+                       fill=mix(top, bottom, min(max((y - y0) / height, 0), 1)) + (255,))
+    mask = Image.new("L", size, 0)
+    ImageDraw.Draw(mask).rounded_rectangle(box, radius=radius, fill=255)
+    layer.paste(fill, (0, 0), mask)
+    return layer
+
+
+def hand_line(draw, cx, cy, degrees, length, width, colour):
+    """A clock hand from the centre, degrees clockwise from 12, round ends."""
+    angle = math.radians(degrees)
+    ex, ey = cx + math.sin(angle) * length, cy - math.cos(angle) * length
+    draw.line([(cx, cy), (ex, ey)], fill=colour, width=round(width))
+    for x, y in ((cx, cy), (ex, ey)):
+        draw.ellipse((x - width / 2, y - width / 2, x + width / 2, y + width / 2), fill=colour)
+
+
+def tv_icon(size):
+    g = TV_LAYOUT[size]
+    big = (size * SUPER, size * SUPER)
+    image = Image.new("RGBA", big, (0, 0, 0, 0))
+    draw = ImageDraw.Draw(image)
+
+    # Stand under the set.
+    if g["neck"]:
+        draw.rectangle(pixel_box(g["neck"]), fill=TV_STAND)
+    foot = pixel_box(g["foot"])
+    draw.rounded_rectangle(foot, radius=(foot[3] - foot[1]) // 2, fill=TV_STAND)
+
+    # Body and screen.
+    body = pixel_box(g["body"])
+    radius = g["radius"] * SUPER
+    image.alpha_composite(vertical_gradient(big, body, TV_BODY_TOP, TV_BODY_BOTTOM, radius))
+    bezel = g["bezel"] * SUPER
+    screen = (body[0] + bezel, body[1] + bezel, body[2] - bezel, body[3] - bezel)
+    screen_radius = max(radius - bezel, SUPER // 2)
+    image.alpha_composite(vertical_gradient(big, screen, TV_SCREEN_TOP, TV_SCREEN_BOTTOM,
+                                            screen_radius))
+    draw = ImageDraw.Draw(image)
+    if size >= 32:
+        # Soft glare across the upper left of the screen.
+        glare = Image.new("RGBA", big, (0, 0, 0, 0))
+        mask = Image.new("L", big, 0)
+        ImageDraw.Draw(mask).rounded_rectangle(screen, radius=screen_radius, fill=255)
+        sx0, sy0, sx1, sy1 = screen
+        ImageDraw.Draw(glare).polygon(
+            [(sx0, sy0), (sx0 + (sx1 - sx0) * 0.62, sy0), (sx0, sy0 + (sy1 - sy0) * 0.55)],
+            fill=(255, 255, 255, 46))
+        clear = Image.new("RGBA", big, (0, 0, 0, 0))
+        clear.paste(glare, (0, 0), mask)
+        image.alpha_composite(clear)
+        draw = ImageDraw.Draw(image)
+
+    # Clock face.
+    cx, cy, r = (v * SUPER for v in g["clock"])
+    if g["rim"]:
+        draw.ellipse((cx - r, cy - r, cx + r - 1, cy + r - 1), fill=CLOCK_RIM)
+        inner = r - g["rim"] * SUPER
+    else:
+        inner = r
+    draw.ellipse((cx - inner, cy - inner, cx + inner - 1, cy + inner - 1), fill=CLOCK_FACE)
+    w = g["hand"] * SUPER
+    hour = g["hour"] * SUPER
+    minute = g["minute"] * SUPER
+    if size >= 48:
+        ticks = 12 if size >= 128 else 4
+        for i in range(ticks):
+            angle = math.radians(i * 360 / ticks)
+            major = i % (ticks // 4) == 0
+            length = (0.16 if major else 0.09) * inner
+            out = inner * 0.9
+            draw.line([(cx + math.sin(angle) * out, cy - math.cos(angle) * out),
+                       (cx + math.sin(angle) * (out - length),
+                        cy - math.cos(angle) * (out - length))],
+                      fill=mix(CLOCK_HANDS, CLOCK_FACE, 0.35 if major else 0.55),
+                      width=round(w * (0.55 if major else 0.35)))
+    # A quarter past twelve on every size.
+    if size < 128:
+        # Whole-pixel hands stay sharp.
+        half = w / 2
+        draw.rectangle((cx - half, cy - hour, cx + half - 1, cy + half - 1), fill=CLOCK_HANDS)
+        draw.rectangle((cx - half, cy - half, cx + minute - 1, cy + half - 1), fill=CLOCK_HANDS)
+    else:
+        hand_line(draw, cx, cy, 7.5, hour, w, CLOCK_HANDS)
+        hand_line(draw, cx, cy, 90, minute, w * 0.8, CLOCK_HANDS)
+        hand_line(draw, cx, cy, 215, minute * 1.02, w * 0.22, CLOCK_ACCENT)
+        dot = w * 0.75
+        draw.ellipse((cx - dot, cy - dot, cx + dot, cy + dot), fill=CLOCK_HANDS)
+        pin = w * 0.28
+        draw.ellipse((cx - pin, cy - pin, cx + pin, cy + pin), fill=CLOCK_ACCENT)
+
+    return image.resize((size, size), Image.BOX)
+
+
+INFO_LAYOUT = {
+    # circle box, rim width, dot box, stem box, serif box (left of the stem's
+    # top) and foot box, in pixels.
+    16: dict(circle=(0, 0, 16, 16), rim=1, dot=(7, 3, 9, 5), stem=(7, 6, 9, 12),
+             serif=(6, 6, 7, 7), foot=(6, 11, 10, 12)),
+    32: dict(circle=(0, 0, 32, 32), rim=1.5, dot=(14, 6, 18, 10), stem=(14, 12, 18, 24),
+             serif=(12, 12, 14, 14), foot=(12, 23, 20, 25)),
+}
+
+
+def info_icon(size):
+    g = INFO_LAYOUT[size]
+    big = (size * SUPER, size * SUPER)
+    circle = pixel_box(g["circle"])
+    image = Image.new("RGBA", big, (0, 0, 0, 0))
+    ImageDraw.Draw(image).ellipse(circle, fill=INFO_RIM)
+    rim = g["rim"] * SUPER
+    inner = (circle[0] + rim, circle[1] + rim, circle[2] - rim, circle[3] - rim)
+    mask = Image.new("L", big, 0)
+    ImageDraw.Draw(mask).ellipse(inner, fill=255)
+    fill = vertical_gradient(big, inner, INFO_TOP, INFO_BOTTOM, 0)
+    image.paste(fill, (0, 0), mask)
+    draw = ImageDraw.Draw(image)
+    # A soft highlight in the upper half.
+    glow = Image.new("RGBA", big, (0, 0, 0, 0))
+    gx0, gy0, gx1, gy1 = inner
+    width = gx1 - gx0
+    ImageDraw.Draw(glow).ellipse((gx0 + width * 0.18, gy0 + width * 0.04,
+                                  gx1 - width * 0.18, gy0 + width * 0.5),
+                                 fill=(255, 255, 255, 48))
+    image.alpha_composite(glow)
+    draw = ImageDraw.Draw(image)
+    white = (255, 255, 255, 255)
+    for key in ("stem", "serif", "foot"):
+        draw.rectangle(pixel_box(g[key]), fill=white)
+    dot = pixel_box(g["dot"])
+    if size < 32:
+        draw.rectangle(dot, fill=white)     # a round dot of 2 pixels only blurs
+    else:
+        draw.ellipse(dot, fill=white)
+    return image.resize((size, size), Image.BOX)
+
+
+# --- preview -----------------------------------------------------------------
+
+SAMPLE_ROWS = [
+    ("ETV", "21:30", "Aktuaalne kaamera"),
+    ("ETV2", "21:05", "Muusikaline puhvet: Õhtune jätkulugu"),
+    ("Kanal 2", "20:00", "Reporter"),
+    ("TV3", "21:00", "Õnne 13"),
+    ("Duo 3", "----", "Saateid ei ole"),
+    ("TV6", "19:45", "Jalgpall: Eesti - Soome"),
+]
+
+DAY_ROWS = [
+    ("06:00", "Terevisioon"), ("10:00", "Ringvaade suvel"),
+    ("12:00", "Päevauudised"), ("18:00", "Õnne 13"),
+    ("19:00", "Aktuaalne kaamera"), ("19:35", "Ilm"),
+    ("21:30", "Pealtnägija"), ("23:10", "Öökino: Tõde ja õigus"),
+]
+
+
+def preview_font():
+    for path in ("/usr/share/fonts/truetype/msttcorefonts/Tahoma.ttf",
+                 "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed.ttf"):
+        if os.path.exists(path):
+            return ImageFont.truetype(path, 11)
+    return ImageFont.load_default()
+
+
+def fit(draw, font, text, width):
+    if draw.textlength(text, font=font) <= width:
+        return text
+    while text and draw.textlength(text + "...", font=font) > width:
+        text = text[:-1]
+    return text + "..."
+
+
+def window(pictures, rows, buttons, font):
+    """rows: list of lists of (left, width, text, colour)."""
+    height = 13 * len(rows) + 18
+    image = Image.new("RGB", (320, height), (255, 255, 255))
+    image.paste(pictures["topstrip.png"], (0, 0))
+    image.paste(pictures["bottomstrip.png"], (0, height - 6))
+    draw = ImageDraw.Draw(image)
+    for i, cells in enumerate(rows):
+        top = 12 + 13 * i
+        image.paste(pictures["rowback.png"], (0, top))
+        for left, width, text, colour in cells:
+            draw.text((left, top), fit(draw, font, text, width), font=font,
+                      fill=colour, anchor="la")
+    for name, x in buttons:
+        image.paste(pictures[name], (x, 2))
+    return image
+
+
+def mockup(pictures):
+    font = preview_font()
+    black, red = (0, 0, 0), (255, 0, 0)
+    main_rows = [[(6, 70, n, black), (76, 30, t, black), (106, 208, s, black)]
+                 for n, t, s in SAMPLE_ROWS]
+    main = window(pictures, main_rows,
+                  [("menubutton.png", 274), ("optbutton.png", 300),
+                   ("minbutton.png", 310)], font)
+    day_rows = []
+    for i, (t, s) in enumerate(DAY_ROWS):
+        colour = red if i == 4 else black
+        day_rows.append([(6, 30, t, colour), (36, 278, s, colour)])
+    day = window(pictures, day_rows, [("closebutton.png", 305)], font)
+    height = max(main.height, day.height) + 40
+    desktop = Image.new("RGB", (320 * 2 + 60, 2 * height), rgb("#8a9aa8"))
+    desktop.paste(rgb("#f4f4f4"), (0, height, desktop.width, 2 * height))
+    for top in (0, height):
+        desktop.paste(main, (20, top + 20))
+        desktop.paste(day, (360, top + 20))
+    return desktop
+
+
+def icon_sheet(pictures):
+    """Every icon at its own size on a light, a mid and a dark background."""
+    names = sorted((n for n in pictures if n.startswith(("kavalo-", "info-"))),
+                   key=lambda n: (n.split("-")[0], int(n.split("-")[1][:-4])))
+    width = sum(pictures[n].width + 8 for n in names) + 8
+    band = max(pictures[n].height for n in names) + 16
+    sheet = Image.new("RGBA", (width, 3 * band), (0, 0, 0, 255))
+    for i, colour in enumerate(("#f0f0f0", "#8a9aa8", "#202833")):
+        sheet.paste(rgb(colour) + (255,), (0, i * band, width, (i + 1) * band))
+        x = 8
+        for name in names:
+            icon = pictures[name]
+            sheet.alpha_composite(icon, (x, i * band + 8))
+            x += icon.width + 8
+    return sheet.convert("RGB")
+
+
+# The sizes the windows are laid out for.
+SIZES = {
+    "topstrip.png": (320, 12), "bottomstrip.png": (320, 6), "rowback.png": (320, 13),
+    "minbutton.png": (8, 8), "optbutton.png": (8, 8), "closebutton.png": (8, 8),
+    "menubutton.png": (24, 8),
+    "kavalo-16.png": (16, 16), "kavalo-22.png": (22, 22), "kavalo-32.png": (32, 32),
+    "kavalo-48.png": (48, 48), "kavalo-256.png": (256, 256),
+    "info-16.png": (16, 16), "info-32.png": (32, 32),
+}
+
+
+def draw_all():
+    pictures = {
+        "topstrip.png": top_strip(),
+        "bottomstrip.png": bottom_strip(),
+        "rowback.png": row_background(),
+        "minbutton.png": button("min"),
+        "optbutton.png": button("opt"),
+        "closebutton.png": button("close"),
+        "menubutton.png": button("menu"),
+    }
+    for size in sorted(TV_LAYOUT):
+        pictures["kavalo-%d.png" % size] = tv_icon(size)
+    for size in sorted(INFO_LAYOUT):
+        pictures["info-%d.png" % size] = info_icon(size)
+    assert pictures.keys() == SIZES.keys()
+    for name, image in pictures.items():
+        assert image.size == SIZES[name], (name, image.size)
+        # Skin pictures are opaque 24-bit; icons keep their alpha.
+        assert image.mode == ("RGBA" if name.startswith(("kavalo-", "info-")) else "RGB")
+    return pictures
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--out", default=RESOURCES)
+    parser.add_argument("--preview")
+    args = parser.parse_args()
+
+    pictures = draw_all()
+    os.makedirs(args.out, exist_ok=True)
+    for name, image in pictures.items():
+        image.save(os.path.join(args.out, name), optimize=True)
+    if args.preview:
+        os.makedirs(args.preview, exist_ok=True)
+        for name, image in pictures.items():
+            big = image.resize((image.width * 8, image.height * 8), Image.NEAREST)
+            big.save(os.path.join(args.preview, "x8-" + name))
+        sheet = icon_sheet(pictures)
+        sheet.save(os.path.join(args.preview, "icons-1x.png"))
+        sheet.resize((sheet.width * 4, sheet.height * 4), Image.NEAREST).save(
+            os.path.join(args.preview, "icons-4x.png"))
+        shot = mockup(pictures)
+        shot.save(os.path.join(args.preview, "mockup-1x.png"))
+        shot.resize((shot.width * 3, shot.height * 3), Image.NEAREST).save(
+            os.path.join(args.preview, "mockup-3x.png"))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
