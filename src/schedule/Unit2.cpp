@@ -6,20 +6,21 @@
 #include "data/inifile.h"
 #include "data/paths.h"
 #include "schedule/detailsballoon.h"
-#include "schedule/schedulelabel.h"
 #include "ui/application.h"
+#include "ui/ellipslabel.h"
+#include "ui/skin.h"
+#include "ui/skinpicture.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QWindow>
 
 namespace kavalo {
 
-ScheduleRowTable<QLabel> ScheduleRowImages;
-ScheduleRowTable<ScheduleLabel> ScheduleTimeLabels;
-ScheduleRowTable<ScheduleLabel> ScheduleTitleLabels;
+ScheduleRowTable<SkinPicture> ScheduleRowImages;
+ScheduleRowTable<EllipsLabel> ScheduleTimeLabels;
+ScheduleRowTable<EllipsLabel> ScheduleTitleLabels;
 
 TForm2* Form2 = nullptr;
 
@@ -33,26 +34,26 @@ constexpr int RowHeight = 13;
 const QColor OnAirRed(255, 0, 0);
 const QColor LastRowGreen(0, 128, 0);
 
+// MS Sans Serif where the system has it; otherwise the main window's font.
 QFont WindowFont()
 {
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSize(8);
+    QFont font = ProgramFont(8);
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"), font.family()});
     return font;
 }
 
-QLabel* Picture(QWidget* parent, const QString& resource)
+SkinPicture* Picture(QWidget* parent, const char* picture, QRect place)
 {
-    auto* picture = new QLabel(parent);
-    picture->setPixmap(QPixmap(resource));
-    picture->setScaledContents(true);
-    return picture;
+    auto* control = new SkinPicture(parent);
+    control->SetPicture(SkinPixmap(picture));
+    control->setGeometry(place);
+    return control;
 }
 
 int RowOf(QObject* sender)
 {
-    const auto* label = qobject_cast<ScheduleLabel*>(sender);
-    return label && label->Tag >= 1 && label->Tag <= ScheduleRowCapacity ? label->Tag : 0;
+    const auto* label = qobject_cast<EllipsLabel*>(sender);
+    return label && label->Tag() >= 1 && label->Tag() <= ScheduleRowCapacity ? label->Tag() : 0;
 }
 
 void Colour(QWidget* label, QColor colour)
@@ -66,28 +67,29 @@ void Colour(QWidget* label, QColor colour)
 
 TForm2::TForm2(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
-      Image1(Picture(this, QStringLiteral(":/topstrip.png"))),
-      Image2(Picture(this, QStringLiteral(":/bottomstrip.png"))),
-      imgclosebut(Picture(this, QStringLiteral(":/closebutton.png")))
+      Image1(Picture(this, ":/topstrip.png", QRect(0, 0, WindowWidth, TopStripHeight))),
+      Image2(Picture(this, ":/bottomstrip.png", QRect(0, TopStripHeight, WindowWidth, BottomStripHeight))),
+      imgclosebut(Picture(this, ":/closebutton.png", QRect(305, 2, 8, 8)))
 {
     // Closing this window never ends the program, even with the main
     // window in the tray.
     setAttribute(Qt::WA_QuitOnClose, false);
+    setWindowIcon(ProgramIcon());
     setFont(WindowFont());
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
     setAutoFillBackground(true);
     setFocusPolicy(Qt::StrongFocus);
+    resize(width(), TopStripHeight + BottomStripHeight);
 
-    Image1->setGeometry(0, 0, WindowWidth, TopStripHeight);
-    Image2->setGeometry(0, TopStripHeight, WindowWidth, BottomStripHeight);
-    imgclosebut->setGeometry(305, 2, 8, 8);
     imgclosebut->setCursor(Qt::PointingHandCursor);
     imgclosebut->setAccessibleName(QStringLiteral("Sulge"));
-    for (QLabel* control : {Image1, Image2, imgclosebut})
-        control->installEventFilter(this);
-    resize(width(), TopStripHeight + BottomStripHeight);
+    connect(Image1, &SkinPicture::mouseDown, this, &TForm2::Image1MouseDown);
+    connect(Image2, &SkinPicture::mouseDown, this, &TForm2::Image2MouseDown);
+    connect(imgclosebut, &SkinPicture::clicked, this, &TForm2::imgclosebutClick);
+    Image1->installEventFilter(this);
+    Image2->installEventFilter(this);
 
     bc1.Duration = 0;
     bc1.BalloonType = blnInfo;
@@ -133,9 +135,15 @@ void TForm2::FormKeyPress(QChar Key)
         close();
 }
 
-void TForm2::Image1MouseDown(QMouseEvent* event) { StartMoving(event); }
+void TForm2::Image1MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers, QPoint Pos)
+{
+    StartMoving(Image1, Button, Pos);
+}
 
-void TForm2::Image2MouseDown(QMouseEvent* event) { StartMoving(event); }
+void TForm2::Image2MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers, QPoint Pos)
+{
+    StartMoving(Image2, Button, Pos);
+}
 
 void TForm2::imgclosebutClick() { close(); }
 
@@ -147,10 +155,10 @@ void TForm2::LabelkellClick(QObject*)
 void TForm2::LabelsaadeClick(QObject* Sender)
 {
     const int row = RowOf(Sender);
-    ScheduleLabel* label = row ? ScheduleTitleLabels[static_cast<std::size_t>(row)].data() : nullptr;
+    EllipsLabel* label = row ? ScheduleTitleLabels[static_cast<std::size_t>(row)].data() : nullptr;
     if (!label)
         return;
-    ShowDetailsBalloon(bc1, "b2reapikkus", label->text(), label->Hint);
+    ShowDetailsBalloon(bc1, "b2reapikkus", label->Text(), label->Hint());
 }
 
 void TForm2::BuildScheduleRows(const std::vector<ProgrammeLine>& programmes, ScheduleMark mark)
@@ -160,7 +168,7 @@ void TForm2::BuildScheduleRows(const std::vector<ProgrammeLine>& programmes, Sch
     Image1->setGeometry(0, 0, width(), TopStripHeight);
     Image2->setGeometry(0, height() - BottomStripHeight, width(), BottomStripHeight);
 
-    const QPixmap rowPicture(QStringLiteral(":/rowback.png"));
+    const QPixmap rowPicture = SkinPixmap(":/rowback.png");
     QFont labelFont = font();
     labelFont.setPointSize(8);
     for (int i = 1; i <= count; ++i) {
@@ -168,28 +176,27 @@ void TForm2::BuildScheduleRows(const std::vector<ProgrammeLine>& programmes, Sch
         const int top = TopStripHeight + RowHeight * (i - 1);
         const auto slot = static_cast<std::size_t>(i);
 
-        auto* image = new QLabel(this);
-        image->setPixmap(rowPicture);
-        image->setScaledContents(true);
+        auto* image = new SkinPicture(this);
+        image->SetPicture(rowPicture);
         image->setGeometry(0, top, width(), RowHeight);
+        image->SetTag(i);
 
-        auto* time = new ScheduleLabel(this);
+        auto* time = new EllipsLabel(this);
         time->setGeometry(6, top, 30, RowHeight);
-        time->setText(DecodeText(programme.time));
+        time->SetText(DecodeText(programme.time));
 
-        auto* title = new ScheduleLabel(this);
+        auto* title = new EllipsLabel(this);
         title->setGeometry(36, top, width() - 42, RowHeight);
-        title->setText(DecodeText(programme.title));
-        title->Hint = DecodeText(programme.description);
-        title->setAccessibleDescription(title->Hint);
+        title->SetText(DecodeText(programme.title));
+        title->SetHint(DecodeText(programme.description));
 
-        for (ScheduleLabel* label : {time, title}) {
-            label->Tag = i;
+        for (EllipsLabel* label : {time, title}) {
+            label->SetTag(i);
             label->setFont(labelFont);
-            label->setCursor(Qt::PointingHandCursor);
+            label->SetClickable(true);
         }
-        connect(time, &ScheduleLabel::Click, this, [this, time] { LabelkellClick(time); });
-        connect(title, &ScheduleLabel::Click, this, [this, title] { LabelsaadeClick(title); });
+        connect(time, &EllipsLabel::clicked, this, [this, time] { LabelkellClick(time); });
+        connect(title, &EllipsLabel::clicked, this, [this, title] { LabelsaadeClick(title); });
 
         ScheduleRowImages[slot] = image;
         ScheduleTimeLabels[slot] = time;
@@ -227,51 +234,30 @@ void TForm2::keyPressEvent(QKeyEvent* event)
 
 bool TForm2::eventFilter(QObject* watched, QEvent* event)
 {
-    const auto type = event->type();
-    const bool press = type == QEvent::MouseButtonPress;
-    const bool release = type == QEvent::MouseButtonRelease;
-    const bool motion = type == QEvent::MouseMove;
-    if (!press && !release && !motion)
-        return QWidget::eventFilter(watched, event);
-    auto* mouse = static_cast<QMouseEvent*>(event);
-
-    if (watched == Image1 || watched == Image2) {
-        if (press) {
-            if (watched == Image1)
-                Image1MouseDown(mouse);
-            else
-                Image2MouseDown(mouse);
-        } else if (motion && following_) {
-            move(mouse->globalPosition().toPoint() - grabOffset_);
-        } else if (release) {
-            following_ = following_ && mouse->buttons() != Qt::NoButton;
+    // While a strip is followed by hand, the window goes where the mouse goes
+    // until every button is up.
+    if (following_ && watched == following_) {
+        if (event->type() == QEvent::MouseMove) {
+            move(static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - grabOffset_);
+            return true;
         }
-        return true;
-    }
-    if (watched == imgclosebut) {
-        if (press) {
-            closePressed_ = mouse->button() == Qt::LeftButton;
-        } else if (release) {
-            const bool click = closePressed_ && mouse->button() == Qt::LeftButton &&
-                               imgclosebut->rect().contains(mouse->position().toPoint());
-            closePressed_ = false;
-            if (click)
-                imgclosebutClick();
-        }
-        return true;
+        if (event->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton)
+            following_ = nullptr;
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void TForm2::StartMoving(QMouseEvent* event)
+void TForm2::StartMoving(SkinPicture* strip, Qt::MouseButton button, QPoint pos)
 {
-    // The window manager's move follows the left button only; other buttons
-    // and window systems that refuse are followed by hand.
+    // The window manager's move ends on a left-button release only, so only
+    // a left press is handed to it; other buttons, and window systems that
+    // refuse, are followed by hand.
     QWindow* window = windowHandle();
-    if (event->button() == Qt::LeftButton && window && window->startSystemMove())
+    if (button == Qt::LeftButton && window && window->startSystemMove())
         return;
-    following_ = true;
-    grabOffset_ = event->globalPosition().toPoint() - pos();
+    following_ = strip;
+    grabOffset_ = strip->mapToGlobal(pos) - this->pos();
 }
 
 void ShowDaySchedule(int row, const QString& displayName)

@@ -9,21 +9,21 @@
 #include <array>
 #include <vector>
 
-class QLabel;
 class QMouseEvent;
 
 namespace kavalo {
 
-class ScheduleLabel;
+class EllipsLabel;
+class SkinPicture;
 
 // Slot i holds row i's control; rows count from 1 and slot 0 stays empty. A
 // slot empties itself when the window that owns its control is destroyed.
 template <typename Control>
 using ScheduleRowTable = std::array<QPointer<Control>, ScheduleRowCapacity + 1>;
 
-extern ScheduleRowTable<QLabel> ScheduleRowImages;
-extern ScheduleRowTable<ScheduleLabel> ScheduleTimeLabels;
-extern ScheduleRowTable<ScheduleLabel> ScheduleTitleLabels;
+extern ScheduleRowTable<SkinPicture> ScheduleRowImages;
+extern ScheduleRowTable<EllipsLabel> ScheduleTimeLabels;
+extern ScheduleRowTable<EllipsLabel> ScheduleTitleLabels;
 
 // The day schedule window: one channel's whole broadcast day, one 13-pixel
 // row per programme, the programme on air in colour. Borderless and skinned;
@@ -35,17 +35,18 @@ public:
     explicit TForm2(QWidget* parent = nullptr);
     ~TForm2() override;
 
-    QLabel* Image1;        // top strip
-    QLabel* Image2;        // bottom strip
-    QLabel* imgclosebut;   // close glyph on the top strip
+    SkinPicture* Image1;        // top strip, 320 x 12
+    SkinPicture* Image2;        // bottom strip, 320 x 6
+    SkinPicture* imgclosebut;   // 8 x 8 close glyph at 305, 2
     BalloonControl bc1;
 
     void FormCreate();
     void FormDestroy();
     void FormClose();
     void FormKeyPress(QChar Key);
-    void Image1MouseDown(QMouseEvent* event);
-    void Image2MouseDown(QMouseEvent* event);
+    // Any button on a strip starts moving the window; Pos is in the strip's coordinates.
+    void Image1MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, QPoint Pos);
+    void Image2MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, QPoint Pos);
     void imgclosebutClick();
     void LabelkellClick(QObject* Sender);
     void LabelsaadeClick(QObject* Sender);
@@ -60,12 +61,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void StartMoving(QMouseEvent* event);
+    void StartMoving(SkinPicture* strip, Qt::MouseButton button, QPoint pos);
     void StoreGeometry() const;
 
-    bool following_ = false;   // moving by hand where the window system will not
+    SkinPicture* following_ = nullptr;   // the strip moved by hand where the window system will not
     QPoint grabOffset_;
-    bool closePressed_ = false;
 };
 
 extern TForm2* Form2;

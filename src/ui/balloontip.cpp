@@ -1,6 +1,7 @@
 #include "ui/balloontip.h"
 
 #include "ui/balloontext.h"
+#include "ui/skin.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -48,9 +49,7 @@ void Forget(BalloonTip* balloon)
 
 QFont TipFont(bool bold)
 {
-    QFont font(QStringLiteral("Tahoma"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSize(8);
+    QFont font = ProgramFont(8);
     font.setBold(bold);
     return font;
 }
@@ -58,7 +57,7 @@ QFont TipFont(bool bold)
 QPixmap IconPicture(TBalloonType type, const QStyle* style)
 {
     if (type == blnInfo) {
-        const QPixmap own(QStringLiteral(":/info-16.png"));
+        const QPixmap own = SkinPixmap(":/info-16.png");
         if (!own.isNull())
             return own;
     }

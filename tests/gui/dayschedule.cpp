@@ -6,11 +6,11 @@
 #include "data/paths.h"
 #include "schedule/Unit2.h"
 #include "schedule/detailsballoon.h"
-#include "schedule/schedulelabel.h"
+#include "ui/ellipslabel.h"
+#include "ui/skinpicture.h"
 #include "ui/messages.h"
 
 #include <QCursor>
-#include <QLabel>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -196,19 +196,20 @@ void DayScheduleTest::rowsHoldTheDayFile()
     Open(1, QStringLiteral("Eesti Televisioon"));
     QCOMPARE(Form2->windowTitle(), QStringLiteral("Eesti Televisioon"));
 
-    ScheduleLabel* time = ScheduleTimeLabels[1];
-    ScheduleLabel* title = ScheduleTitleLabels[1];
-    QCOMPARE(time->text(), QStringLiteral("06:00"));
+    EllipsLabel* time = ScheduleTimeLabels[1];
+    EllipsLabel* title = ScheduleTitleLabels[1];
+    QCOMPARE(time->Text(), QStringLiteral("06:00"));
     QCOMPARE(time->geometry(), QRect(6, 12, 30, 13));
-    QCOMPARE(title->text(), QStringLiteral("Õhtu uudised"));
-    QCOMPARE(title->Hint, QStringLiteral("Pärl <b>x</b>"));
-    QCOMPARE(title->textFormat(), Qt::PlainText);
-    QCOMPARE(ScheduleTimeLabels[2]->text(), QStringLiteral("7:05"));
-    QCOMPARE(ScheduleTitleLabels[2]->text(), QString(80, u'W'));   // kept whole, cut only on screen
+    QCOMPARE(title->Text(), QStringLiteral("Õhtu uudised"));
+    QCOMPARE(title->Hint(), QStringLiteral("Pärl <b>x</b>"));
+    QCOMPARE(title->DisplayedText(), QStringLiteral("Õhtu uudised"));
+    QCOMPARE(ScheduleTimeLabels[2]->Text(), QStringLiteral("7:05"));
+    QCOMPARE(ScheduleTitleLabels[2]->Text(), QString(80, u'W'));   // kept whole, cut only on screen
+    QVERIFY(ScheduleTitleLabels[2]->DisplayedText().endsWith(QStringLiteral("...")));
     QCOMPARE(ScheduleRowImages[2]->geometry(), QRect(0, 25, 320, 13));
     for (std::size_t i = 1; i <= 2; ++i) {
-        QCOMPARE(ScheduleTimeLabels[i]->Tag, int(i));
-        QCOMPARE(ScheduleTitleLabels[i]->Tag, int(i));
+        QCOMPARE(ScheduleTimeLabels[i]->Tag(), int(i));
+        QCOMPARE(ScheduleTitleLabels[i]->Tag(), int(i));
         QCOMPARE(ScheduleTitleLabels[i]->parentWidget(), Form2);
         QCOMPARE(ScheduleTitleLabels[i]->cursor().shape(), Qt::PointingHandCursor);
         QCOMPARE(ScheduleTitleLabels[i]->font().pointSize(), 8);
@@ -295,7 +296,7 @@ void DayScheduleTest::readsTheBroadcastDaysFile()
                                           "4=03:30|Eile|d\r\n5=04:30|Eile|e\r\n6=04:50|Eile|f\r\n");
     WriteFile(DayFile(Today), "[etv]\r\n0=3\r\n1=06:00|T\xE4na|a\r\n2=12:00|T\xE4na|b\r\n3=20:00|T\xE4na|c\r\n");
     Open();
-    QCOMPARE(ScheduleTitleLabels[1]->text(), shown);
+    QCOMPARE(ScheduleTitleLabels[1]->Text(), shown);
     QCOMPARE(TextColour(ScheduleTitleLabels[static_cast<std::size_t>(markRow)]), markColour);
     QCOMPARE(TextColour(ScheduleTimeLabels[static_cast<std::size_t>(markRow)]), markColour);
 }
@@ -307,11 +308,11 @@ void DayScheduleTest::malformedLinesStillOpen()
     Open();
     QVERIFY(Form2->isVisible());
     QCOMPARE(Form2->height(), 13 * 5 + 18);
-    QCOMPARE(ScheduleTitleLabels[2]->text(), QStringLiteral("Vigane aeg"));
-    QCOMPARE(ScheduleTitleLabels[2]->Hint, QString());
-    QCOMPARE(ScheduleTimeLabels[3]->text(), QString());
-    QCOMPARE(ScheduleTimeLabels[4]->text(), QStringLiteral("13:00"));
-    QCOMPARE(ScheduleTitleLabels[4]->text(), QString());
+    QCOMPARE(ScheduleTitleLabels[2]->Text(), QStringLiteral("Vigane aeg"));
+    QCOMPARE(ScheduleTitleLabels[2]->Hint(), QString());
+    QCOMPARE(ScheduleTimeLabels[3]->Text(), QString());
+    QCOMPARE(ScheduleTimeLabels[4]->Text(), QStringLiteral("13:00"));
+    QCOMPARE(ScheduleTitleLabels[4]->Text(), QString());
     // 09:00: the first good time after now is 13:00 in row 4, so row 3 is on air.
     QCOMPARE(TextColour(ScheduleTitleLabels[3]), QColor(255, 0, 0));
 }
@@ -492,7 +493,7 @@ void DayScheduleTest::stripsMoveTheWindow()
     QFETCH(Qt::MouseButton, button);
     Open();
     Form2->move(300, 300);
-    QLabel* strip = bottom ? Form2->Image2 : Form2->Image1;
+    SkinPicture* strip = bottom ? Form2->Image2 : Form2->Image1;
     const QPoint grip(100, 3);
     QTest::mousePress(strip, button, {}, grip);
     QMouseEvent drag(QEvent::MouseMove, QPointF(grip + QPoint(40, 25)), QPointF(strip->mapToGlobal(grip) + QPoint(40, 25)),
