@@ -51,6 +51,10 @@ QFont TipFont(bool bold)
 {
     QFont font = ProgramFont(8);
     font.setBold(bold);
+    // Small bold type smoothed turns grey and thin; drawn crisp it reads as
+    // bold, as in the system's own tips.
+    if (bold)
+        font.setStyleStrategy(QFont::NoAntialias);
     return font;
 }
 
