@@ -7,6 +7,7 @@
 #include "data/paths.h"
 #include "schedule/detailsballoon.h"
 #include "ui/application.h"
+#include "ui/desktop.h"
 #include "ui/ellipslabel.h"
 #include "ui/skin.h"
 #include "ui/skinpicture.h"
@@ -214,6 +215,8 @@ void TForm2::BuildScheduleRows(const std::vector<ProgrammeLine>& programmes, Sch
     }
     imgclosebut->raise();
     show();
+    // Like the main window, the program's windows keep off the taskbar.
+    HideTaskbarButton(this);
     raise();
     activateWindow();
 }
