@@ -6,6 +6,8 @@
 #include "onair/onairrows.h"
 #include "reminders/duecheck.h"
 #include "reminders/reminderalerts.h"
+#include "schedule/Unit2.h"
+#include "schedule/detailsballoon.h"
 #include "ui/application.h"
 #include "ui/desktop.h"
 #include "ui/ellipslabel.h"
@@ -16,6 +18,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QTimer>
 #include <algorithm>
@@ -77,6 +80,12 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     Timer3 = MakeTimer(this, 60000);
     Timer4 = MakeTimer(this, 2000);
 
+    // The titles' balloon: information icon, fading in, up until clicked.
+    bc1.Duration = 0;
+    bc1.BalloonType = blnInfo;
+    bc1.AnimationType = baBlend;
+    bc1.AnimationSpeed = 300;
+
     // ---- Schedule download and its checks: connections ----
     HTTPGet1 = std::make_unique<CurlHttpGet>();
     Schedule = std::make_unique<ScheduleUpdate>(
@@ -92,6 +101,10 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     connect(Timer3, &QTimer::timeout, this, &TForm1::Timer3Timer);
 
     // ---- Tray icon, popup menu, caption buttons: connections ----
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state != Qt::ApplicationActive)
+            ApplicationEvents1Deactivate();
+    });
 
     // Start-up is not an event handler, so its errors are reported here.
     ReportingErrors([this] { FormCreate(); });
@@ -174,7 +187,7 @@ void TForm1::ApplyWindowSettings()
         setWindowState(windowState() | Qt::WindowMinimized);
     }
 
-    // [seaded] "b1tyyp" sets the corner of bc1's arrow here once the balloon exists.
+    ApplyBalloonPlacement(bc1, settings.ReadInteger("seaded", "b1tyyp", 1));
 }
 
 void TForm1::LayoutCaptionButtons()
@@ -201,11 +214,32 @@ void TForm1::HTTPGet1DoneString(HttpGet*, const std::string& Result) { Schedule-
 
 void TForm1::HTTPGet1Error(HttpGet*) { Schedule->HTTPGet1Error(); }
 
-// ---- Row clicks: bodies come with the day schedule window and the balloon ----
+// ---- Row clicks ----
 
-void TForm1::LabelkClick(EllipsLabel*) {}
+void TForm1::LabelkClick(EllipsLabel* Sender)
+{
+    const int row = Sender ? Sender->Tag() : 0;
+    if (row < 1 || row > RowSlots || !ChannelNameLabels[row])
+        return;
+    ShowDaySchedule(row, ChannelNameLabels[row]->Text());
+}
 
-void TForm1::LabelsClick(EllipsLabel*) {}
+void TForm1::LabelsClick(EllipsLabel* Sender)
+{
+    const int row = Sender ? Sender->Tag() : 0;
+    if (row < 1 || row > RowSlots || !TitleLabels[row])
+        return;
+    EllipsLabel* title = TitleLabels[row];
+    ShowDetailsBalloon(bc1, "b1reapikkus", title->Text(), title->Hint());
+}
+
+// ---- Application activation ----
+
+void TForm1::ApplicationEvents1Deactivate()
+{
+    CloseAllBalloons();
+    // The fading while inactive comes with the tray icon.
+}
 
 void TForm1::Timer3Timer() { OpenDueReminderAlerts(*reminderDueCheck_); }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/balloontip.h"
+
 #include <QWidget>
 #include <memory>
 #include <string>
@@ -64,9 +66,9 @@ public:
     void HTTPGet1Error(HttpGet* Sender);
 
     // ---- Row clicks, day schedule window and details balloon ----
-    // (bc1.) The rows call these two; their bodies come with those windows.
-    void LabelkClick(EllipsLabel* Sender);   // a channel name was clicked
-    void LabelsClick(EllipsLabel* Sender);   // a title was clicked
+    BalloonControl bc1;                      // the balloon of the titles; its corner from "b1tyyp"
+    void LabelkClick(EllipsLabel* Sender);   // a channel name: that channel's day schedule
+    void LabelsClick(EllipsLabel* Sender);   // a title: its details balloon
 
     // ---- Reminders ----
     // Every minute: fires the due reminders, each in an alert window.
@@ -74,6 +76,8 @@ public:
 
     // ---- Tray icon, popup menu, caption buttons, application activation ----
     // (tray1, traymenu1, ApplicationEvents1 and their handlers, FormKeyPress)
+    // The program lost the focus to another application.
+    void ApplicationEvents1Deactivate();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
