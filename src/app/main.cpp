@@ -1,4 +1,7 @@
 #include "app/proov1.h"
+#include "reminders/alarm.h"
+#include "schedule/Unit2.h"
+#include "schedule/detailsballoon.h"
 #include "ui/application.h"
 #include "ui/desktop.h"
 #include "ui/skin.h"
@@ -22,6 +25,9 @@ int main(int argc, char** argv)
     // 3. The other windows, hidden, in this order: the settings dialog
     // (TPagesDlg), the day schedule window (TForm2), the about box
     // (TAboutBox), the reminder alert window (TForm4).
+    Form2 = new TForm2;
+    auto alertWindow = std::make_unique<TForm4>();
+    Form4 = alertWindow.get();
 
     // 4. The event loop, showing the main window unless it starts in the tray.
     if (!mainWindow->isMinimized())
@@ -29,6 +35,11 @@ int main(int argc, char** argv)
     const int result = KavaloApplication::exec();
 
     // 5. The windows go, the main window last: its FormDestroy stores its place.
+    CloseAllBalloons();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    delete Form2;
+    Form2 = nullptr;
+    alertWindow.reset();
     mainWindow.reset();
     return result;
 }

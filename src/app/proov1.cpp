@@ -1,16 +1,24 @@
 #include "app/proov1.h"
 
+#include "data/clock.h"
 #include "data/inifile.h"
 #include "data/paths.h"
 #include "onair/onairrows.h"
+#include "reminders/duecheck.h"
+#include "reminders/reminderalerts.h"
+#include "schedule/Unit2.h"
+#include "schedule/detailsballoon.h"
 #include "ui/application.h"
 #include "ui/desktop.h"
 #include "ui/ellipslabel.h"
 #include "ui/skin.h"
 #include "ui/skinpicture.h"
+#include "update/curlhttpget.h"
+#include "update/scheduleupdate.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QTimer>
 #include <algorithm>
@@ -72,11 +80,31 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     Timer3 = MakeTimer(this, 60000);
     Timer4 = MakeTimer(this, 2000);
 
+    // The titles' balloon: information icon, fading in, up until clicked.
+    bc1.Duration = 0;
+    bc1.BalloonType = blnInfo;
+    bc1.AnimationType = baBlend;
+    bc1.AnimationSpeed = 300;
+
     // ---- Schedule download and its checks: connections ----
+    HTTPGet1 = std::make_unique<CurlHttpGet>();
+    Schedule = std::make_unique<ScheduleUpdate>(
+        *HTTPGet1, ScheduleUpdateHooks{[this] { BuildOnAirRows(*this); }, [this] { Timer2->stop(); },
+                                       [this] { Timer2->start(); }});
+    HTTPGet1->SetOnDoneString([this](const std::string& result) { HTTPGet1DoneString(HTTPGet1.get(), result); });
+    HTTPGet1->SetOnError([this](const std::string&) { HTTPGet1Error(HTTPGet1.get()); });
+    connect(Timer2, &QTimer::timeout, this, &TForm1::Timer2Timer);
+    connect(Timer4, &QTimer::timeout, this, &TForm1::Timer4Timer);
 
     // ---- Reminders: connections ----
+    reminderDueCheck_ = std::make_unique<ReminderDueCheck>(Now());
+    connect(Timer3, &QTimer::timeout, this, &TForm1::Timer3Timer);
 
     // ---- Tray icon, popup menu, caption buttons: connections ----
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state != Qt::ApplicationActive)
+            ApplicationEvents1Deactivate();
+    });
 
     // Start-up is not an event handler, so its errors are reported here.
     ReportingErrors([this] { FormCreate(); });
@@ -160,7 +188,7 @@ void TForm1::ApplyWindowSettings()
         setWindowState(windowState() | Qt::WindowMinimized);
     }
 
-    // [seaded] "b1tyyp" sets the corner of bc1's arrow here once the balloon exists.
+    ApplyBalloonPlacement(bc1, settings.ReadInteger("seaded", "b1tyyp", 1));
 }
 
 void TForm1::LayoutCaptionButtons()
@@ -171,11 +199,50 @@ void TForm1::LayoutCaptionButtons()
     BuildOnAirRows(*this);
 }
 
-// ---- Row clicks: bodies come with the day schedule window and the balloon ----
+// ---- Schedule download and its checks ----
 
-void TForm1::LabelkClick(EllipsLabel*) {}
+void TForm1::Timer4Timer()
+{
+    Timer4->stop();
+    Schedule->CheckScheduleAtStartup();
+}
 
-void TForm1::LabelsClick(EllipsLabel*) {}
+void TForm1::Timer2Timer() { Schedule->Timer2Timer(); }
+
+void TForm1::UuendaClick() { Schedule->UuendaClick(); }
+
+void TForm1::HTTPGet1DoneString(HttpGet*, const std::string& Result) { Schedule->HTTPGet1DoneString(Result); }
+
+void TForm1::HTTPGet1Error(HttpGet*) { Schedule->HTTPGet1Error(); }
+
+// ---- Row clicks ----
+
+void TForm1::LabelkClick(EllipsLabel* Sender)
+{
+    const int row = Sender ? Sender->Tag() : 0;
+    if (row < 1 || row > RowSlots || !ChannelNameLabels[row])
+        return;
+    ShowDaySchedule(row, ChannelNameLabels[row]->Text());
+}
+
+void TForm1::LabelsClick(EllipsLabel* Sender)
+{
+    const int row = Sender ? Sender->Tag() : 0;
+    if (row < 1 || row > RowSlots || !TitleLabels[row])
+        return;
+    EllipsLabel* title = TitleLabels[row];
+    ShowDetailsBalloon(bc1, "b1reapikkus", title->Text(), title->Hint());
+}
+
+// ---- Application activation ----
+
+void TForm1::ApplicationEvents1Deactivate()
+{
+    CloseAllBalloons();
+    // The fading while inactive comes with the tray icon.
+}
+
+void TForm1::Timer3Timer() { OpenDueReminderAlerts(*reminderDueCheck_); }
 
 // ---- Qt events to the handlers ----
 

@@ -1,11 +1,18 @@
 #pragma once
 
+#include "ui/balloontip.h"
+
 #include <QTimer>
 #include <QWidget>
+#include <memory>
+#include <string>
 
 namespace kavalo {
 
 class EllipsLabel;
+class HttpGet;
+class ReminderDueCheck;
+class ScheduleUpdate;
 class SkinPicture;
 
 // The main window "Hetkel eetris": borderless and skinned, a top strip with
@@ -49,18 +56,27 @@ public:
     void LayoutCaptionButtons();
 
     // ---- Schedule download and its checks ----
-    // (HTTPGet1, UuendaClick, Timer2Timer, Timer4Timer)
+    std::unique_ptr<HttpGet> HTTPGet1;          // the libcurl client
+    std::unique_ptr<ScheduleUpdate> Schedule;   // download state and checks, over HTTPGet1
+    void Timer4Timer();   // stops Timer4 for good, then the start-up check
+    void Timer2Timer();
+    void UuendaClick();
+    void HTTPGet1DoneString(HttpGet* Sender, const std::string& Result);
+    void HTTPGet1Error(HttpGet* Sender);
 
     // ---- Row clicks, day schedule window and details balloon ----
-    // (bc1.) The rows call these two; their bodies come with those windows.
-    void LabelkClick(EllipsLabel* Sender);   // a channel name was clicked
-    void LabelsClick(EllipsLabel* Sender);   // a title was clicked
+    BalloonControl bc1;                      // the balloon of the titles; its corner from "b1tyyp"
+    void LabelkClick(EllipsLabel* Sender);   // a channel name: that channel's day schedule
+    void LabelsClick(EllipsLabel* Sender);   // a title: its details balloon
 
     // ---- Reminders ----
-    // (Timer3Timer)
+    // Every minute: fires the due reminders, each in an alert window.
+    void Timer3Timer();
 
     // ---- Tray icon, popup menu, caption buttons, application activation ----
     // (tray1, traymenu1, ApplicationEvents1 and their handlers, FormKeyPress)
+    // The program lost the focus to another application.
+    void ApplicationEvents1Deactivate();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -69,6 +85,9 @@ protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
+
+private:
+    std::unique_ptr<ReminderDueCheck> reminderDueCheck_;   // remembers the minutes checked
 };
 
 // The main window while it exists; set as soon as its creation starts, so

@@ -4,8 +4,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -33,17 +31,99 @@ bool WriteAll(int fd, std::string_view content)
     return true;
 }
 
+struct Closing {
+    int fd;
+    ~Closing() { ::close(fd); }
+};
+
+enum class ReadResult { Read, Missing, Failed };
+
+ReadResult ReadInto(const std::filesystem::path& file, std::string& content, int& error)
+{
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
+        return error == ENOENT || error == ENOTDIR ? ReadResult::Missing : ReadResult::Failed;
+    }
+    const Closing closing{fd};
+    struct stat info {};
+    std::size_t expected = 0;
+    if (::fstat(fd, &info) == 0 && info.st_size > 0)
+        expected = static_cast<std::size_t>(info.st_size);
+    // One byte more than the size, so a file that grows meanwhile is read
+    // to its end too.
+    content.resize(expected + 1);
+    std::size_t have = 0;
+    for (;;) {
+        if (have == content.size())
+            content.resize(content.size() * 2);
+        const ssize_t got = ::read(fd, content.data() + have, content.size() - have);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            error = errno;
+            return ReadResult::Failed;
+        }
+        if (got == 0)
+            break;
+        have += static_cast<std::size_t>(got);
+    }
+    content.resize(have);
+    return ReadResult::Read;
+}
+
 } // namespace
 
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
+    std::string content;
+    int error = 0;
+    if (ReadInto(file, content, error) != ReadResult::Read)
         return std::nullopt;
     return content;
+}
+
+std::optional<std::string> ReadFileForRewrite(const std::filesystem::path& file)
+{
+    std::string content;
+    int error = 0;
+    switch (ReadInto(file, content, error)) {
+    case ReadResult::Read:
+        return content;
+    case ReadResult::Missing:
+        return std::nullopt;
+    case ReadResult::Failed:
+        break;
+    }
+    Refused(file, error);
+}
+
+bool FileHolds(const std::filesystem::path& file, std::string_view content)
+{
+    // Read, not mapped: a program that shortens the file meanwhile would
+    // turn a mapping into a crash.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const Closing closing{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || static_cast<unsigned long long>(info.st_size) != content.size())
+        return false;
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (got == 0)
+            return content.empty();
+        const auto size = static_cast<std::size_t>(got);
+        if (size > content.size() || std::memcmp(buffer, content.data(), size) != 0)
+            return false;
+        content.remove_prefix(size);
+    }
 }
 
 void ReplaceFileAtomically(const std::filesystem::path& file, std::string_view content)

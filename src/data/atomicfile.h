@@ -17,6 +17,15 @@ public:
 // The whole file, or nothing when it is missing or cannot be read.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& file);
 
+// The whole file before rewriting it: nothing when it is missing. A file that
+// is there but cannot be read raises FileWriteError, so a rewrite never
+// replaces content it could not see.
+std::optional<std::string> ReadFileForRewrite(const std::filesystem::path& file);
+
+// Whether the file holds exactly these bytes; false when it cannot be read.
+// Compares piece by piece without copying the file.
+bool FileHolds(const std::filesystem::path& file, std::string_view content);
+
 // Writes the bytes to a temporary file in the same folder, flushes it to disk
 // and renames it over the file, so a reader sees the old or the new content
 // and never a part. Raises FileWriteError and leaves the old file whole when

@@ -22,6 +22,9 @@ int BroadcastTimeKey(std::string_view time)
     // Without this check "8" would key as 8 and sort before every real time.
     if (parts.size() < 2)
         throw ConvertError("'" + std::string(time) + "' is not a valid time");
+    // Nor may "08:" key as 8: an empty minute is no whole number.
+    if (parts[1].empty())
+        ToWholeNumber(parts[1]);
     if (hour <= 4)
         hour += 24;
     return ToWholeNumber(std::to_string(hour) + parts[1]);

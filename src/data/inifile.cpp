@@ -3,6 +3,7 @@
 #include "data/atomicfile.h"
 #include "data/wholenumber.h"
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -72,11 +73,16 @@ struct Line {
     std::size_t end;   // one past the line end
 };
 
+// A UTF-8 byte order mark, as some editors put at the start of a file. It
+// is kept, but not taken as part of the first line, so the first section
+// of such a file is found.
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+
 // CR LF, LF and a lone CR all end a line.
 template <typename Visit>
 void ForEachLine(std::string_view content, Visit&& visit)
 {
-    std::size_t begin = 0;
+    std::size_t begin = content.starts_with(ByteOrderMark) ? ByteOrderMark.size() : 0;
     while (begin < content.size()) {
         std::size_t stop = begin;
         while (stop < content.size() && content[stop] != '\r' && content[stop] != '\n')
@@ -121,12 +127,58 @@ ParsedLine ParseLine(std::string_view text)
     return parsed;
 }
 
+bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+bool IsValidUtf8(std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t length;
+        char32_t code;
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2, code = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3, code = lead & 0x0F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4, code = lead & 0x07;
+        } else {
+            return false;
+        }
+        if (i + length > text.size())
+            return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto c = static_cast<unsigned char>(text[i + k]);
+            if (!IsContinuation(c))
+                return false;
+            code = (code << 6) | (c & 0x3F);
+        }
+        const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
+        if (overlong || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return false;
+        i += length;
+    }
+    return true;
+}
+
 std::string ReadableValue(std::string_view raw)
 {
     std::string_view value = Trim(raw);
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
         value = value.substr(1, value.size() - 2);
-    return std::string(value.substr(0, MaxValueLength));
+    if (value.size() <= MaxValueLength)
+        return std::string(value);
+    // The cut counts bytes. In a UTF-8 text it must not split a character,
+    // or the shortened text would no longer read as UTF-8 and would be shown
+    // as Windows-1257 throughout.
+    std::size_t cut = MaxValueLength;
+    if (IsValidUtf8(value))
+        while (cut > 0 && IsContinuation(static_cast<unsigned char>(value[cut])))
+            --cut;
+    return std::string(value.substr(0, cut));
 }
 
 // ---- parsed file and its cache ----------------------------------------------
@@ -165,6 +217,11 @@ struct FileStamp {
 
 long long Nanoseconds(const struct timespec& t) { return t.tv_sec * 1000000000LL + t.tv_nsec; }
 
+// The last change to the file. The status change time counts too: a program
+// that sets the modification time back (as copying and syncing tools do)
+// still moves it.
+long long LastChangeNs(const FileStamp& stamp) { return std::max(stamp.modifiedNs, stamp.changedNs); }
+
 FileStamp StampOf(const std::filesystem::path& file)
 {
     FileStamp stamp;
@@ -198,10 +255,16 @@ long long WallClockNs()
 // the bytes as well.
 constexpr long long RacyWindowNs = 2'000'000'000LL;
 
+// A few files are in use at a time: the settings, the reminders and a day
+// file or two. Day files accumulate one a day, so the cache keeps only the
+// files read last.
+constexpr std::size_t MaxCachedFiles = 8;
+
 struct CacheEntry {
     FileStamp stamp;
     std::shared_ptr<const Parsed> parsed;
     bool racy = true;
+    unsigned long long lastUse = 0;
 };
 
 class ParseCache {
@@ -218,14 +281,15 @@ public:
         }
         if (it != entries_.end() && it->second.stamp == stamp) {
             CacheEntry& entry = it->second;
+            entry.lastUse = ++uses_;
             if (!entry.racy)
                 return entry.parsed;
             const long long now = WallClockNs();
-            std::optional<std::string> content = ReadWholeFile(file);
-            if (content && *content == entry.parsed->content) {
-                entry.racy = now - stamp.modifiedNs < RacyWindowNs;
+            if (FileHolds(file, entry.parsed->content)) {
+                entry.racy = now - LastChangeNs(stamp) < RacyWindowNs;
                 return entry.parsed;
             }
+            std::optional<std::string> content = ReadWholeFile(file);
             if (!content)
                 return Empty();
             return Store(file, stamp, std::move(*content), now);
@@ -263,6 +327,12 @@ public:
         entries_.clear();
     }
 
+    std::size_t Count()
+    {
+        std::lock_guard lock(mutex_);
+        return entries_.size();
+    }
+
 private:
     std::shared_ptr<const Parsed> Store(const std::filesystem::path& file, const FileStamp& stamp,
                                         std::string content, long long now)
@@ -270,8 +340,17 @@ private:
         CacheEntry& entry = entries_[file.native()];
         entry.stamp = stamp;
         entry.parsed = Parse(std::move(content));
-        entry.racy = now - stamp.modifiedNs < RacyWindowNs;
-        return entry.parsed;
+        entry.racy = now - LastChangeNs(stamp) < RacyWindowNs;
+        entry.lastUse = ++uses_;
+        std::shared_ptr<const Parsed> parsed = entry.parsed;
+        if (entries_.size() > MaxCachedFiles) {
+            auto oldest = entries_.begin();
+            for (auto e = entries_.begin(); e != entries_.end(); ++e)
+                if (e->second.lastUse < oldest->second.lastUse)
+                    oldest = e;
+            entries_.erase(oldest);
+        }
+        return parsed;
     }
 
     static std::shared_ptr<const Parsed> Empty()
@@ -282,6 +361,7 @@ private:
 
     std::mutex mutex_;
     std::unordered_map<std::filesystem::path::string_type, CacheEntry> entries_;
+    unsigned long long uses_ = 0;
 };
 
 ParseCache& Cache()
@@ -297,6 +377,10 @@ ParseCache& Cache()
 std::string WithIniValue(std::string content, std::string_view section, std::string_view key,
                          std::string_view value)
 {
+    // Names are matched trimmed, as they are read.
+    section = Trim(section);
+    key = Trim(key);
+
     // A line end inside a value would start new lines in the file, so a
     // value is always written as one line.
     std::string oneLine(value);
@@ -355,28 +439,33 @@ std::string WithIniValue(std::string content, std::string_view section, std::str
 
 IniFile::IniFile(std::filesystem::path file) : file_(std::move(file)) {}
 
+namespace {
+
+// The value of a key, or nothing; the parsed file stays alive while the
+// caller holds the pointer.
+const std::string* FindValue(const Parsed& parsed, std::string_view section, std::string_view key)
+{
+    const auto s = parsed.sections.find(Trim(section));
+    if (s == parsed.sections.end())
+        return nullptr;
+    const auto k = s->second.find(Trim(key));
+    return k == s->second.end() ? nullptr : &k->second;
+}
+
+} // namespace
+
 std::string IniFile::ReadString(std::string_view section, std::string_view key, std::string_view def) const
 {
     const std::shared_ptr<const Parsed> parsed = Cache().Get(file_);
-    const auto s = parsed->sections.find(section);
-    if (s == parsed->sections.end())
-        return std::string(def);
-    const auto k = s->second.find(key);
-    if (k == s->second.end())
-        return std::string(def);
-    return k->second;
+    const std::string* value = FindValue(*parsed, section, key);
+    return value ? *value : std::string(def);
 }
 
 int IniFile::ReadInteger(std::string_view section, std::string_view key, int def) const
 {
     const std::shared_ptr<const Parsed> parsed = Cache().Get(file_);
-    const auto s = parsed->sections.find(section);
-    if (s == parsed->sections.end())
-        return def;
-    const auto k = s->second.find(key);
-    if (k == s->second.end())
-        return def;
-    return ParseWholeNumber(k->second).value_or(def);
+    const std::string* value = FindValue(*parsed, section, key);
+    return value ? ParseWholeNumber(*value).value_or(def) : def;
 }
 
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) const
@@ -393,12 +482,19 @@ void IniFile::WriteInteger(std::string_view section, std::string_view key, int v
 
 void IniFile::ForgetCachedFilesForTests() { Cache().Clear(); }
 
+std::size_t IniFile::CachedFileCountForTests() { return Cache().Count(); }
+
 // ---- IniBatch --------------------------------------------------------------
 
 IniBatch::IniBatch(const IniFile& file) : file_(file.Path())
 {
-    std::optional<std::string> current = ReadWholeFile(file_);
-    content_ = current ? std::move(*current) : std::string();
+    try {
+        std::optional<std::string> current = ReadFileForRewrite(file_);
+        content_ = current ? std::move(*current) : std::string();
+    } catch (const FileWriteError& error) {
+        // Raised at Commit, where callers expect a write to fail.
+        readError_ = error.what();
+    }
 }
 
 void IniBatch::WriteString(std::string_view section, std::string_view key, std::string_view value)
@@ -413,6 +509,8 @@ void IniBatch::WriteInteger(std::string_view section, std::string_view key, int 
 
 void IniBatch::Commit()
 {
+    if (!readError_.empty())
+        throw IniWriteError(readError_);
     try {
         ReplaceFileAtomically(file_, content_);
     } catch (const std::runtime_error& error) {

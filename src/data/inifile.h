@@ -30,6 +30,7 @@ public:
 
     // Drops every parsed file, so the next read parses from the file.
     static void ForgetCachedFilesForTests();
+    static std::size_t CachedFileCountForTests();
 
 private:
     std::filesystem::path file_;
@@ -47,6 +48,7 @@ public:
 private:
     std::filesystem::path file_;
     std::string content_;
+    std::string readError_;   // the file is there but could not be read
 };
 
 // The content with one key written as a Windows private-profile write would.

@@ -18,7 +18,8 @@ QtMessagePresenter& Boxes()
 KavaloApplication::KavaloApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("Kavalo"));
-    setApplicationDisplayName(QStringLiteral("Kavalo"));
+    // Only the name: a display name would be appended to every window title
+    // on X11 ("Timer — Kavalo").
     InstallMessagePresenter(&Boxes());
 }
 

@@ -7,9 +7,7 @@ namespace kavalo {
 
 bool QtMessagePresenter::Present(MessageKind kind, const QString& text)
 {
-    const QString caption = QApplication::applicationDisplayName().isEmpty()
-                                ? QStringLiteral("Kavalo")
-                                : QApplication::applicationDisplayName();
+    const QString caption = QApplication::applicationName();
     QMessageBox box(kind == MessageKind::Question ? QMessageBox::Information : QMessageBox::NoIcon,
                     caption, text,
                     kind == MessageKind::Question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok);

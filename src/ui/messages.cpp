@@ -25,13 +25,21 @@ bool Present(MessageKind kind, const QString& text)
     MessagePresenter* presenter = Presenter();
     if (!presenter)
         return false;
-    if (kind != MessageKind::Question && OpenTexts().contains(text))
+    const bool open = OpenTexts().contains(text);
+    if (kind != MessageKind::Question && open)
         return true;
-    OpenTexts().insert(text);
+    // Only the outermost box with a text takes it off the list again.
+    if (!open)
+        OpenTexts().insert(text);
     struct Closing {
         const QString& text;
-        ~Closing() { OpenTexts().remove(text); }
-    } closing{text};
+        bool owner;
+        ~Closing()
+        {
+            if (owner)
+                OpenTexts().remove(text);
+        }
+    } closing{text, !open};
     return presenter->Present(kind, text);
 }
 

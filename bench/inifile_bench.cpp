@@ -1,0 +1,246 @@
+// The reads of one on-air rebuild against one parse of the day file, and
+// against QSettings on the same files.
+//
+//   parse_cold        one read of the day file with an empty cache (a)
+//   onair_reads       every read of one rebuild, cache warm (b)
+//   onair_qsettings   the same reads through QSettings in INI format (c)
+//   onair_reads_just_written
+//                     (b) right after the day file was stored, as after a
+//                     download: the file is younger than the cache's racy
+//                     window, so reads compare its bytes
+//
+// The day file and the settings file are backdated, as files stored a while
+// ago are; the cache trusts a file's stamp only once it is old enough.
+
+#include "data/atomicfile.h"
+#include "data/broadcast.h"
+#include "data/fields.h"
+#include "data/inifile.h"
+#include "data/paths.h"
+#include "large_dayfile.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QSettings>
+#include <QString>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+namespace kavalo::bench {
+namespace {
+
+const QDate BenchDate(2005, 2, 3);
+constexpr int OnAirNow = 2000;   // 20:00
+
+enum class Which { Settings, Day };
+
+// One read as the rebuild makes it.
+struct Read {
+    Which file;
+    std::string section;
+    std::string key;
+    std::string def;
+    bool integer;
+};
+
+struct Files {
+    std::filesystem::path folder;
+    std::filesystem::path day;
+    std::filesystem::path settings;
+    std::vector<Read> reads;
+};
+
+Files& TheFiles()
+{
+    static Files files;
+    return files;
+}
+
+void Backdate(const std::filesystem::path& file)
+{
+    std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) - std::chrono::minutes(1));
+}
+
+// The reads of one rebuild: the count twice, then per row the code, the
+// display name, the channel's count and its entries up to the first that
+// starts after now.
+std::vector<Read> OnAirReads(const IniFile& settings, const IniFile& day)
+{
+    std::vector<Read> reads;
+    reads.push_back({Which::Settings, "kanalactive", "0", "47", true});
+    reads.push_back({Which::Settings, "kanalactive", "0", "28", true});
+    const int rows = settings.ReadInteger("kanalactive", "0", 47);
+    for (int i = 1; i <= rows && i <= 53; ++i) {
+        const std::string code = settings.ReadString("kanalactive", std::to_string(i), "100");
+        reads.push_back({Which::Settings, "kanalactive", std::to_string(i), "100", false});
+        reads.push_back({Which::Settings, "kanalinimed", code, code, false});
+        reads.push_back({Which::Day, code, "0", "0", true});
+        const int count = day.ReadInteger(code, "0", 0);
+        for (int k = 1; k <= count; ++k) {
+            reads.push_back({Which::Day, code, std::to_string(k), "", false});
+            const std::vector<std::string> fields = SplitFields(day.ReadString(code, std::to_string(k), ""), '|');
+            if (BroadcastTimeKey(fields[0]) > OnAirNow)
+                break;
+        }
+    }
+    return reads;
+}
+
+void SetUpFiles()
+{
+    Files& files = TheFiles();
+    files.folder = std::filesystem::temp_directory_path() / ("kavalo-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(files.folder);
+    ScopedProgramFolderForTests folder(files.folder);
+    files.day = DayFile(BenchDate);
+    files.settings = SettingsFile();
+    WriteLargeFiles(files.day, files.settings);
+    Backdate(files.day);
+    Backdate(files.settings);
+    // Setting the time back changes the files' status; wait until that too
+    // is older than the racy window, as it is for a file stored long ago.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    files.reads = OnAirReads(IniFile(files.settings), IniFile(files.day));
+}
+
+void parse_cold(benchmark::State& state)
+{
+    const IniFile day(TheFiles().day);
+    for (auto _ : state) {
+        IniFile::ForgetCachedFilesForTests();
+        benchmark::DoNotOptimize(day.ReadInteger("info", "0", 0));
+    }
+}
+
+void ReplayReads(const IniFile& settings, const IniFile& day, long long& checksum)
+{
+    for (const Read& read : TheFiles().reads) {
+        const IniFile& file = read.file == Which::Settings ? settings : day;
+        if (read.integer)
+            checksum += file.ReadInteger(read.section, read.key, std::stoi(read.def));
+        else
+            checksum += static_cast<long long>(file.ReadString(read.section, read.key, read.def).size());
+    }
+}
+
+void onair_reads(benchmark::State& state)
+{
+    long long checksum = 0;
+    ReplayReads(IniFile(TheFiles().settings), IniFile(TheFiles().day), checksum);   // warm the cache
+    for (auto _ : state) {
+        const IniFile settings(TheFiles().settings);
+        const IniFile day(TheFiles().day);
+        ReplayReads(settings, day, checksum);
+    }
+    benchmark::DoNotOptimize(checksum);
+    state.counters["reads"] = static_cast<double>(TheFiles().reads.size());
+}
+
+void onair_reads_just_written(benchmark::State& state)
+{
+    const std::string dayText = LargeDayText();
+    long long checksum = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ReplaceFileAtomically(TheFiles().day, dayText);   // as a download stores it
+        state.ResumeTiming();
+        const IniFile settings(TheFiles().settings);
+        const IniFile day(TheFiles().day);
+        ReplayReads(settings, day, checksum);
+    }
+    benchmark::DoNotOptimize(checksum);
+}
+
+void onair_qsettings(benchmark::State& state)
+{
+    const QString settingsPath = QString::fromStdString(TheFiles().settings.string());
+    const QString dayPath = QString::fromStdString(TheFiles().day.string());
+    std::vector<QString> keys;
+    for (const Read& read : TheFiles().reads)
+        keys.push_back(QString::fromStdString(read.section + "/" + read.key));
+    long long checksum = 0;
+    {
+        QSettings warm(dayPath, QSettings::IniFormat);
+        checksum += warm.value(QStringLiteral("info/0")).toInt();
+    }
+    for (auto _ : state) {
+        const QSettings settings(settingsPath, QSettings::IniFormat);
+        const QSettings day(dayPath, QSettings::IniFormat);
+        const std::vector<Read>& reads = TheFiles().reads;
+        for (std::size_t i = 0; i < reads.size(); ++i) {
+            const QSettings& file = reads[i].file == Which::Settings ? settings : day;
+            const QVariant value = file.value(keys[i], QString::fromStdString(reads[i].def));
+            if (reads[i].integer)
+                checksum += value.toInt();
+            else
+                checksum += value.toString().size();
+        }
+    }
+    benchmark::DoNotOptimize(checksum);
+}
+
+BENCHMARK(parse_cold)->Unit(benchmark::kMicrosecond);
+BENCHMARK(onair_reads)->Unit(benchmark::kMicrosecond);
+BENCHMARK(onair_qsettings)->Unit(benchmark::kMicrosecond);
+BENCHMARK(onair_reads_just_written)->Unit(benchmark::kMicrosecond);
+
+// Keeps each benchmark's time per iteration for the ratios at the end.
+class RecordingReporter : public benchmark::ConsoleReporter {
+public:
+    RecordingReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                seconds[run.run_name.function_name] = run.real_accumulated_time / static_cast<double>(run.iterations);
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> seconds;
+};
+
+void PrintRatios(const std::map<std::string, double>& seconds)
+{
+    const auto at = [&](const char* name) {
+        const auto it = seconds.find(name);
+        return it == seconds.end() ? 0.0 : it->second;
+    };
+    const double a = at("parse_cold"), b = at("onair_reads"), c = at("onair_qsettings"),
+                 fresh = at("onair_reads_just_written");
+    if (a <= 0 || b <= 0 || c <= 0)
+        return;
+    std::printf("\nreads per rebuild: %zu\n", TheFiles().reads.size());
+    std::printf("b/a = %.2f  (goal: at most 2)%s\n", b / a, b / a <= 2 ? "" : "  NOT MET");
+    std::printf("b/c = %.2f  (goal: below 1)%s\n", b / c, b / c < 1 ? "" : "  NOT MET");
+    if (fresh > 0)
+        std::printf("just written: %.0f us, %.1f x (a)\n", fresh * 1e6, fresh / a);
+}
+
+} // namespace
+} // namespace kavalo::bench
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    kavalo::bench::SetUpFiles();
+    kavalo::bench::RecordingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    kavalo::bench::PrintRatios(reporter.seconds);
+    std::error_code ignored;
+    std::filesystem::remove_all(kavalo::bench::TheFiles().folder, ignored);
+    return 0;
+}

@@ -1,0 +1,116 @@
+#include "reminders/alarm.h"
+
+#include "data/codepage.h"
+#include "reminders/duecheck.h"
+#include "ui/skin.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+
+namespace kavalo {
+
+TForm4* Form4 = nullptr;
+
+namespace {
+
+constexpr QPoint Place(265, 162);
+constexpr QSize OuterSize(260, 145);
+
+QFont TahomaPixels(int pixels)
+{
+    QFont font = ProgramFont();
+    font.setPixelSize(pixels);
+    return font;
+}
+
+QLabel* MakeLabel(QWidget* parent, const QRect& geometry, int pixels, bool wrap)
+{
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setWordWrap(wrap);
+    label->setFont(TahomaPixels(pixels));
+    label->setGeometry(geometry);   // fixed: what does not fit is cut off
+    return label;
+}
+
+} // namespace
+
+TForm4::TForm4(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint)
+{
+    setWindowTitle(QStringLiteral("Timer"));
+    // An alert closing while the main window sits in the tray must not end
+    // the program.
+    setAttribute(Qt::WA_QuitOnClose, false);
+
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, QApplication::palette("QMenu").color(QPalette::Window));
+    setPalette(palette);
+    setAutoFillBackground(true);
+
+    Label2 = MakeLabel(this, QRect(1, 0, 24, 15), 13, false);
+    Label2->setText(QStringLiteral("Kell"));
+    Label5 = MakeLabel(this, QRect(32, 0, 113, 15), 13, false);
+    Label1 = MakeLabel(this, QRect(152, 0, 97, 15), 13, false);
+    Label6 = MakeLabel(this, QRect(5, 16, 240, 30), 13, true);
+    Label7 = MakeLabel(this, QRect(5, 42, 240, 40), 11, true);
+
+    Button1 = new QPushButton(QStringLiteral("Sulge"), this);
+    Button1->setGeometry(96, 88, 65, 25);
+    connect(Button1, &QPushButton::clicked, this, &TForm4::Button1Click);
+
+    // Until the window system tells the frame's size, guess one like the
+    // usual title bar and border.
+    resize(OuterSize - QSize(8, 27));
+    move(Place);
+    fitTimer_.setInterval(20);
+    connect(&fitTimer_, &QTimer::timeout, this, &TForm4::FitOuterSize);
+}
+
+TForm4::~TForm4()
+{
+    if (Form4 == this)
+        Form4 = nullptr;
+}
+
+void TForm4::ShowReminder(const DueReminder& reminder)
+{
+    Label5->setText(reminder.checkTime);
+    Label6->setText(DecodeText(reminder.title));
+    Label7->setText(DecodeText(reminder.description));
+    Label1->setText(DecodeText(reminder.channel));
+}
+
+void TForm4::Button1Click()
+{
+    hide();
+    close();
+}
+
+void TForm4::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    fitTries_ = 0;
+    FitOuterSize();
+    if (!fitted_)
+        fitTimer_.start();
+}
+
+// The fixed place and size are those of the window with its frame. Some
+// window systems tell the frame's size only a moment after the window shows,
+// so keep asking for a little while; without a frame the window is the
+// whole of it.
+void TForm4::FitOuterSize()
+{
+    const QSize frame = frameGeometry().size() - geometry().size();
+    if (frame.isNull() && ++fitTries_ < FitTries)
+        return;
+    fitTimer_.stop();
+    fitted_ = true;
+    resize(OuterSize - frame);
+    move(Place);
+}
+
+} // namespace kavalo

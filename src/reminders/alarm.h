@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+
+namespace kavalo {
+
+struct DueReminder;
+
+// The reminder alert: which programme starts now, on which channel.
+class TForm4 : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm4(QWidget* parent = nullptr);
+    ~TForm4() override;
+
+    QLabel* Label2;    // "Kell"
+    QLabel* Label5;    // time of the check
+    QLabel* Label1;    // channel
+    QLabel* Label6;    // title
+    QLabel* Label7;    // description
+    QPushButton* Button1;   // "Sulge"
+
+    // Fills the data labels; the texts are the file's bytes.
+    void ShowReminder(const DueReminder& reminder);
+
+    void Button1Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    static constexpr int FitTries = 25;
+    void FitOuterSize();
+    QTimer fitTimer_;
+    int fitTries_ = 0;
+    bool fitted_ = false;
+};
+
+extern TForm4* Form4;
+
+} // namespace kavalo

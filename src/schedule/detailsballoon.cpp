@@ -1,0 +1,26 @@
+#include "schedule/detailsballoon.h"
+
+#include "data/inifile.h"
+#include "data/paths.h"
+#include "schedule/descriptionwrap.h"
+
+#include <QCursor>
+
+namespace kavalo {
+
+int CloseAllBalloons() { return BalloonTip::CloseAll(); }
+
+BalloonTip* ShowDetailsBalloon(BalloonControl& balloon, std::string_view lineLengthKey,
+                               const QString& title, const QString& description)
+{
+    const int lineLength = IniFile(SettingsFile()).ReadInteger("seaded", lineLengthKey, 100);
+    const QPoint pointer = QCursor::pos();
+    CloseAllBalloons();
+    balloon.PixelCoordinateX = pointer.x();
+    balloon.PixelCoordinateY = pointer.y();
+    balloon.Title = title;
+    balloon.Text = WrapDescription(description, lineLength);
+    return balloon.ShowBalloon();
+}
+
+} // namespace kavalo

@@ -1,0 +1,221 @@
+#include "update/curlhttpget.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <utility>
+
+namespace kavalo {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Outcome = CurlHttpGet::Outcome;
+
+Outcome Failure(std::string reason) { return {false, {}, std::move(reason)}; }
+
+// What the callbacks of one transfer share; all of them run on the worker.
+struct Receiving {
+    std::string body;
+    std::size_t maxBody = 0;
+    bool tooLarge = false;
+    bool connected = false;
+    Clock::time_point lastActivity = Clock::now();
+};
+
+std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user)
+{
+    auto* receiving = static_cast<Receiving*>(user);
+    const std::size_t bytes = size * count;
+    receiving->lastActivity = Clock::now();
+    if (bytes > receiving->maxBody - receiving->body.size()) {
+        receiving->tooLarge = true;
+        return 0;   // aborts the transfer
+    }
+    receiving->body.append(data, bytes);
+    return bytes;
+}
+
+std::size_t OnHeader(char*, std::size_t size, std::size_t count, void* user)
+{
+    static_cast<Receiving*>(user)->lastActivity = Clock::now();
+    return size * count;
+}
+
+// Called once connected, right before the request goes out: from here on
+// the idle limit counts.
+int OnConnected(void* user, char*, char*, int, int)
+{
+    auto* receiving = static_cast<Receiving*>(user);
+    receiving->connected = true;
+    receiving->lastActivity = Clock::now();
+    return CURL_PREREQFUNC_OK;
+}
+
+struct EasyDeleter {
+    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+};
+struct HeaderListDeleter {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+Outcome Transfer(const std::string& url, const HttpGetLimits& limits, CURLM* multi,
+                 const std::atomic<bool>& cancel)
+{
+    std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+    if (!easy)
+        return Failure("cannot start a transfer");
+
+    // Curl sends Accept: */* of its own; stating it keeps it whatever curl's
+    // defaults become. Pragma is for HTTP/1.0 caches, Cache-Control for newer.
+    curl_slist* list = nullptr;
+    for (const char* header : {"Accept: */*", "Pragma: no-cache", "Cache-Control: no-cache"})
+        list = curl_slist_append(list, header);
+    std::unique_ptr<curl_slist, HeaderListDeleter> headers(list);
+    if (!headers)
+        return Failure("cannot start a transfer");
+
+    Receiving receiving;
+    receiving.maxBody = limits.maxBodyBytes;
+    char errors[CURL_ERROR_SIZE] = {};
+
+    CURL* e = easy.get();
+    curl_easy_setopt(e, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(e, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
+    curl_easy_setopt(e, CURLOPT_USERAGENT, "UtilMind HTTPGet");
+    curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connectTimeout.count()));
+    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBodyBytes));
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, OnBody);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &receiving);
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, OnHeader);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, &receiving);
+    curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, OnConnected);
+    curl_easy_setopt(e, CURLOPT_PREREQDATA, &receiving);
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errors);
+
+    if (curl_multi_add_handle(multi, e) != CURLM_OK)
+        return Failure("cannot start a transfer");
+    struct Removing {
+        CURLM* multi;
+        CURL* easy;
+        ~Removing() { curl_multi_remove_handle(multi, easy); }
+    } removing{multi, e};
+
+    for (;;) {
+        int running = 0;
+        if (const CURLMcode code = curl_multi_perform(multi, &running); code != CURLM_OK)
+            return Failure(curl_multi_strerror(code));
+        if (running == 0)
+            break;
+        if (cancel)
+            return Failure("cancelled");
+        // The multi handle waits for curl's own timers (the connect limit);
+        // the idle limit is ours.
+        int waitMs = 1000;
+        if (receiving.connected) {
+            const auto quiet = Clock::now() - receiving.lastActivity;
+            if (quiet >= limits.idleTimeout)
+                return Failure("no data for " + std::to_string(limits.idleTimeout.count()) + " ms");
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(limits.idleTimeout - quiet);
+            waitMs = static_cast<int>(std::clamp<long long>(left.count(), 1, 1000));
+        }
+        curl_multi_poll(multi, nullptr, 0, waitMs, nullptr);
+    }
+
+    CURLcode result = CURLE_OK;
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &left))
+        if (message->msg == CURLMSG_DONE && message->easy_handle == e)
+            result = message->data.result;
+
+    if (receiving.tooLarge || result == CURLE_FILESIZE_EXCEEDED)
+        return Failure("body over " + std::to_string(limits.maxBodyBytes) + " bytes");
+    if (result != CURLE_OK)
+        return Failure(errors[0] ? errors : curl_easy_strerror(result));
+    long status = 0;
+    curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
+    if (status < 200 || status > 299)
+        return Failure("HTTP status " + std::to_string(status));
+    if (receiving.body.empty())
+        return Failure("empty body");
+    return {true, std::move(receiving.body), {}};
+}
+
+} // namespace
+
+CurlHttpGet::CurlHttpGet(HttpGetLimits limits) : limits_(limits)
+{
+    // Global set-up is not safe once threads may be using curl; this runs on
+    // the GUI thread before any worker starts.
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    multi_ = curl_multi_init();
+}
+
+CurlHttpGet::~CurlHttpGet()
+{
+    cancel_ = true;
+    if (multi_)
+        curl_multi_wakeup(static_cast<CURLM*>(multi_));
+    if (worker_.joinable())
+        worker_.join();
+    if (multi_)
+        curl_multi_cleanup(static_cast<CURLM*>(multi_));
+}
+
+void CurlHttpGet::GetString()
+{
+    if (busy_)
+        return;
+    busy_ = true;
+    cancel_ = false;
+
+    auto post = [this](Outcome outcome) {
+        QMetaObject::invokeMethod(
+            &context_, [this, outcome = std::move(outcome)]() mutable { Finish(std::move(outcome)); },
+            Qt::QueuedConnection);
+    };
+
+    if (!multi_) {
+        post(Failure("cannot start a transfer"));
+        return;
+    }
+    try {
+        worker_ = std::thread([this, post, url = URL()] {
+            // Nothing may leave this thread by an exception.
+            try {
+                Outcome outcome;
+                try {
+                    outcome = Transfer(url, limits_, static_cast<CURLM*>(multi_), cancel_);
+                } catch (const std::exception& error) {
+                    outcome = Failure(error.what());
+                }
+                post(std::move(outcome));
+            } catch (...) {
+            }
+        });
+    } catch (const std::system_error& error) {
+        post(Failure(error.what()));
+    }
+}
+
+void CurlHttpGet::Finish(Outcome outcome)
+{
+    if (worker_.joinable())
+        worker_.join();   // it has posted this and is ending
+    busy_ = false;
+    if (outcome.done)
+        DeliverDone(outcome.body);
+    else
+        DeliverError(outcome.reason);
+}
+
+} // namespace kavalo

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "update/httpget.h"
+
+#include <QObject>
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <thread>
+
+namespace kavalo {
+
+// Where a transfer gives up. Tests shorten the times.
+struct HttpGetLimits {
+    std::chrono::milliseconds connectTimeout{20'000};   // until connected
+    std::chrono::milliseconds idleTimeout{60'000};      // without a byte once connected
+    std::size_t maxBodyBytes = std::size_t{64} << 20;
+};
+
+// HttpGet over libcurl: an HTTP/1.0 GET on a worker thread of its own per
+// transfer, announcing itself as "UtilMind HTTPGet" and asking every cache on
+// the way to answer afresh. Proxies come from the usual environment variables
+// (http_proxy, https_proxy, all_proxy, no_proxy). A failure is anything but a
+// complete, non-empty body with a 2xx status.
+class CurlHttpGet : public HttpGet {
+public:
+    explicit CurlHttpGet(HttpGetLimits limits = {});
+    ~CurlHttpGet() override;
+    CurlHttpGet(const CurlHttpGet&) = delete;
+    CurlHttpGet& operator=(const CurlHttpGet&) = delete;
+
+    void GetString() override;
+    bool Busy() const override { return busy_; }
+
+    struct Outcome {
+        bool done = false;
+        std::string body;     // when done
+        std::string reason;   // when not
+    };
+
+private:
+    void Finish(Outcome outcome);
+
+    HttpGetLimits limits_;
+    // Lives on the GUI thread; the worker posts its outcome to it. Destroying
+    // it drops an outcome that has not been delivered yet.
+    QObject context_;
+    void* multi_ = nullptr;   // CURLM, reused by one transfer after another
+    std::atomic<bool> cancel_{false};
+    std::thread worker_;
+    bool busy_ = false;
+};
+
+} // namespace kavalo

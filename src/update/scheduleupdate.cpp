@@ -1,0 +1,152 @@
+#include "update/scheduleupdate.h"
+
+#include "data/atomicfile.h"
+#include "data/broadcast.h"
+#include "data/clock.h"
+#include "data/codepage.h"
+#include "data/inifile.h"
+#include "data/paths.h"
+#include "ui/messages.h"
+#include "update/daytext.h"
+
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+
+namespace kavalo {
+
+bool UpdateInProgress = false;
+
+namespace {
+
+void Call(const std::function<void()>& hook)
+{
+    if (hook)
+        hook();
+}
+
+// Raises std::runtime_error naming the folder when it cannot be made.
+void EnsureDataFolder()
+{
+    const std::filesystem::path folder = DataFolder();
+    std::error_code error;
+    if (std::filesystem::is_directory(folder, error))
+        return;
+    std::filesystem::create_directories(folder, error);
+    if (error || !std::filesystem::is_directory(folder)) {
+        const std::string reason = error ? error.message() : std::string("not a folder");
+        throw std::runtime_error("Unable to create folder " + folder.string() + ": " + reason);
+    }
+}
+
+void Report(const std::exception& error) { ShowErrorReport(DecodeText(error.what())); }
+
+int UpdatePrompt() { return IniFile(SettingsFile()).ReadInteger("seaded", "updateprompt", 0); }
+
+} // namespace
+
+std::string DownloadAddress(std::string_view baseAddress, QDate date)
+{
+    return std::string(baseAddress) + date.toString(u"yyyy-MM-dd").toStdString() + ".txt";
+}
+
+ScheduleUpdate::ScheduleUpdate(HttpGet& http, ScheduleUpdateHooks hooks, std::string baseAddress)
+    : http_(http), hooks_(std::move(hooks)), baseAddress_(std::move(baseAddress))
+{
+}
+
+void ScheduleUpdate::StartScheduleDownload()
+{
+    try {
+        EnsureDataFolder();
+    } catch (const std::exception& error) {
+        // Nothing was started, so the flag stays as it was: clear when idle,
+        // set when a transfer still runs.
+        Report(error);
+        return;
+    }
+    UpdateInProgress = true;
+    Call(hooks_.StopTimer2);
+    RequestScheduleFile();
+}
+
+void ScheduleUpdate::RequestScheduleFile()
+{
+    if (http_.Busy())
+        return;   // the running transfer keeps its date and brings its own event
+    requested_ = BroadcastDate(ScheduleCutoffHour);
+    http_.SetURL(DownloadAddress(baseAddress_, requested_));
+    http_.GetString();
+}
+
+void ScheduleUpdate::HTTPGet1DoneString(const std::string& result)
+{
+    const QDate date = requested_.isValid() ? requested_ : BroadcastDate(ScheduleCutoffHour);
+    requested_ = QDate();
+    try {
+        EnsureDataFolder();
+        ReplaceFileAtomically(DayFile(date), StoredDayText(result));
+    } catch (const std::exception& error) {
+        UpdateInProgress = false;
+        Report(error);
+        return;
+    }
+    UpdateInProgress = false;
+    Call(hooks_.BuildOnAirRows);
+}
+
+void ScheduleUpdate::HTTPGet1Error()
+{
+    requested_ = QDate();
+    UpdateInProgress = false;
+    ShowMessage(QStringLiteral("Uuendamine ebaõnnestus"));
+}
+
+void ScheduleUpdate::CheckScheduleAtStartup()
+{
+    const QDate date = BroadcastDate(ScheduleCutoffHour);
+    const int prompt = UpdatePrompt();
+    if (IniFile(DayFile(date)).ReadInteger("info", "olemas", 0) == 0)
+        OfferScheduleDownload(prompt);
+    Call(hooks_.BuildOnAirRows);
+}
+
+void ScheduleUpdate::Timer2Timer()
+{
+    // The calendar date, not the broadcast date: before 05:00 nothing is
+    // fetched, and from then on the two are the same.
+    const QDateTime now = Now();
+    const int prompt = UpdatePrompt();
+    if (IniFile(DayFile(now.date())).ReadString("info", "olemas", "x") == "x" && now.time().hour() > 4)
+        OfferScheduleDownload(prompt);
+    Call(hooks_.BuildOnAirRows);
+}
+
+void ScheduleUpdate::OfferScheduleDownload(int updatePrompt)
+{
+    // Timer2 runs again whatever happens below.
+    struct Restarting {
+        const std::function<void()>& start;
+        ~Restarting() { Call(start); }
+    } restarting{hooks_.StartTimer2};
+
+    if (updatePrompt == 1) {
+        // No second question may stack up behind an open one.
+        Call(hooks_.StopTimer2);
+        if (!AskYesNo(QStringLiteral("Andmed on vananenud Kas uuendame internetist?")))
+            return;
+    }
+    StartScheduleDownload();
+}
+
+void ScheduleUpdate::UuendaClick()
+{
+    if (UpdateInProgress) {
+        ShowMessage(QStringLiteral("Uuendamine juba käib"));
+        return;
+    }
+    StartScheduleDownload();
+    Call(hooks_.StartTimer2);
+}
+
+} // namespace kavalo

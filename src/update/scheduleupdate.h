@@ -1,0 +1,61 @@
+#pragma once
+
+#include "update/httpget.h"
+
+#include <QDate>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace kavalo {
+
+// Set from the start of a download until its outcome has been handled; the
+// settings dialog and "Uuenda" refuse to run meanwhile. GUI thread only.
+extern bool UpdateInProgress;
+
+// The schedule server's web folder; a day's text is this plus yyyy-mm-dd.txt.
+inline constexpr std::string_view ScheduleBaseAddress = KAVALO_SCHEDULE_BASE_ADDRESS;
+
+std::string DownloadAddress(std::string_view baseAddress, QDate date);
+
+// What the update needs of the main window.
+struct ScheduleUpdateHooks {
+    std::function<void()> BuildOnAirRows;
+    std::function<void()> StopTimer2;
+    std::function<void()> StartTimer2;
+};
+
+// Fetching the day file and deciding when to. The main window owns one,
+// forwards its timer ticks, the "Uuenda" command and HTTPGet1's events to
+// it. Everything runs on the GUI thread.
+class ScheduleUpdate {
+public:
+    ScheduleUpdate(HttpGet& http, ScheduleUpdateHooks hooks,
+                   std::string baseAddress = std::string(ScheduleBaseAddress));
+
+    // The download. Its callers start Timer2 again right after
+    // StartScheduleDownload returns.
+    void StartScheduleDownload();
+    void RequestScheduleFile();
+    void HTTPGet1DoneString(const std::string& result);
+    void HTTPGet1Error();
+
+    // The checks.
+    void CheckScheduleAtStartup();   // Timer4, once, two seconds after start
+    void Timer2Timer();              // every minute
+    void OfferScheduleDownload(int updatePrompt);
+    void UuendaClick();
+
+    // The server's folder is fixed at build time; tests serve their own.
+    void UseBaseAddressForTests(std::string baseAddress) { baseAddress_ = std::move(baseAddress); }
+
+private:
+    HttpGet& http_;
+    ScheduleUpdateHooks hooks_;
+    std::string baseAddress_;
+    // The day the running transfer fetches: its text is stored under this
+    // date even when the answer comes after 04:00.
+    QDate requested_;
+};
+
+} // namespace kavalo

@@ -1,0 +1,119 @@
+// The alert windows on a real desktop: their outer place and size, and which
+// one is on top.
+#include "data/clock.h"
+#include "data/paths.h"
+#include "reminders/alarm.h"
+#include "reminders/duecheck.h"
+#include "reminders/reminderalerts.h"
+#include "reminders/reminderfile.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <optional>
+
+using namespace kavalo;
+
+namespace {
+
+const QDateTime StartTime(QDate(2005, 2, 3), QTime(20, 0, 0));
+const QDateTime CheckTime(QDate(2005, 2, 3), QTime(20, 5, 10));
+const QPoint Inside(265 + 130, 162 + 70);
+
+QList<TForm4*> AlertWindows()
+{
+    QList<TForm4*> alerts;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* alert = qobject_cast<TForm4*>(widget))
+            alerts << alert;
+    return alerts;
+}
+
+TForm4* AlertTitled(const QString& title)
+{
+    for (TForm4* alert : AlertWindows())
+        if (alert->Label6->text() == title)
+            return alert;
+    return nullptr;
+}
+
+} // namespace
+
+class AlarmDesktopTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        QVERIFY(dir_.emplace().isValid());
+        folder_.emplace(dir_->path().toStdString());
+        clock_.emplace(CheckTime);
+    }
+    void cleanup()
+    {
+        qDeleteAll(AlertWindows());
+        clock_.reset();
+        folder_.reset();
+        dir_.reset();
+    }
+
+    void outerPlaceAndSize();
+    void laterAlertOnTopAndAboveOtherWindows();
+
+private:
+    std::optional<QTemporaryDir> dir_;
+    std::optional<ScopedProgramFolderForTests> folder_;
+    std::optional<ScopedClockForTests> clock_;
+};
+
+void AlarmDesktopTest::outerPlaceAndSize()
+{
+    AppendReminder("20:05:03:02:2005|Uudised||ETV");
+    ReminderDueCheck check(StartTime);
+    OpenDueReminderAlerts(check);
+    QCOMPARE(AlertWindows().size(), 1);
+    TForm4* alert = AlertWindows().front();
+    QVERIFY(QTest::qWaitForWindowExposed(alert));
+
+    // The frame included, once the window manager has framed it.
+    QTRY_COMPARE(alert->frameGeometry(), QRect(265, 162, 260, 145));
+    QVERIFY(alert->frameGeometry() != alert->geometry());
+    // The button still fits inside.
+    QVERIFY(alert->rect().contains(alert->Button1->geometry()));
+}
+
+void AlarmDesktopTest::laterAlertOnTopAndAboveOtherWindows()
+{
+    AppendReminder("20:05:03:02:2005|Esimene||ETV");
+    AppendReminder("20:05:03:02:2005|Teine||ETV");
+    ReminderDueCheck check(StartTime);
+    OpenDueReminderAlerts(check);
+    QPointer<TForm4> lower = AlertTitled("Esimene");
+    QPointer<TForm4> upper = AlertTitled("Teine");
+    QVERIFY(lower && upper);
+    QVERIFY(QTest::qWaitForWindowExposed(lower));
+    QVERIFY(QTest::qWaitForWindowExposed(upper));
+    QTRY_COMPARE(QApplication::topLevelAt(Inside), upper.data());
+
+    // An ordinary window opened over the same place stays beneath them.
+    QWidget other;
+    other.setGeometry(200, 100, 400, 300);
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    other.activateWindow();
+    other.raise();
+    QTest::qWait(200);
+    QCOMPARE(QApplication::topLevelAt(Inside), upper.data());
+
+    upper->Button1->click();
+    QTRY_VERIFY(!upper);
+    QVERIFY(lower->isVisible());
+    QTRY_COMPARE(QApplication::topLevelAt(Inside), lower.data());
+}
+
+QTEST_MAIN(AlarmDesktopTest)
+#include "alarm.moc"

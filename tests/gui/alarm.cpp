@@ -1,0 +1,240 @@
+// The alert windows the minute check opens: what they show, where, and how
+// they close.
+#include "data/clock.h"
+#include "data/inifile.h"
+#include "data/paths.h"
+#include "reminders/alarm.h"
+#include "reminders/duecheck.h"
+#include "reminders/reminderalerts.h"
+#include "reminders/reminderfile.h"
+#include "support/refusedwrites.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <optional>
+
+using namespace kavalo;
+
+namespace {
+
+const QDateTime StartTime(QDate(2005, 2, 3), QTime(20, 0, 0));
+const QDateTime CheckTime(QDate(2005, 2, 3), QTime(20, 5, 10));
+
+QList<TForm4*> AlertWindows()
+{
+    QList<TForm4*> alerts;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* alert = qobject_cast<TForm4*>(widget))
+            alerts << alert;
+    return alerts;
+}
+
+TForm4* AlertTitled(const QString& title)
+{
+    for (TForm4* alert : AlertWindows())
+        if (alert->Label6->text() == title)
+            return alert;
+    return nullptr;
+}
+
+void DeleteLater() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+} // namespace
+
+class AlarmTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        QVERIFY(dir_.emplace().isValid());
+        folder_.emplace(dir_->path().toStdString());
+        clock_.emplace(CheckTime);
+    }
+    void cleanup()
+    {
+        qDeleteAll(AlertWindows());
+        clock_.reset();
+        folder_.reset();
+        dir_.reset();
+    }
+
+    void texts_data();
+    void texts();
+    void layout();
+    void sulgeClosesOnlyItsOwnWindow();
+    void closingTheLastAlertKeepsTheProgram();
+    void failedRemovalOpensNoWindow();
+
+private:
+    std::optional<QTemporaryDir> dir_;
+    std::optional<ScopedProgramFolderForTests> folder_;
+    std::optional<ScopedClockForTests> clock_;
+};
+
+void AlarmTest::texts_data()
+{
+    QTest::addColumn<QByteArray>("entry");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("channel");
+
+    // The check at 20:05:10 covers the skipped 20:04 too; the window shows
+    // the time of the check either way.
+    QTest::newRow("Windows-1257 bytes, a minute the timer skipped")
+        << QByteArray("20:04:03:02:2005|Aktuaalne kaamera|P\xe4" "eva t\xe4" "htsamad s\xfc" "ndmused|ETV")
+        << "Aktuaalne kaamera" << QString::fromUtf8("Päeva tähtsamad sündmused") << "ETV";
+    QTest::newRow("UTF-8 bytes, the current minute")
+        << QByteArray("20:05:03:02:2005|Õnne 13|Jõgevad|Eesti Televisioon")
+        << QString::fromUtf8("Õnne 13") << QString::fromUtf8("Jõgevad") << "Eesti Televisioon";
+    QTest::newRow("markup is shown as written")
+        << QByteArray("20:05:03:02:2005|<b>Film</b>|<img src=x>|<i>TV3</i>")
+        << "<b>Film</b>" << "<img src=x>" << "<i>TV3</i>";
+    QTest::newRow("fewer fields leave the rest empty")
+        << QByteArray("20:05:03:02:2005|Ainult pealkiri") << "Ainult pealkiri" << "" << "";
+}
+
+void AlarmTest::texts()
+{
+    QFETCH(QByteArray, entry);
+    QFETCH(QString, title);
+    QFETCH(QString, description);
+    QFETCH(QString, channel);
+
+    AppendReminder(entry.toStdString());
+    ReminderDueCheck check(StartTime);
+    OpenDueReminderAlerts(check);
+
+    const QList<TForm4*> alerts = AlertWindows();
+    QCOMPARE(alerts.size(), 1);
+    TForm4* alert = alerts.front();
+    QVERIFY(alert->isVisible());
+    QCOMPARE(alert->Label2->text(), QStringLiteral("Kell"));
+    QCOMPARE(alert->Label5->text(), QStringLiteral("20:05 03.02.2005"));
+    QCOMPARE(alert->Label6->text(), title);
+    QCOMPARE(alert->Label7->text(), description);
+    QCOMPARE(alert->Label1->text(), channel);
+    for (QLabel* label : {alert->Label2, alert->Label5, alert->Label6, alert->Label7, alert->Label1})
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+    // Off the file by the time it shows.
+    QCOMPARE(ReadReminderCount(), 0);
+}
+
+void AlarmTest::layout()
+{
+    AppendReminder("20:05:03:02:2005|Uudised||ETV");
+    ReminderDueCheck check(StartTime);
+    OpenDueReminderAlerts(check);
+    QCOMPARE(AlertWindows().size(), 1);
+    TForm4* alert = AlertWindows().front();
+
+    QCOMPARE(alert->windowTitle(), QStringLiteral("Timer"));
+    QVERIFY(alert->windowFlags() & Qt::WindowStaysOnTopHint);
+    QVERIFY(!alert->isModal());
+    // No window frame here, so in the end the window is the whole of it.
+    QTRY_COMPARE(alert->frameGeometry(), QRect(265, 162, 260, 145));
+    QCOMPARE(alert->Button1->text(), QStringLiteral("Sulge"));
+    QCOMPARE(alert->Button1->geometry(), QRect(96, 88, 65, 25));
+
+    struct Expected {
+        QLabel* label;
+        QRect geometry;
+        int pixels;
+        bool wraps;
+    };
+    for (const Expected& e : {Expected{alert->Label2, {1, 0, 24, 15}, 13, false},
+                              Expected{alert->Label5, {32, 0, 113, 15}, 13, false},
+                              Expected{alert->Label1, {152, 0, 97, 15}, 13, false},
+                              Expected{alert->Label6, {5, 16, 240, 30}, 13, true},
+                              Expected{alert->Label7, {5, 42, 240, 40}, 11, true}}) {
+        QCOMPARE(e.label->geometry(), e.geometry);
+        QCOMPARE(e.label->font().pixelSize(), e.pixels);
+        QCOMPARE(e.label->wordWrap(), e.wraps);
+    }
+
+    // A long text is cut at the label's edge; the label does not grow.
+    alert->Label6->setText(QString(400, QLatin1Char('x')));
+    alert->adjustSize();
+    QCOMPARE(alert->Label6->geometry(), QRect(5, 16, 240, 30));
+}
+
+// Two reminders of one minute open two windows, the second over the first;
+// "Sulge" in the lower one closes and destroys it alone.
+void AlarmTest::sulgeClosesOnlyItsOwnWindow()
+{
+    AppendReminder("20:05:03:02:2005|Esimene||ETV");
+    AppendReminder("20:05:03:02:2005|Teine||ETV");
+    ReminderDueCheck check(StartTime);
+    OpenDueReminderAlerts(check);
+    QCOMPARE(AlertWindows().size(), 2);
+
+    QPointer<TForm4> lower = AlertTitled("Esimene");
+    QPointer<TForm4> upper = AlertTitled("Teine");
+    QVERIFY(lower && upper);
+    QVERIFY(lower->isVisible() && upper->isVisible());
+    QCOMPARE(lower->pos(), upper->pos());
+
+    lower->Button1->click();
+    DeleteLater();
+    QVERIFY(!lower);
+    QVERIFY(upper);
+    QVERIFY(upper->isVisible());
+
+    upper->Button1Click();
+    DeleteLater();
+    QVERIFY(!upper);
+}
+
+// With the main window hidden in the tray, closing the only alert must not
+// count as closing the program's last window, which would end the program.
+void AlarmTest::closingTheLastAlertKeepsTheProgram()
+{
+    QWidget mainWindow;
+    mainWindow.hide();
+    AppendReminder("20:05:03:02:2005|Uudised||ETV");
+    ReminderDueCheck check(StartTime);
+    OpenDueReminderAlerts(check);
+    QCOMPARE(AlertWindows().size(), 1);
+
+    // The program's end is decided only inside the running event loop.
+    QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
+    QPointer<TForm4> alert = AlertWindows().front();
+    // Closed from its title bar, as the window system closes it.
+    QTimer::singleShot(0, alert, [&] { alert->windowHandle()->close(); });
+    QTimer::singleShot(100, qApp, &QCoreApplication::quit);
+    QApplication::exec();
+    DeleteLater();
+
+    QVERIFY(!alert);
+    QCOMPARE(lastClosed.count(), 0);
+}
+
+// When the removal cannot be written the check stops there: no window, not
+// even a hidden one, and the reminder stays for the next check.
+void AlarmTest::failedRemovalOpensNoWindow()
+{
+    AppendReminder("20:05:03:02:2005|Uudised||ETV");
+    ReminderDueCheck check(StartTime);
+    {
+        ScopedRefusedFileWrites refused;
+        QVERIFY_THROWS_EXCEPTION(IniWriteError, OpenDueReminderAlerts(check));
+    }
+    QCOMPARE(AlertWindows().size(), 0);
+    QCOMPARE(ReadReminderCount(), 1);
+
+    clock_->Set(CheckTime.addSecs(60));
+    OpenDueReminderAlerts(check);
+    QCOMPARE(AlertWindows().size(), 1);
+    QCOMPARE(AlertWindows().front()->Label5->text(), QStringLiteral("20:06 03.02.2005"));
+}
+
+QTEST_MAIN(AlarmTest)
+#include "alarm.moc"

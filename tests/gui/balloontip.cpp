@@ -1,0 +1,307 @@
+// The balloon window: shape and placement, closing, fading, focus and what
+// assistive technologies see.
+#include "schedule/detailsballoon.h"
+#include "ui/balloontip.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QTest>
+
+using namespace kavalo;
+
+Q_DECLARE_METATYPE(kavalo::TBalloonPosition)
+
+namespace {
+
+BalloonControl Component(TBalloonPosition position, QPoint at)
+{
+    BalloonControl balloon;
+    balloon.Title = QStringLiteral("Aktuaalne kaamera");
+    balloon.Text = {QStringLiteral("Päevauudised, ilm ja sport."), QStringLiteral("Teine rida"), QString()};
+    balloon.Position = position;
+    balloon.PixelCoordinateX = at.x();
+    balloon.PixelCoordinateY = at.y();
+    balloon.AnimationType = baNone;
+    return balloon;
+}
+
+QRect OnScreen(const BalloonTip* balloon, QRect local) { return local.translated(balloon->pos()); }
+
+} // namespace
+
+class BalloonTipTest : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup();
+    void arrowTipLandsOnThePoint_data();
+    void arrowTipLandsOnThePoint();
+    void looksLikeATip();
+    void sizeFollowsContents();
+    void clickAnywhereCloses_data();
+    void clickAnywhereCloses();
+    void durationZeroStays();
+    void durationAboveZeroCloses();
+    void fadesIn();
+    void neverTakesTheFocus();
+    void assistiveTechnologiesSeeIt();
+    void closeAllClosesEveryBalloon();
+    void placementSetting_data();
+    void placementSetting();
+};
+
+void BalloonTipTest::cleanup()
+{
+    CloseAllBalloons();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void BalloonTipTest::arrowTipLandsOnThePoint_data()
+{
+    QTest::addColumn<TBalloonPosition>("position");
+    QTest::addColumn<QPoint>("point");
+    QTest::addColumn<bool>("above");
+    QTest::addColumn<bool>("left");
+
+    for (const QPoint point : {QPoint(640, 480), QPoint(3, 2)}) {
+        const QByteArray at = QByteArray::number(point.x()) + "," + QByteArray::number(point.y());
+        QTest::newRow("top left " + at) << blnArrowTopLeft << point << true << true;
+        QTest::newRow("bottom left " + at) << blnArrowBottomLeft << point << false << true;
+        QTest::newRow("top right " + at) << blnArrowTopRight << point << true << false;
+        QTest::newRow("bottom right " + at) << blnArrowBottomRight << point << false << false;
+    }
+}
+
+void BalloonTipTest::arrowTipLandsOnThePoint()
+{
+    QFETCH(TBalloonPosition, position);
+    QFETCH(QPoint, point);
+    QFETCH(bool, above);
+    QFETCH(bool, left);
+
+    BalloonTip* balloon = Component(position, point).ShowBalloon();
+    QVERIFY(balloon->isVisible());
+    QCOMPARE(balloon->pos() + balloon->ArrowTip(), point);
+    // The tip is a drawn pixel of the outline and the pixel beyond it is not
+    // part of the window.
+    const QImage face = balloon->grab().toImage();
+    const QPoint tip = balloon->ArrowTip();
+    QVERIFY(balloon->mask().contains(tip));
+    QCOMPARE(face.pixelColor(tip), QColor(0x40, 0x40, 0x40));
+    QVERIFY(!balloon->mask().contains(tip + QPoint(0, above ? 1 : -1)));
+
+    // Not shifted onto the screen near its edge.
+    const QRect body = OnScreen(balloon, balloon->Body());
+    if (above)
+        QVERIFY(body.bottom() < point.y());
+    else
+        QVERIFY(body.top() > point.y());
+    // The arrow stands 20 pixels in from the body's near end, so nearly all
+    // of the body lies on the stated side.
+    if (left) {
+        QCOMPARE(body.right(), point.x() + 20);
+        QVERIFY(body.left() < point.x() - 40);
+    } else {
+        QCOMPARE(body.left(), point.x() - 20);
+        QVERIFY(body.right() > point.x() + 40);
+    }
+}
+
+void BalloonTipTest::looksLikeATip()
+{
+    BalloonTip* balloon = Component(blnArrowTopLeft, {500, 500}).ShowBalloon();
+    const QRect body = balloon->Body();
+    const QRegion shape = balloon->mask();
+    const QImage face = balloon->grab().toImage();
+
+    // Rounded: the body's corners are cut away, its edge midpoints are not.
+    QVERIFY(!shape.contains(body.topLeft()));
+    QVERIFY(!shape.contains(body.topRight()));
+    QVERIFY(!shape.contains(body.bottomLeft()));
+    QVERIFY(shape.contains(QPoint(body.center().x(), body.top())));
+    QVERIFY(shape.contains(QPoint(body.left(), body.center().y())));
+    // A dark outline around the tooltip-coloured inside.
+    const QColor outline(0x40, 0x40, 0x40);
+    QCOMPARE(face.pixelColor(body.center().x(), body.top()), outline);
+    QCOMPARE(face.pixelColor(body.left(), body.center().y()), outline);
+    QCOMPARE(face.pixelColor(body.left() + 3, body.bottom() - 2),
+             balloon->palette().color(QPalette::ToolTipBase));
+    // Icon at the top left, the bold title to its right, the text below.
+    const auto labels = balloon->findChildren<QLabel*>();
+    QCOMPARE(labels.size(), 3);
+    const QLabel* icon = labels[0];
+    const QLabel* title = labels[1];
+    const QLabel* text = labels[2];
+    QVERIFY(!icon->pixmap().isNull());
+    QCOMPARE(icon->pixmap().size(), QSize(16, 16));
+    QVERIFY(title->font().bold());
+    QVERIFY(!text->font().bold());
+    QCOMPARE(title->font().pointSize(), 8);
+    QVERIFY(title->x() > icon->geometry().right());
+    QVERIFY(text->y() > icon->geometry().bottom());
+    QCOMPARE(title->textFormat(), Qt::PlainText);
+    QCOMPARE(text->textFormat(), Qt::PlainText);
+    QCOMPARE(balloon->Text(), QStringLiteral("Päevauudised, ilm ja sport.\nTeine rida"));
+}
+
+void BalloonTipTest::sizeFollowsContents()
+{
+    BalloonControl component = Component(blnArrowTopLeft, {500, 500});
+    component.Text = {QStringLiteral("Üks rida")};
+    const BalloonTip* one = component.ShowBalloon();
+    component.Text = {QStringLiteral("Üks rida"), QStringLiteral("Teine rida"), QStringLiteral("Kolmas")};
+    const BalloonTip* three = component.ShowBalloon();
+    component.Text = {QString(100, u'm')};
+    const BalloonTip* wide = component.ShowBalloon();
+    component.Text = {QString(), QString()};
+    const BalloonTip* empty = component.ShowBalloon();
+
+    QVERIFY(three->height() > one->height());
+    QVERIFY(wide->width() > one->width() + 300);
+    // An empty description still leaves one text line.
+    QCOMPARE(empty->height(), one->height());
+    QCOMPARE(empty->Text(), QString());
+    // Lines are not wrapped again however long.
+    QVERIFY(!wide->Text().contains(u'\n'));
+}
+
+void BalloonTipTest::clickAnywhereCloses_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::newRow("body") << "body";
+    QTest::newRow("icon") << "icon";
+    QTest::newRow("title") << "title";
+    QTest::newRow("text") << "text";
+    QTest::newRow("arrow tip") << "tip";
+}
+
+void BalloonTipTest::clickAnywhereCloses()
+{
+    QFETCH(QString, where);
+    QPointer<BalloonTip> balloon = Component(blnArrowBottomRight, {300, 200}).ShowBalloon();
+    QVERIFY(QTest::qWaitForWindowExposed(balloon));
+    const auto labels = balloon->findChildren<QLabel*>();
+    const QPoint at = where == "icon"    ? labels[0]->geometry().center()
+                      : where == "title" ? labels[1]->geometry().center()
+                      : where == "text"  ? labels[2]->geometry().center()
+                      : where == "tip"   ? balloon->ArrowTip()
+                                         : QPoint(balloon->Body().right() - 4, balloon->Body().bottom() - 4);
+    QTest::mouseClick(balloon, Qt::LeftButton, {}, at);
+    QVERIFY(BalloonTip::OpenBalloons().empty());
+    QTRY_VERIFY(balloon.isNull());
+}
+
+void BalloonTipTest::durationZeroStays()
+{
+    BalloonControl component = Component(blnArrowTopLeft, {400, 400});
+    component.Duration = 0;
+    QPointer<BalloonTip> balloon = component.ShowBalloon();
+    QTest::qWait(400);
+    QVERIFY(balloon && balloon->isVisible());
+}
+
+void BalloonTipTest::durationAboveZeroCloses()
+{
+    BalloonControl component = Component(blnArrowTopLeft, {400, 400});
+    component.Duration = 50;
+    QPointer<BalloonTip> balloon = component.ShowBalloon();
+    QVERIFY(balloon->isVisible());
+    QTRY_VERIFY(balloon.isNull());
+    QVERIFY(BalloonTip::OpenBalloons().empty());
+}
+
+void BalloonTipTest::fadesIn()
+{
+    BalloonControl component = Component(blnArrowTopLeft, {400, 400});
+    component.AnimationType = baBlend;
+    component.AnimationSpeed = 300;
+    const BalloonTip* fading = component.ShowBalloon();
+    QVERIFY(fading->windowOpacity() < 0.5);
+    QTRY_COMPARE(fading->windowOpacity(), 1.0);
+
+    component.AnimationType = baNone;
+    QCOMPARE(component.ShowBalloon()->windowOpacity(), 1.0);
+    component.AnimationType = baBlend;
+    component.AnimationSpeed = 0;
+    QCOMPARE(component.ShowBalloon()->windowOpacity(), 1.0);
+}
+
+void BalloonTipTest::neverTakesTheFocus()
+{
+    QWidget window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    BalloonTip* balloon = Component(blnArrowTopLeft, {400, 400}).ShowBalloon();
+    QVERIFY(QTest::qWaitForWindowExposed(balloon));
+    QCOMPARE(balloon->windowType(), Qt::ToolTip);
+    QVERIFY(balloon->windowFlags().testFlag(Qt::FramelessWindowHint));
+    QVERIFY(balloon->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(balloon->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    QVERIFY(balloon->testAttribute(Qt::WA_ShowWithoutActivating));
+    QVERIFY(balloon->isWindow() && !balloon->parentWidget());
+    QCOMPARE(QApplication::activeWindow(), &window);
+    QTest::mousePress(balloon, Qt::LeftButton, {}, balloon->Body().center());
+    QCOMPARE(QApplication::activeWindow(), &window);
+}
+
+void BalloonTipTest::assistiveTechnologiesSeeIt()
+{
+    BalloonTip* balloon = Component(blnArrowTopLeft, {400, 400}).ShowBalloon();
+    QAccessibleInterface* tip = QAccessible::queryAccessibleInterface(balloon);
+    QVERIFY(tip);
+    QCOMPARE(tip->role(), QAccessible::ToolTip);
+    QCOMPARE(tip->text(QAccessible::Name), QStringLiteral("Aktuaalne kaamera"));
+    QCOMPARE(tip->text(QAccessible::Description), QStringLiteral("Päevauudised, ilm ja sport.\nTeine rida"));
+    QStringList childTexts;
+    for (int i = 0; i < tip->childCount(); ++i)
+        childTexts << tip->child(i)->text(QAccessible::Name);
+    QVERIFY(childTexts.contains(QStringLiteral("Aktuaalne kaamera")));
+    QVERIFY(childTexts.contains(QStringLiteral("Päevauudised, ilm ja sport.\nTeine rida")));
+
+    // Pressing it as an assistive technology would closes it like a click.
+    QPointer<BalloonTip> watched = balloon;
+    tip->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QVERIFY(BalloonTip::OpenBalloons().empty());
+    QTRY_VERIFY(watched.isNull());
+}
+
+void BalloonTipTest::closeAllClosesEveryBalloon()
+{
+    BalloonControl first = Component(blnArrowTopLeft, {400, 400});
+    BalloonControl second = Component(blnArrowBottomRight, {200, 100});
+    QPointer<BalloonTip> a = first.ShowBalloon();
+    QPointer<BalloonTip> b = second.ShowBalloon();
+    QCOMPARE(BalloonTip::OpenBalloons().size(), std::size_t(2));
+    QCOMPARE(CloseAllBalloons(), 2);
+    QVERIFY(!a->isVisible() && !b->isVisible());
+    QCOMPARE(CloseAllBalloons(), 0);
+    QTRY_VERIFY(a.isNull() && b.isNull());
+}
+
+void BalloonTipTest::placementSetting_data()
+{
+    QTest::addColumn<int>("setting");
+    QTest::addColumn<TBalloonPosition>("expected");
+    QTest::newRow("1") << 1 << blnArrowTopLeft;
+    QTest::newRow("2") << 2 << blnArrowBottomLeft;
+    QTest::newRow("3") << 3 << blnArrowTopRight;
+    QTest::newRow("4") << 4 << blnArrowBottomRight;
+    QTest::newRow("0 leaves it") << 0 << blnArrowTopRight;
+    QTest::newRow("5 leaves it") << 5 << blnArrowTopRight;
+}
+
+void BalloonTipTest::placementSetting()
+{
+    QFETCH(int, setting);
+    QFETCH(TBalloonPosition, expected);
+    BalloonControl balloon;
+    balloon.Position = blnArrowTopRight;
+    ApplyBalloonPlacement(balloon, setting);
+    QCOMPARE(balloon.Position, expected);
+}
+
+QTEST_MAIN(BalloonTipTest)
+#include "balloontip.moc"

@@ -1,0 +1,513 @@
+// The day schedule window: building it for a channel, its size, its rows and
+// their mark, its geometry in the settings file, closing, moving, and the
+// balloons of its titles.
+#include "data/clock.h"
+#include "data/inifile.h"
+#include "data/paths.h"
+#include "schedule/Unit2.h"
+#include "schedule/detailsballoon.h"
+#include "ui/ellipslabel.h"
+#include "ui/skinpicture.h"
+#include "ui/messages.h"
+
+#include <QCursor>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+
+using namespace kavalo;
+
+namespace {
+
+const QDate Today(2005, 2, 3);
+
+void WriteFile(const std::filesystem::path& file, const std::string& bytes)
+{
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+// A channel section with programmes at the given times, titled "Saade i"
+// and described "Kirjeldus i".
+std::string Channel(const std::string& code, const QStringList& times)
+{
+    std::string text = "[" + code + "]\r\n0=" + std::to_string(times.size()) + "\r\n";
+    for (int i = 1; i <= times.size(); ++i)
+        text += std::to_string(i) + "=" + times[i - 1].toStdString() + "|Saade " + std::to_string(i) +
+                "|Kirjeldus " + std::to_string(i) + "\r\n";
+    return text;
+}
+
+QStringList Times(int count)
+{
+    QStringList times;
+    for (int i = 0; i < count; ++i)
+        times << QTime(6, 0).addSecs(i * 600).toString(u"hh:mm");
+    return times;
+}
+
+std::string Settings(const std::string& seaded = {})
+{
+    return "[seaded]\r\n" + seaded + "[kanalactive]\r\n0=4\r\n1=etv\r\n2=kanal2\r\n3=tv3\r\n4=pbk\r\n";
+}
+
+int Stored(const char* key, int def = -1)
+{
+    return IniFile(SettingsFile()).ReadInteger("seaded", key, def);
+}
+
+QColor TextColour(const QWidget* label) { return label->palette().color(QPalette::WindowText); }
+
+} // namespace
+
+class DayScheduleTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void widthIs320WhateverStored_data();
+    void widthIs320WhateverStored();
+    void heightFollowsTheProgrammes_data();
+    void heightFollowsTheProgrammes();
+    void rowsHoldTheDayFile();
+    void onAirRowIsRedLastRowGreen();
+    void noProgrammesNoWindow_data();
+    void noProgrammesNoWindow();
+    void readsTheBroadcastDaysFile_data();
+    void readsTheBroadcastDaysFile();
+    void malformedLinesStillOpen();
+    void geometryStoredAndReadBack();
+    void destructionStoresGeometry();
+    void balloonPlacementFromSettings();
+    void closingClosesBalloons_data();
+    void closingClosesBalloons();
+    void otherKeysDoNotClose();
+    void balloonOutlivesRebuilding();
+    void titleClickShowsDetails();
+    void secondTitleClickClosesTheFirstBalloon();
+    void stripsMoveTheWindow_data();
+    void stripsMoveTheWindow();
+
+private:
+    void Open(int row = 1, const QString& caption = QStringLiteral("ETV"));
+    void Restart(const std::string& seaded);
+
+    std::unique_ptr<QTemporaryDir> folder_;
+    std::unique_ptr<ScopedProgramFolderForTests> program_;
+    std::unique_ptr<ScopedClockForTests> clock_;
+    std::unique_ptr<ScopedMessageRecorderForTests> messages_;
+};
+
+void DayScheduleTest::init()
+{
+    folder_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder_->isValid());
+    program_ = std::make_unique<ScopedProgramFolderForTests>(folder_->path().toStdString());
+    clock_ = std::make_unique<ScopedClockForTests>(QDateTime(Today, QTime(9, 0)));
+    messages_ = std::make_unique<ScopedMessageRecorderForTests>();
+    WriteFile(SettingsFile(), Settings());
+    WriteFile(DayFile(Today), "[info]\r\nolemas=1\r\n" + Channel("etv", Times(10)) +
+                                  Channel("kanal2", {"06:00", "12:00", "18:00"}));
+    Form2 = new TForm2;
+}
+
+void DayScheduleTest::cleanup()
+{
+    delete Form2;
+    Form2 = nullptr;
+    CloseAllBalloons();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY2(messages_->Shown().empty(), qPrintable(messages_->Texts().join(u'\n')));
+    messages_.reset();
+    clock_.reset();
+    program_.reset();
+    folder_.reset();
+}
+
+void DayScheduleTest::Open(int row, const QString& caption) { ShowDaySchedule(row, caption); }
+
+// As at program start: the settings file as given, then the hidden window.
+void DayScheduleTest::Restart(const std::string& seaded)
+{
+    delete Form2;
+    WriteFile(SettingsFile(), Settings(seaded));
+    Form2 = new TForm2;
+}
+
+void DayScheduleTest::widthIs320WhateverStored_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("created");   // the width read at creation
+    QTest::newRow("default") << QString() << 200;
+    QTest::newRow("narrow") << "f2laius=150\r\n" << 150;
+    QTest::newRow("wide") << "f2laius=900\r\n" << 900;
+    QTest::newRow("negative") << "f2laius=-40\r\n" << 0;
+    QTest::newRow("not a number") << "f2laius=lai\r\n" << 200;
+}
+
+void DayScheduleTest::widthIs320WhateverStored()
+{
+    QFETCH(QString, stored);
+    QFETCH(int, created);
+    Restart(stored.toStdString());
+    QCOMPARE(Form2->width(), created);
+    Open();
+    QVERIFY(Form2->isVisible());
+    QCOMPARE(Form2->width(), 320);
+    QCOMPARE(Form2->Image1->geometry(), QRect(0, 0, 320, 12));
+    QCOMPARE(Form2->Image2->width(), 320);
+    Form2->close();
+    QCOMPARE(Stored("f2laius"), 320);
+}
+
+void DayScheduleTest::heightFollowsTheProgrammes_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("one") << 1 << 1;
+    QTest::newRow("ten") << 10 << 10;
+    QTest::newRow("a hundred") << 100 << 100;
+    QTest::newRow("more than a hundred shows the first hundred") << 130 << 100;
+}
+
+void DayScheduleTest::heightFollowsTheProgrammes()
+{
+    QFETCH(int, count);
+    QFETCH(int, rows);
+    WriteFile(DayFile(Today), Channel("etv", Times(count)));
+    Open();
+    QCOMPARE(Form2->height(), 13 * rows + 18);
+    QCOMPARE(Form2->Image2->geometry(), QRect(0, 13 * rows + 12, 320, 6));
+    QVERIFY(ScheduleTitleLabels[static_cast<std::size_t>(rows)]);
+    QCOMPARE(ScheduleTitleLabels[static_cast<std::size_t>(rows)]->geometry(), QRect(36, 12 + 13 * (rows - 1), 278, 13));
+    if (rows < ScheduleRowCapacity)
+        QVERIFY(!ScheduleTitleLabels[static_cast<std::size_t>(rows + 1)]);
+    QVERIFY(!ScheduleTitleLabels[0]);
+}
+
+void DayScheduleTest::rowsHoldTheDayFile()
+{
+    // Windows-1257 bytes as the server sends them: "Õhtu" and "Pärl".
+    WriteFile(DayFile(Today), "[etv]\r\n0=2\r\n1=06:00|\xD5htu uudised|P\xE4rl <b>x</b>\r\n"
+                              "2=7:05|" + std::string(80, 'W') + "|\r\n");
+    Open(1, QStringLiteral("Eesti Televisioon"));
+    QCOMPARE(Form2->windowTitle(), QStringLiteral("Eesti Televisioon"));
+
+    EllipsLabel* time = ScheduleTimeLabels[1];
+    EllipsLabel* title = ScheduleTitleLabels[1];
+    QCOMPARE(time->Text(), QStringLiteral("06:00"));
+    QCOMPARE(time->geometry(), QRect(6, 12, 30, 13));
+    QCOMPARE(title->Text(), QStringLiteral("Õhtu uudised"));
+    QCOMPARE(title->Hint(), QStringLiteral("Pärl <b>x</b>"));
+    QCOMPARE(title->DisplayedText(), QStringLiteral("Õhtu uudised"));
+    QCOMPARE(ScheduleTimeLabels[2]->Text(), QStringLiteral("7:05"));
+    QCOMPARE(ScheduleTitleLabels[2]->Text(), QString(80, u'W'));   // kept whole, cut only on screen
+    QVERIFY(ScheduleTitleLabels[2]->DisplayedText().endsWith(QStringLiteral("...")));
+    QCOMPARE(ScheduleRowImages[2]->geometry(), QRect(0, 25, 320, 13));
+    for (std::size_t i = 1; i <= 2; ++i) {
+        QCOMPARE(ScheduleTimeLabels[i]->Tag(), int(i));
+        QCOMPARE(ScheduleTitleLabels[i]->Tag(), int(i));
+        QCOMPARE(ScheduleTitleLabels[i]->parentWidget(), Form2);
+        QCOMPARE(ScheduleTitleLabels[i]->cursor().shape(), Qt::PointingHandCursor);
+        QCOMPARE(ScheduleTitleLabels[i]->font().pointSize(), 8);
+    }
+    // The close glyph stays in front of everything.
+    QCOMPARE(Form2->childAt(309, 6), Form2->imgclosebut);
+}
+
+void DayScheduleTest::onAirRowIsRedLastRowGreen()
+{
+    clock_->Set(QDateTime(Today, QTime(9, 0)));
+    WriteFile(DayFile(Today), Channel("kanal2", {"06:00", "12:00", "18:00"}));
+    Open(2, QStringLiteral("Kanal 2"));
+    const QColor normal = Form2->palette().color(QPalette::WindowText);
+    QCOMPARE(TextColour(ScheduleTimeLabels[1]), QColor(255, 0, 0));
+    QCOMPARE(TextColour(ScheduleTitleLabels[1]), QColor(255, 0, 0));
+    QCOMPARE(TextColour(ScheduleTitleLabels[2]), normal);
+    QCOMPARE(TextColour(ScheduleTitleLabels[3]), normal);
+
+    clock_->Set(QDateTime(Today, QTime(15, 0)));
+    Open(2, QStringLiteral("Kanal 2"));
+    QCOMPARE(TextColour(ScheduleTitleLabels[1]), normal);
+    QCOMPARE(TextColour(ScheduleTitleLabels[2]), normal);
+    QCOMPARE(TextColour(ScheduleTimeLabels[3]), QColor(0, 128, 0));
+    QCOMPARE(TextColour(ScheduleTitleLabels[3]), QColor(0, 128, 0));
+}
+
+void DayScheduleTest::noProgrammesNoWindow_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<std::string>("day");
+    QTest::newRow("count 0") << 1 << std::string("[etv]\r\n0=0\r\n1=06:00|a|b\r\n");
+    QTest::newRow("negative count") << 1 << std::string("[etv]\r\n0=-3\r\n1=06:00|a|b\r\n");
+    QTest::newRow("no count key") << 1 << std::string("[etv]\r\n1=06:00|a|b\r\n");
+    QTest::newRow("no section") << 3 << std::string("[etv]\r\n0=1\r\n1=06:00|a|b\r\n");
+    QTest::newRow("row not in kanalactive") << 9 << std::string("[etv]\r\n0=1\r\n1=06:00|a|b\r\n");
+    QTest::newRow("no day file") << 1 << std::string();
+}
+
+void DayScheduleTest::noProgrammesNoWindow()
+{
+    QFETCH(int, row);
+    QFETCH(std::string, day);
+    Open();
+    QPointer<TForm2> shown = Form2;
+    QVERIFY(shown->isVisible());
+
+    if (day.empty())
+        std::filesystem::remove(DayFile(Today));
+    else
+        WriteFile(DayFile(Today), day);
+    Open(row, QStringLiteral("TV3"));
+    QVERIFY(shown.isNull());
+    QVERIFY(Form2);
+    QVERIFY(!Form2->isVisible());
+    QVERIFY(!ScheduleTitleLabels[1]);
+}
+
+void DayScheduleTest::readsTheBroadcastDaysFile_data()
+{
+    QTest::addColumn<QTime>("now");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("markRow");
+    QTest::addColumn<QColor>("markColour");
+    const QColor red(255, 0, 0);
+    const QColor green(0, 128, 0);
+    QTest::newRow("02:30 reads yesterday's file") << QTime(2, 30) << "Eile" << 3 << red;
+    QTest::newRow("03:59 reads yesterday's file") << QTime(3, 59) << "Eile" << 4 << red;
+    // The new day's programmes start later than 28:00: none qualifies.
+    QTest::newRow("04:00 reads today's file") << QTime(4, 0) << "Täna" << 3 << green;
+    QTest::newRow("04:59 reads today's file") << QTime(4, 59) << "Täna" << 3 << green;
+    QTest::newRow("05:00 reads today's file") << QTime(5, 0) << "Täna" << 3 << green;
+    QTest::newRow("09:00 reads today's file") << QTime(9, 0) << "Täna" << 1 << red;
+}
+
+void DayScheduleTest::readsTheBroadcastDaysFile()
+{
+    QFETCH(QTime, now);
+    QFETCH(QString, shown);
+    QFETCH(int, markRow);
+    QFETCH(QColor, markColour);
+    clock_->Set(QDateTime(Today, now));
+    WriteFile(DayFile(Today.addDays(-1)), "[etv]\r\n0=6\r\n1=06:00|Eile|a\r\n2=23:00|Eile|b\r\n3=01:00|Eile|c\r\n"
+                                          "4=03:30|Eile|d\r\n5=04:30|Eile|e\r\n6=04:50|Eile|f\r\n");
+    WriteFile(DayFile(Today), "[etv]\r\n0=3\r\n1=06:00|T\xE4na|a\r\n2=12:00|T\xE4na|b\r\n3=20:00|T\xE4na|c\r\n");
+    Open();
+    QCOMPARE(ScheduleTitleLabels[1]->Text(), shown);
+    QCOMPARE(TextColour(ScheduleTitleLabels[static_cast<std::size_t>(markRow)]), markColour);
+    QCOMPARE(TextColour(ScheduleTimeLabels[static_cast<std::size_t>(markRow)]), markColour);
+}
+
+void DayScheduleTest::malformedLinesStillOpen()
+{
+    WriteFile(DayFile(Today), "[etv]\r\n0=5\r\n1=06:00|Hommik|x\r\n2=kell|Vigane aeg\r\n3=\r\n"
+                              "4=13:00\r\n5=20:00|Õhtu|y\r\n");
+    Open();
+    QVERIFY(Form2->isVisible());
+    QCOMPARE(Form2->height(), 13 * 5 + 18);
+    QCOMPARE(ScheduleTitleLabels[2]->Text(), QStringLiteral("Vigane aeg"));
+    QCOMPARE(ScheduleTitleLabels[2]->Hint(), QString());
+    QCOMPARE(ScheduleTimeLabels[3]->Text(), QString());
+    QCOMPARE(ScheduleTimeLabels[4]->Text(), QStringLiteral("13:00"));
+    QCOMPARE(ScheduleTitleLabels[4]->Text(), QString());
+    // 09:00: the first good time after now is 13:00 in row 4, so row 3 is on air.
+    QCOMPARE(TextColour(ScheduleTitleLabels[3]), QColor(255, 0, 0));
+}
+
+void DayScheduleTest::geometryStoredAndReadBack()
+{
+    Restart("f2lastleft=123\r\nf2lasttop=77\r\n");
+    QCOMPARE(Form2->pos(), QPoint(123, 77));
+    Open();
+    QCOMPARE(Form2->pos(), QPoint(123, 77));
+
+    Form2->move(410, 260);
+    Form2->close();
+    QVERIFY(!Form2->isVisible());
+    QCOMPARE(Stored("f2lastleft"), 410);
+    QCOMPARE(Stored("f2lasttop"), 260);
+    QCOMPARE(Stored("f2laius"), 320);
+
+    // Another channel opens where the last one was left.
+    Open(2, QStringLiteral("Kanal 2"));
+    QCOMPARE(Form2->pos(), QPoint(410, 260));
+    QCOMPARE(Form2->windowTitle(), QStringLiteral("Kanal 2"));
+}
+
+void DayScheduleTest::destructionStoresGeometry()
+{
+    // A window created at start-up and never shown keeps what it read.
+    QCOMPARE(Form2->pos(), QPoint(200, 200));
+    QCOMPARE(Form2->width(), 200);
+    Open();
+    Form2->move(31, 42);
+    Open(2, QStringLiteral("Kanal 2"));   // the old window is destroyed, not closed
+    QCOMPARE(Stored("f2lastleft"), 31);
+    QCOMPARE(Stored("f2lasttop"), 42);
+    QCOMPARE(Form2->pos(), QPoint(31, 42));
+
+    Form2->move(55, 66);
+    delete Form2;
+    Form2 = nullptr;
+    QCOMPARE(Stored("f2lastleft"), 55);
+    QCOMPARE(Stored("f2lasttop"), 66);
+    QCOMPARE(Stored("f2laius"), 320);
+}
+
+void DayScheduleTest::balloonPlacementFromSettings()
+{
+    const std::pair<const char*, TBalloonPosition> cases[] = {
+        {"", blnArrowTopLeft},           {"b2tyyp=1\r\n", blnArrowTopLeft},
+        {"b2tyyp=2\r\n", blnArrowBottomLeft}, {"b2tyyp=3\r\n", blnArrowTopRight},
+        {"b2tyyp=4\r\n", blnArrowBottomRight}, {"b2tyyp=7\r\n", blnArrowTopLeft},
+        {"b2tyyp=x\r\n", blnArrowTopLeft}};
+    for (const auto& [seaded, position] : cases) {
+        Restart(seaded);
+        QCOMPARE(Form2->bc1.Position, position);
+        Open();
+        QCOMPARE(Form2->bc1.Position, position);
+        QCOMPARE(Form2->bc1.Duration, 0);
+        QCOMPARE(Form2->bc1.AnimationType, baBlend);
+        QCOMPARE(Form2->bc1.AnimationSpeed, 300);
+        QCOMPARE(Form2->bc1.BalloonType, blnInfo);
+    }
+}
+
+void DayScheduleTest::closingClosesBalloons_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Esc") << "esc";
+    QTest::newRow("close glyph") << "glyph";
+    QTest::newRow("any close request") << "close";
+}
+
+void DayScheduleTest::closingClosesBalloons()
+{
+    QFETCH(QString, how);
+    Open();
+    QPointer<TForm2> window = Form2;
+    Form2->LabelsaadeClick(ScheduleTitleLabels[4]);
+    QCOMPARE(BalloonTip::OpenBalloons().size(), std::size_t(1));
+    Form2->move(250, 150);
+
+    if (how == u"esc")
+        QTest::keyClick(Form2, Qt::Key_Escape);
+    else if (how == u"glyph")
+        QTest::mouseClick(Form2->imgclosebut, Qt::LeftButton, {}, QPoint(4, 4));
+    else
+        Form2->close();
+    QVERIFY(BalloonTip::OpenBalloons().empty());
+    QVERIFY(window);   // hidden, not destroyed
+    QVERIFY(!window->isVisible());
+    QCOMPARE(Stored("f2lastleft"), 250);
+    QCOMPARE(Stored("f2lasttop"), 150);
+}
+
+void DayScheduleTest::otherKeysDoNotClose()
+{
+    Open();
+    Form2->LabelsaadeClick(ScheduleTitleLabels[1]);
+    for (const Qt::Key key : {Qt::Key_A, Qt::Key_Return, Qt::Key_Space, Qt::Key_F5})
+        QTest::keyClick(Form2, key);
+    QVERIFY(Form2->isVisible());
+    QCOMPARE(BalloonTip::OpenBalloons().size(), std::size_t(1));
+}
+
+void DayScheduleTest::balloonOutlivesRebuilding()
+{
+    Open();
+    Form2->LabelsaadeClick(ScheduleTitleLabels[2]);
+    const std::vector<BalloonTip*> before = BalloonTip::OpenBalloons();
+    QCOMPARE(before.size(), std::size_t(1));
+    QPointer<BalloonTip> balloon = before.front();
+
+    Open(2, QStringLiteral("Kanal 2"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(balloon);
+    QVERIFY(balloon->isVisible());
+    QCOMPARE(balloon->Title(), QStringLiteral("Saade 2"));
+}
+
+void DayScheduleTest::titleClickShowsDetails()
+{
+    const std::string description = std::string(30, 'a') + " " + std::string(10, 'b');
+    WriteFile(SettingsFile(), Settings("b2reapikkus=20\r\nb1reapikkus=500\r\n"));
+    WriteFile(DayFile(Today), "[etv]\r\n0=1\r\n1=06:00|" + std::string(90, 'T') + "|" + description + "\r\n");
+    Open();
+    QCursor::setPos(500, 400);
+    QTest::mouseClick(ScheduleTitleLabels[1], Qt::LeftButton, {}, QPoint(20, 6));
+
+    const std::vector<BalloonTip*> open = BalloonTip::OpenBalloons();
+    QCOMPARE(open.size(), std::size_t(1));
+    QCOMPARE(open.front()->Title(), QString(90, u'T'));
+    QCOMPARE(open.front()->Text(), QString(30, u'a') + u'\n' + QString(10, u'b'));
+    QCOMPARE(open.front()->pos() + open.front()->ArrowTip(), QCursor::pos());
+
+    // A click on a start time opens no balloon and leaves the open one.
+    QTest::mouseClick(ScheduleTimeLabels[1], Qt::LeftButton, {}, QPoint(5, 6));
+    QCOMPARE(BalloonTip::OpenBalloons(), open);
+}
+
+void DayScheduleTest::secondTitleClickClosesTheFirstBalloon()
+{
+    Open();
+    BalloonControl mainWindowBalloon;
+    QPointer<BalloonTip> first =
+        ShowDetailsBalloon(mainWindowBalloon, "b1reapikkus", QStringLiteral("Pealkiri"), QStringLiteral("Sisu"));
+    QVERIFY(first->isVisible());
+
+    Form2->LabelsaadeClick(ScheduleTitleLabels[3]);
+    QVERIFY(!first || !first->isVisible());
+    QCOMPARE(BalloonTip::OpenBalloons().size(), std::size_t(1));
+    QCOMPARE(BalloonTip::OpenBalloons().front()->Title(), QStringLiteral("Saade 3"));
+
+    Form2->LabelsaadeClick(ScheduleTitleLabels[5]);
+    QCOMPARE(BalloonTip::OpenBalloons().size(), std::size_t(1));
+    QCOMPARE(BalloonTip::OpenBalloons().front()->Title(), QStringLiteral("Saade 5"));
+
+    ShowDetailsBalloon(mainWindowBalloon, "b1reapikkus", QStringLiteral("Tagasi"), QString());
+    QCOMPARE(BalloonTip::OpenBalloons().size(), std::size_t(1));
+    QCOMPARE(BalloonTip::OpenBalloons().front()->Title(), QStringLiteral("Tagasi"));
+}
+
+void DayScheduleTest::stripsMoveTheWindow_data()
+{
+    QTest::addColumn<bool>("bottom");
+    QTest::addColumn<Qt::MouseButton>("button");
+    for (const bool bottom : {false, true}) {
+        const QByteArray strip = bottom ? "bottom strip, " : "top strip, ";
+        QTest::newRow(strip + "left") << bottom << Qt::LeftButton;
+        QTest::newRow(strip + "right") << bottom << Qt::RightButton;
+        QTest::newRow(strip + "middle") << bottom << Qt::MiddleButton;
+    }
+}
+
+void DayScheduleTest::stripsMoveTheWindow()
+{
+    // This platform has no window manager to hand the move to, so this is
+    // the window following the mouse by itself.
+    QFETCH(bool, bottom);
+    QFETCH(Qt::MouseButton, button);
+    Open();
+    Form2->move(300, 300);
+    SkinPicture* strip = bottom ? Form2->Image2 : Form2->Image1;
+    const QPoint grip(100, 3);
+    QTest::mousePress(strip, button, {}, grip);
+    QMouseEvent drag(QEvent::MouseMove, QPointF(grip + QPoint(40, 25)), QPointF(strip->mapToGlobal(grip) + QPoint(40, 25)),
+                     Qt::NoButton, button, {});
+    QApplication::sendEvent(strip, &drag);
+    QTest::mouseRelease(strip, button, {}, grip + QPoint(40, 25));
+    QCOMPARE(Form2->pos(), QPoint(340, 325));
+
+    // Once released the window stays.
+    QMouseEvent after(QEvent::MouseMove, QPointF(grip), QPointF(strip->mapToGlobal(grip) + QPoint(90, 90)),
+                      Qt::NoButton, Qt::NoButton, {});
+    QApplication::sendEvent(strip, &after);
+    QCOMPARE(Form2->pos(), QPoint(340, 325));
+}
+
+QTEST_MAIN(DayScheduleTest)
+#include "dayschedule.moc"

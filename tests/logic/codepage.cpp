@@ -1,0 +1,116 @@
+#include "data/codepage.h"
+
+#include <QTest>
+
+#include <iconv.h>
+
+#include <optional>
+#include <string>
+
+using namespace kavalo;
+
+namespace {
+
+std::string Bytes(const QByteArray& bytes) { return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())); }
+QByteArray Bytes(const std::string& bytes) { return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())); }
+
+// What glibc's CP1257 makes of one byte; nothing where it leaves the byte
+// undefined.
+std::optional<char32_t> Iconv1257(iconv_t cd, unsigned char byte)
+{
+    char in = static_cast<char>(byte);
+    char32_t out = 0;
+    char* inPtr = &in;
+    char* outPtr = reinterpret_cast<char*>(&out);
+    std::size_t inLeft = 1, outLeft = sizeof out;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1))
+        return std::nullopt;
+    return out;
+}
+
+} // namespace
+
+class CodePageTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void decode_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+
+        QTest::newRow("empty") << QByteArray("") << QString("");
+        QTest::newRow("ASCII") << QByteArray("Tere | 20:05") << QString("Tere | 20:05");
+        QTest::newRow("UTF-8") << QByteArray("\xC3\xB5\xC3\xA4\xC3\xB6\xC3\xBC\xC5\xA1\xC5\xBE") << QString("õäöüšž");
+        QTest::newRow("UTF-8 capitals") << QByteArray("\xC3\x95\xC3\x84\xC3\x96\xC3\x9C\xC5\xA0\xC5\xBD") << QString("ÕÄÖÜŠŽ");
+        QTest::newRow("Windows-1257") << QByteArray("\xF5\xE4\xF6\xFC\xF0\xFE") << QString("õäöüšž");
+        QTest::newRow("Windows-1257 capitals") << QByteArray("\xD5\xC4\xD6\xDC\xD0\xDE") << QString("ÕÄÖÜŠŽ");
+        QTest::newRow("Windows-1257 word") << QByteArray("J\xF5ulud \x80") << QString("Jõulud €");
+        QTest::newRow("Windows-1257 that starts like UTF-8")
+            << QByteArray("\xC4\xE4") << QString("Ää");   // C4 leads a UTF-8 pair, E4 is no continuation
+        QTest::newRow("one invalid sequence makes it all Windows-1257")
+            << QByteArray("\xC3\xB5 \xF5") << QString("Ćµ õ");
+        QTest::newRow("cut UTF-8 is Windows-1257") << QByteArray("a\xC3") << QString("aĆ");
+    }
+
+    void decode()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(DecodeText(Bytes(bytes)), text);
+    }
+
+    void encode_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("bytes");
+
+        QTest::newRow("ASCII") << QString("Tere") << QByteArray("Tere");
+        QTest::newRow("Estonian letters in Windows-1257") << QString("õäöüšž ÕÄÖÜŠŽ")
+                                                         << QByteArray("\xF5\xE4\xF6\xFC\xF0\xFE \xD5\xC4\xD6\xDC\xD0\xDE");
+        QTest::newRow("euro and quotes") << QString("€ „x“") << QByteArray("\x80 \x84x\x93");
+        QTest::newRow("Cyrillic as UTF-8") << QString("Дом") << QByteArray("\xD0\x94\xD0\xBE\xD0\xBC");
+        QTest::newRow("one outsider makes it all UTF-8") << QString("õ Д") << QByteArray("\xC3\xB5 \xD0\x94");
+        QTest::newRow("beyond the basic plane") << QString::fromUtf8("\xF0\x9F\x93\xBA") << QByteArray("\xF0\x9F\x93\xBA");
+    }
+
+    void encode()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(Bytes(EncodeText(text)), bytes);
+        QCOMPARE(DecodeText(EncodeText(text)), text);
+    }
+
+    void encodeWindows1257MarksOutsiders() { QCOMPARE(Bytes(EncodeWindows1257("õ Дx")), QByteArray("\xF5 ?x")); }
+
+    // The table against glibc's, byte by byte. Bytes the code page leaves
+    // undefined decode as the character of the same number, so every byte
+    // comes back unchanged.
+    void tableMatchesIconv()
+    {
+        const iconv_t cd = iconv_open("UTF-32LE", "CP1257");
+        if (cd == reinterpret_cast<iconv_t>(-1))
+            QSKIP("iconv has no CP1257 here");
+        int defined = 0;
+        for (int byte = 0x80; byte <= 0xFF; ++byte) {
+            const std::string one(1, static_cast<char>(byte));   // a lone high byte is never UTF-8
+            const QString decoded = DecodeText(one);
+            QCOMPARE(decoded.size(), 1);
+            const std::optional<char32_t> expected = Iconv1257(cd, static_cast<unsigned char>(byte));
+            if (expected) {
+                ++defined;
+                QVERIFY2(decoded.at(0).unicode() == *expected, qPrintable(QString::number(byte, 16)));
+            } else {
+                QVERIFY2(decoded.at(0).unicode() == byte, qPrintable(QString::number(byte, 16)));
+            }
+            QCOMPARE(Bytes(EncodeText(decoded)), Bytes(one));
+        }
+        iconv_close(cd);
+        QCOMPARE(defined, 116);   // glibc leaves twelve bytes undefined
+    }
+};
+
+QTEST_GUILESS_MAIN(CodePageTest)
+#include "codepage.moc"

@@ -1,0 +1,94 @@
+// Wrapping a programme description into balloon lines, and what the balloon
+// shows of them.
+#include "schedule/descriptionwrap.h"
+#include "ui/balloontext.h"
+
+#include <QTest>
+
+using namespace kavalo;
+
+namespace {
+
+QString Run(QChar c, int n) { return QString(n, c); }
+
+QString WithoutSpaces(QString text) { return text.remove(u' '); }
+
+} // namespace
+
+class DescriptionWrapTest : public QObject {
+    Q_OBJECT
+private slots:
+    void wraps_data();
+    void wraps();
+    void balloonTextTrimsBlanksAndEmptyLines();
+};
+
+void DescriptionWrapTest::wraps_data()
+{
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<int>("lineLength");
+    QTest::addColumn<QStringList>("shown");      // the balloon's lines
+    QTest::addColumn<int>("lineCount");          // lines handed to the balloon, empty ones too
+
+    // 250 characters: first space at or after 100 is at 104, then at 102 of the rest.
+    QTest::newRow("worked example")
+        << Run('a', 103) + ' ' + Run('b', 101) + ' ' + Run('c', 44) << 100
+        << QStringList{Run('a', 103), Run('b', 101), Run('c', 44)} << 4;
+    QTest::newRow("exactly L characters stay one line")
+        << Run('x', 50) + ' ' + Run('y', 49) << 100 << QStringList{Run('x', 50) + ' ' + Run('y', 49)} << 3;
+    QTest::newRow("shorter than L") << QStringLiteral("Uudised ja ilm") << 100
+                                    << QStringList{QStringLiteral("Uudised ja ilm")} << 2;
+    // Spaces only at 40 and 120.
+    QTest::newRow("150 characters")
+        << Run('a', 39) + ' ' + Run('b', 79) + ' ' + Run('c', 30) << 100
+        << QStringList{Run('a', 39) + ' ' + Run('b', 79), Run('c', 30)} << 3;
+    QTest::newRow("space exactly at L")
+        << Run('a', 99) + ' ' + Run('b', 10) << 100 << QStringList{Run('a', 99), Run('b', 10)} << 3;
+    QTest::newRow("leading and trailing blanks")
+        << "  " + Run('a', 98) + ' ' + Run('b', 20) + "   " << 100
+        << QStringList{Run('a', 98), Run('b', 20)} << 3;
+    QTest::newRow("blanks around a short text")
+        << QStringLiteral("   Õhtu film   ") << 100 << QStringList{QStringLiteral("Õhtu film")} << 2;
+    QTest::newRow("long run without spaces")
+        << Run('x', 250) << 100 << QStringList{Run('x', 100), Run('x', 100), Run('x', 50)} << 4;
+    QTest::newRow("word running past L at the end is cut, nothing lost")
+        << Run('a', 95) + ' ' + Run('b', 10) << 100
+        << QStringList{Run('a', 95) + ' ' + Run('b', 4), Run('b', 6)} << 3;
+    QTest::newRow("only space is the last character")
+        << Run('a', 150) + ' ' << 100 << QStringList{Run('a', 100), Run('a', 50)} << 3;
+    QTest::newRow("characters, not bytes")
+        << Run(u'õ', 60) + ' ' + Run(u'ä', 60) << 50
+        << QStringList{Run(u'õ', 60), Run(u'ä', 50), Run(u'ä', 10)} << 4;
+    QTest::newRow("L = 0 wraps nothing")
+        << QStringLiteral("Pikk kirjeldus mitme sõnaga") << 0
+        << QStringList{QStringLiteral("Pikk kirjeldus mitme sõnaga")} << 1;
+    QTest::newRow("negative L wraps nothing")
+        << Run('z', 300) << -4 << QStringList{Run('z', 300)} << 1;
+    QTest::newRow("L = 1") << QStringLiteral("ab cd") << 1 << QStringList{"ab", "c", "d"} << 7;
+    QTest::newRow("empty description") << QString() << 100 << QStringList{QString()} << 2;
+}
+
+void DescriptionWrapTest::wraps()
+{
+    QFETCH(QString, description);
+    QFETCH(int, lineLength);
+    QFETCH(QStringList, shown);
+    QFETCH(int, lineCount);
+
+    const QStringList lines = WrapDescription(description, lineLength);
+    QCOMPARE(lines.size(), lineCount);
+    QCOMPARE(BalloonText(lines).split(u'\n'), shown);
+    // Only the spaces a line was broken at may go missing.
+    QCOMPARE(WithoutSpaces(lines.join(QString())), WithoutSpaces(description));
+}
+
+void DescriptionWrapTest::balloonTextTrimsBlanksAndEmptyLines()
+{
+    QCOMPARE(BalloonText({" \tTere", "", "õhtust  ", "", ""}), QStringLiteral("Tere\n\nõhtust"));
+    QCOMPARE(BalloonText({"\r\n", "\t"}), QString());
+    QCOMPARE(BalloonText({}), QString());
+    QCOMPARE(BalloonText({"a", "  b"}), QStringLiteral("a\n  b"));
+}
+
+QTEST_APPLESS_MAIN(DescriptionWrapTest)
+#include "descriptionwrap.moc"

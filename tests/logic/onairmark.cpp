@@ -1,0 +1,70 @@
+// Which row of a day schedule is marked as on air.
+#include "schedule/onairmark.h"
+
+#include <QTest>
+
+using namespace kavalo;
+
+Q_DECLARE_METATYPE(kavalo::MarkColour)
+
+class OnAirMarkTest : public QObject {
+    Q_OBJECT
+private slots:
+    void marks_data();
+    void marks();
+};
+
+void OnAirMarkTest::marks_data()
+{
+    QTest::addColumn<QStringList>("startTimes");
+    QTest::addColumn<QTime>("now");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<MarkColour>("colour");
+
+    const QStringList three{"06:00", "12:00", "18:00"};
+    const QStringList four{"06:00", "12:00", "18:00", "22:00"};
+    const QStringList evening{"06:00", "20:00", "23:30", "01:00", "03:00", "04:30"};
+    const auto red = MarkColour::Red;
+    const auto green = MarkColour::Green;
+
+    QTest::newRow("09:00, three: the first is on air") << three << QTime(9, 0) << 1 << red;
+    QTest::newRow("15:00, three: last qualifies, so the last is green") << three << QTime(15, 0) << 3 << green;
+    QTest::newRow("20:00, three: none qualifies") << three << QTime(20, 0) << 3 << green;
+    QTest::newRow("05:30, three: the first qualifies") << three << QTime(5, 30) << 3 << green;
+    QTest::newRow("12:00 exactly, four: the one starting now qualifies") << four << QTime(12, 0) << 1 << red;
+    QTest::newRow("12:01, four") << four << QTime(12, 1) << 2 << red;
+    QTest::newRow("11:59, four") << four << QTime(11, 59) << 1 << red;
+    QTest::newRow("one programme, before it") << QStringList{"10:00"} << QTime(9, 0) << 1 << green;
+    QTest::newRow("one programme, after it") << QStringList{"10:00"} << QTime(23, 0) << 1 << green;
+    QTest::newRow("two programmes, between") << QStringList{"06:00", "12:00"} << QTime(9, 0) << 2 << green;
+    QTest::newRow("04:00 counts as 28:00") << evening << QTime(4, 0) << 6 << green;
+    QTest::newRow("04:59 counts as 28:59") << evening << QTime(4, 59) << 6 << green;
+    QTest::newRow("02:30: after midnight on air") << evening << QTime(2, 30) << 4 << red;
+    QTest::newRow("00:10: before midnight on air") << evening << QTime(0, 10) << 3 << red;
+    QTest::newRow("23:45 orders before 01:00") << evening << QTime(23, 45) << 3 << red;
+    QTest::newRow("one-digit hour") << QStringList{"6:00", "9:05", "13:00"} << QTime(9, 0) << 1 << red;
+    QTest::newRow("minutes compared as numbers")
+        << QStringList{"06:00", "09:5", "13:00"} << QTime(9, 10) << 3 << green;
+    QTest::newRow("a time that does not parse never qualifies")
+        << QStringList{"06:00", "12:00", "kell", "", "20:00", "22:00"} << QTime(13, 0) << 4 << red;
+    QTest::newRow("no time parses") << QStringList{"x", "y:z", "7"} << QTime(6, 0) << 3 << green;
+    QTest::newRow("no programmes") << QStringList{} << QTime(12, 0) << 0 << MarkColour::None;
+}
+
+void OnAirMarkTest::marks()
+{
+    QFETCH(QStringList, startTimes);
+    QFETCH(QTime, now);
+    QFETCH(int, row);
+    QFETCH(MarkColour, colour);
+
+    std::vector<std::string> times;
+    for (const QString& time : startTimes)
+        times.push_back(time.toStdString());
+    const ScheduleMark mark = OnAirMark(times, now);
+    QCOMPARE(mark.row, row);
+    QCOMPARE(mark.colour, colour);
+}
+
+QTEST_APPLESS_MAIN(OnAirMarkTest)
+#include "onairmark.moc"

@@ -1,0 +1,464 @@
+// Fetching and storing the day file, and when it is fetched: the real client
+// against a scripted server on loopback, real files in a temporary folder,
+// the clock frozen. The main window's part is a log of the hooks it gives.
+#include "data/atomicfile.h"
+#include "data/clock.h"
+#include "data/inifile.h"
+#include "data/paths.h"
+#include "support/scriptedhttpserver.h"
+#include "ui/messages.h"
+#include "update/curlhttpget.h"
+#include "update/scheduleupdate.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+using namespace kavalo;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QDate Today(2004, 3, 6);
+const QDate DayBefore(2004, 3, 5);
+
+QDateTime At(QDate date, int hour, int minute, int second = 0)
+{
+    return QDateTime(date, QTime(hour, minute, second));
+}
+
+void WriteFile(const std::filesystem::path& file, std::string_view bytes)
+{
+    std::filesystem::create_directories(file.parent_path());
+    ReplaceFileAtomically(file, bytes);
+}
+
+std::string FileBytes(const std::filesystem::path& file)
+{
+    return ReadWholeFile(file).value_or("<missing>");
+}
+
+std::vector<std::string> FolderNames(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A literal with the NULs in it.
+template <std::size_t N>
+QByteArray Bytes(const char (&literal)[N])
+{
+    return QByteArray(literal, N - 1);
+}
+
+std::string RequestLine(const std::string& request) { return request.substr(0, request.find("\r\n")); }
+
+// Records boxes like the plain recorder, notes in the log whether Timer2 was
+// stopped while a question was open, and can act while a box is "open".
+class Boxes : public ScopedMessageRecorderForTests {
+public:
+    Boxes(QStringList& log, const bool& timer2Running) : log_(log), timer2Running_(timer2Running) {}
+    std::function<void(MessageKind, const QString&)> whileOpen;
+
+    bool Present(MessageKind kind, const QString& text) override
+    {
+        if (kind == MessageKind::Question)
+            log_ << (timer2Running_ ? QStringLiteral("ask(timer2 running)") : QStringLiteral("ask"));
+        if (whileOpen)
+            whileOpen(kind, text);
+        return ScopedMessageRecorderForTests::Present(kind, text);
+    }
+
+private:
+    QStringList& log_;
+    const bool& timer2Running_;
+};
+
+HttpGetLimits TestLimits(std::chrono::milliseconds idle = 30s)
+{
+    HttpGetLimits limits;
+    limits.connectTimeout = 2s;
+    limits.idleTimeout = idle;
+    return limits;
+}
+
+struct Fixture {
+    explicit Fixture(HttpGetLimits limits = TestLimits()) : http(limits)
+    {
+        UpdateInProgress = false;
+        IniFile::ForgetCachedFilesForTests();
+        http.SetOnDoneString([this](const std::string& result) { update->HTTPGet1DoneString(result); });
+        http.SetOnError([this](const std::string&) { update->HTTPGet1Error(); });
+        UseServer(server.BaseAddress());
+    }
+
+    void UseServer(std::string baseAddress)
+    {
+        update = std::make_unique<ScheduleUpdate>(
+            http,
+            ScheduleUpdateHooks{
+                [this] { log << QStringLiteral("rebuild"); },
+                [this] { log << QStringLiteral("stop2"); timer2Running = false; },
+                [this] { log << QStringLiteral("start2"); timer2Running = true; },
+            },
+            std::move(baseAddress));
+    }
+
+    QString Log() const { return log.join(u' '); }
+
+    QTemporaryDir dir;
+    ScopedProgramFolderForTests folder{std::filesystem::path(dir.path().toStdString())};
+    ScopedClockForTests clock{At(Today, 10, 0)};
+    QStringList log;
+    bool timer2Running = true;
+    Boxes boxes{log, timer2Running};
+    ScriptedHttpServer server;
+    CurlHttpGet http;
+    std::unique_ptr<ScheduleUpdate> update;
+};
+
+const QString Failed = QStringLiteral("Uuendamine ebaõnnestus");
+const QString Question = QStringLiteral("Andmed on vananenud Kas uuendame internetist?");
+
+} // namespace
+
+class ScheduleUpdateTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Fixture> f;
+
+private slots:
+    void initTestCase()
+    {
+        for (const char* name : {"http_proxy", "all_proxy", "ALL_PROXY"})
+            qunsetenv(name);
+    }
+    void init() { f = std::make_unique<Fixture>(); }
+    void cleanup() { f.reset(); }
+
+    // ---- the download -----------------------------------------------------
+
+    void storesReceivedText_data()
+    {
+        QTest::addColumn<QByteArray>("received");
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<bool>("oldFile");   // else not even the data folder exists
+
+        QTest::newRow("LF line ends") << QByteArray("A\nB\n") << QByteArray("A\r\nB\r\n") << true;
+        QTest::newRow("no final LF: the last byte goes") << QByteArray("A\nB") << QByteArray("A\r\n\r\n") << true;
+        QTest::newRow("CR LF becomes CR CR LF") << QByteArray("A\r\nB\r\n") << QByteArray("A\r\r\nB\r\r\n") << true;
+        QTest::newRow("one byte") << QByteArray("A") << QByteArray("\r\n") << true;
+        QTest::newRow("only LF") << QByteArray("\n") << QByteArray("\r\n") << false;
+        QTest::newRow("bytes as received")
+            << Bytes("[etv]\n1=06:00|\xd5htu \xe4\xf6\xfc\x01\x00\xff|\r\n")
+            << Bytes("[etv]\r\n1=06:00|\xd5htu \xe4\xf6\xfc\x01\x00\xff|\r\r\n") << false;
+        QTest::newRow("a day text")
+            << QByteArray("[info]\n0=1\n1=etv\nolemas=1\n[etv]\n0=1\n1=06:00|Terevisioon|Hommikuprogramm\n")
+            << QByteArray("[info]\r\n0=1\r\n1=etv\r\nolemas=1\r\n[etv]\r\n0=1\r\n1=06:00|Terevisioon|Hommikuprogramm\r\n")
+            << false;
+    }
+
+    void storesReceivedText()
+    {
+        QFETCH(QByteArray, received);
+        QFETCH(QByteArray, stored);
+        QFETCH(bool, oldFile);
+
+        const auto dayFile = DayFile(Today);
+        if (oldFile)
+            WriteFile(dayFile, "[info]\r\nolemas=1\r\n" + std::string(5000, 'z') + "\r\n");
+        f->server.Answer({ScriptedHttpServer::Response(200, received.toStdString()), false, {}});
+
+        f->update->StartScheduleDownload();
+        QVERIFY(UpdateInProgress);
+        QCOMPARE(f->Log(), QStringLiteral("stop2"));
+        QTRY_VERIFY(!UpdateInProgress);
+
+        QCOMPARE(QByteArray::fromStdString(FileBytes(dayFile)), stored);
+        QCOMPARE(FolderNames(DataFolder()), std::vector<std::string>{"2004-03-06.ini"});
+        QCOMPARE(f->Log(), QStringLiteral("stop2 rebuild"));
+        QVERIFY(f->boxes.Shown().empty());
+        QCOMPARE(RequestLine(f->server.Requests().at(0)), std::string("GET /2004-03-06.txt HTTP/1.0"));
+    }
+
+    void beforeFourFetchesTheDayBefore()
+    {
+        f->clock.Set(At(Today, 3, 30));
+        f->server.Answer({ScriptedHttpServer::Response(200, "[info]\nolemas=1\n"), false, {}});
+        f->update->StartScheduleDownload();
+        QTRY_VERIFY(!UpdateInProgress);
+        QCOMPARE(RequestLine(f->server.Requests().at(0)), std::string("GET /2004-03-05.txt HTTP/1.0"));
+        QCOMPARE(FileBytes(DayFile(DayBefore)), std::string("[info]\r\nolemas=1\r\n"));
+        QVERIFY(!std::filesystem::exists(DayFile(Today)));
+    }
+
+    void answerAfterFourKeepsTheDateOfTheRequest()
+    {
+        const QDate first(2005, 3, 1);
+        f->clock.Set(At(first, 3, 59, 30));
+        f->server.Answer({"", true, ScriptedHttpServer::Response(200, "[info]\nolemas=1\n")});
+        f->update->StartScheduleDownload();
+        QTRY_COMPARE(f->server.RequestCount(), std::size_t{1});
+
+        // At 04:00 another start comes while the first runs; it is ignored
+        // and must not change the date either.
+        f->clock.Set(At(first, 4, 0));
+        f->update->StartScheduleDownload();
+        f->server.Release();
+        QTRY_VERIFY(!UpdateInProgress);
+
+        QCOMPARE(f->server.RequestCount(), std::size_t{1});
+        QCOMPARE(RequestLine(f->server.Requests().at(0)), std::string("GET /2005-02-28.txt HTTP/1.0"));
+        QCOMPARE(FileBytes(DayFile(QDate(2005, 2, 28))), std::string("[info]\r\nolemas=1\r\n"));
+        QVERIFY(!std::filesystem::exists(DayFile(first)));
+        QCOMPARE(f->Log(), QStringLiteral("stop2 stop2 rebuild"));
+    }
+
+    void failureLeavesTheDayFile_data()
+    {
+        QTest::addColumn<ScriptedReply>("reply");
+        QTest::addColumn<bool>("refused");
+
+        const auto reply = [](std::string bytes) { return ScriptedReply{std::move(bytes), false, {}}; };
+        QTest::newRow("empty body") << reply(ScriptedHttpServer::Response(200, "")) << false;
+        QTest::newRow("404") << reply(ScriptedHttpServer::Response(404, "[info]\nolemas=1\n")) << false;
+        QTest::newRow("cut short") << reply("HTTP/1.0 200 OK\r\nContent-Length: 500\r\n\r\n[info]\nolemas=1\n") << false;
+        QTest::newRow("never answers") << ScriptedReply{"", true, {}} << false;
+        QTest::newRow("connection refused") << reply("") << true;
+    }
+
+    void failureLeavesTheDayFile()
+    {
+        QFETCH(ScriptedReply, reply);
+        QFETCH(bool, refused);
+
+        f.reset();
+        f = std::make_unique<Fixture>(TestLimits(300ms));
+        if (refused)
+            f->UseServer("http://127.0.0.1:" + std::to_string(RefusingPort()) + "/");
+        f->server.Answer(reply);
+        const std::string old = "[info]\r\nolemas=0\r\n[etv]\r\n0=1\r\n1=06:00|Vana|\r\n";
+        WriteFile(DayFile(Today), old);
+
+        f->update->StartScheduleDownload();
+        QVERIFY(UpdateInProgress);
+        QTRY_VERIFY_WITH_TIMEOUT(!UpdateInProgress, 10000);
+
+        QCOMPARE(f->boxes.Shown(), (std::vector<Boxes::Record>{{MessageKind::Message, Failed}}));
+        QCOMPARE(FileBytes(DayFile(Today)), old);
+        QCOMPARE(FolderNames(DataFolder()), std::vector<std::string>{"2004-03-06.ini"});
+        QCOMPARE(f->Log(), QStringLiteral("stop2"));
+
+        // The flag is clear, so "Uuenda" works again at once.
+        f->boxes.Clear();
+        f->update->UuendaClick();
+        QVERIFY(UpdateInProgress);
+        QCOMPARE(f->Log(), QStringLiteral("stop2 stop2 start2"));
+        QVERIFY(f->boxes.Shown().empty());
+    }
+
+    void repeatedFailureShowsOneBox()
+    {
+        f->server.Answer({ScriptedHttpServer::Response(404, ""), false, {}});
+        int failures = 0;
+        f->boxes.whileOpen = [&](MessageKind, const QString& text) {
+            if (text != Failed || ++failures > 1)
+                return;
+            // While the box is open the minute check retries and fails again.
+            QVERIFY(!UpdateInProgress);
+            f->clock.Set(At(Today, 10, 1));
+            f->update->Timer2Timer();
+            QTRY_COMPARE(f->server.RequestCount(), std::size_t{2});
+            QTRY_VERIFY(!UpdateInProgress);
+        };
+        f->update->StartScheduleDownload();
+        QTRY_COMPARE(failures, 1);
+        QTRY_VERIFY(!UpdateInProgress);
+        QTest::qWait(100);
+        QCOMPARE(f->server.RequestCount(), std::size_t{2});
+        QCOMPARE(f->boxes.Texts(), QStringList{Failed});
+    }
+
+    void dataFolderCannotBeMade()
+    {
+        WriteFile(ProgramFolder() / "data", "not a folder");
+        f->update->UuendaClick();
+
+        QCOMPARE(f->boxes.Shown().size(), std::size_t{1});
+        QCOMPARE(f->boxes.Shown()[0].kind, MessageKind::ErrorReport);
+        QVERIFY2(f->boxes.Shown()[0].text.contains(QString::fromStdString(DataFolder().string())),
+                 qPrintable(f->boxes.Shown()[0].text));
+        QVERIFY(!UpdateInProgress);
+        QVERIFY(!f->http.Busy());
+        QCOMPARE(f->Log(), QStringLiteral("start2"));
+        QTest::qWait(100);
+        QCOMPARE(f->server.RequestCount(), std::size_t{0});
+    }
+
+    void dataFolderCannotBeMadeAfterYes()
+    {
+        WriteFile(ProgramFolder() / "data", "not a folder");
+        WriteFile(SettingsFile(), "[seaded]\r\nupdateprompt=1\r\n");
+        f->boxes.Answer(true);
+        f->update->CheckScheduleAtStartup();
+        QCOMPARE(f->Log(), QStringLiteral("stop2 ask start2 rebuild"));
+        QCOMPARE(f->boxes.Shown().back().kind, MessageKind::ErrorReport);
+        QVERIFY(!UpdateInProgress);
+        QVERIFY(f->timer2Running);
+    }
+
+    void dayFileCannotBeWritten()
+    {
+        // A folder where the day file should be: the rename over it fails.
+        std::filesystem::create_directories(DayFile(Today));
+        f->server.Answer({ScriptedHttpServer::Response(200, "[info]\nolemas=1\n"), false, {}});
+        f->update->UuendaClick();
+        QTRY_VERIFY(!UpdateInProgress);
+
+        QCOMPARE(f->boxes.Shown().size(), std::size_t{1});
+        QCOMPARE(f->boxes.Shown()[0].kind, MessageKind::ErrorReport);
+        QVERIFY2(f->boxes.Shown()[0].text.contains(QStringLiteral("2004-03-06.ini")),
+                 qPrintable(f->boxes.Shown()[0].text));
+        QCOMPARE(f->Log(), QStringLiteral("stop2 start2"));
+        QVERIFY(std::filesystem::is_directory(DayFile(Today)));
+        QCOMPARE(FolderNames(DataFolder()), std::vector<std::string>{"2004-03-06.ini"});
+    }
+
+    // ---- when to fetch ----------------------------------------------------
+
+    void checks_data()
+    {
+        QTest::addColumn<bool>("startup");      // else the minute check
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<QDate>("dayFile");     // the one day file there is, if valid
+        QTest::addColumn<QByteArray>("info");   // its [info] lines after 0=0
+        QTest::addColumn<QByteArray>("prompt"); // "updateprompt"; null: no settings file
+        QTest::addColumn<bool>("yes");          // the answer, if asked
+        QTest::addColumn<QString>("log");
+        QTest::addColumn<QDate>("fetched");     // invalid: nothing fetched
+
+        const QByteArray none;
+        const QDate no;
+        const QString fetch = QStringLiteral("stop2 start2 rebuild");
+        const QString askYes = QStringLiteral("stop2 ask stop2 start2 rebuild");
+        const QString askNo = QStringLiteral("stop2 ask start2 rebuild");
+        const QString quiet = QStringLiteral("rebuild");
+        const QDateTime ten = At(Today, 10, 0);
+
+        auto row = [](const char* name) { return &QTest::newRow(name); };
+        *row("startup, no day file, no settings") << true << ten << no << none << none << false << fetch << Today;
+        *row("startup, no olemas") << true << ten << Today << QByteArray("") << QByteArray("0") << false << fetch << Today;
+        *row("startup, olemas 0") << true << ten << Today << QByteArray("olemas=0") << QByteArray("0") << false << fetch << Today;
+        *row("startup, olemas empty") << true << ten << Today << QByteArray("olemas=") << QByteArray("0") << false << fetch << Today;
+        *row("startup, olemas x") << true << ten << Today << QByteArray("olemas=x") << QByteArray("0") << false << fetch << Today;
+        *row("startup, olemas 1") << true << ten << Today << QByteArray("olemas=1") << QByteArray("0") << false << quiet << no;
+        *row("startup 03:30 reads the day before") << true << At(Today, 3, 30) << DayBefore << QByteArray("olemas=1") << none << false << quiet << no;
+        *row("startup 03:30 fetches the day before") << true << At(Today, 3, 30) << Today << QByteArray("olemas=1") << none << false << fetch << DayBefore;
+        *row("startup 04:30 reads today") << true << At(Today, 4, 30) << DayBefore << QByteArray("olemas=1") << none << false << fetch << Today;
+        *row("startup, ask, yes") << true << ten << no << none << QByteArray("1") << true << askYes << Today;
+        *row("startup, ask, no") << true << ten << no << none << QByteArray("1") << false << askNo << no;
+        *row("startup, updateprompt 2") << true << ten << no << none << QByteArray("2") << false << fetch << Today;
+        *row("startup, updateprompt 1, present") << true << ten << Today << QByteArray("olemas=1") << QByteArray("1") << false << quiet << no;
+
+        *row("minute, no day file, no settings") << false << ten << no << none << none << false << fetch << Today;
+        *row("minute, no olemas") << false << ten << Today << QByteArray("") << QByteArray("0") << false << fetch << Today;
+        *row("minute, olemas 0") << false << ten << Today << QByteArray("olemas=0") << QByteArray("0") << false << quiet << no;
+        *row("minute, olemas empty") << false << ten << Today << QByteArray("olemas=") << QByteArray("0") << false << quiet << no;
+        *row("minute, olemas x") << false << ten << Today << QByteArray("olemas=x") << QByteArray("0") << false << fetch << Today;
+        *row("minute, olemas X") << false << ten << Today << QByteArray("olemas=X") << QByteArray("0") << false << quiet << no;
+        *row("minute, olemas 1") << false << ten << Today << QByteArray("olemas=1") << QByteArray("0") << false << quiet << no;
+        *row("minute 03:30") << false << At(Today, 3, 30) << no << none << none << false << quiet << no;
+        *row("minute 04:30") << false << At(Today, 4, 30) << no << none << none << false << quiet << no;
+        *row("minute 04:59") << false << At(Today, 4, 59) << DayBefore << QByteArray("olemas=1") << none << false << quiet << no;
+        *row("minute 05:00") << false << At(Today, 5, 0) << DayBefore << QByteArray("olemas=1") << none << false << fetch << Today;
+        *row("minute, ask, yes") << false << ten << no << none << QByteArray("1") << true << askYes << Today;
+        *row("minute, ask, no") << false << ten << no << none << QByteArray("1") << false << askNo << no;
+        *row("minute, updateprompt 2") << false << ten << no << none << QByteArray("2") << false << fetch << Today;
+        *row("minute, updateprompt 1, present") << false << ten << Today << QByteArray("olemas=1") << QByteArray("1") << false << quiet << no;
+    }
+
+    void checks()
+    {
+        QFETCH(bool, startup);
+        QFETCH(QDateTime, now);
+        QFETCH(QDate, dayFile);
+        QFETCH(QByteArray, info);
+        QFETCH(QByteArray, prompt);
+        QFETCH(bool, yes);
+        QFETCH(QString, log);
+        QFETCH(QDate, fetched);
+
+        f->server.Answer({"", true, {}});   // keeps the transfer running
+        f->clock.Set(now);
+        if (dayFile.isValid())
+            WriteFile(DayFile(dayFile), "[info]\r\n0=0\r\n" + info.toStdString() + "\r\n");
+        if (!prompt.isNull())
+            WriteFile(SettingsFile(), "[seaded]\r\nupdateprompt=" + prompt.toStdString() + "\r\n");
+        f->boxes.Answer(yes);
+
+        if (startup)
+            f->update->CheckScheduleAtStartup();
+        else
+            f->update->Timer2Timer();
+
+        QCOMPARE(f->Log(), log);
+        QVERIFY(f->timer2Running);
+        std::vector<Boxes::Record> asked;
+        if (log.contains(QStringLiteral("ask")))
+            asked.push_back({MessageKind::Question, Question});
+        QCOMPARE(f->boxes.Shown(), asked);
+
+        QCOMPARE(UpdateInProgress, fetched.isValid());
+        QCOMPARE(f->http.Busy(), fetched.isValid());
+        if (fetched.isValid()) {
+            QTRY_COMPARE(f->server.RequestCount(), std::size_t{1});
+            QCOMPARE(RequestLine(f->server.Requests()[0]),
+                     "GET /" + fetched.toString(u"yyyy-MM-dd").toStdString() + ".txt HTTP/1.0");
+        }
+    }
+
+    void uuendaWhileRunning()
+    {
+        f->server.Answer({"", true, {}});
+        f->update->UuendaClick();
+        QCOMPARE(f->Log(), QStringLiteral("stop2 start2"));
+        QTRY_COMPARE(f->server.RequestCount(), std::size_t{1});
+
+        f->update->UuendaClick();
+        QCOMPARE(f->boxes.Shown(),
+                 (std::vector<Boxes::Record>{{MessageKind::Message, QStringLiteral("Uuendamine juba käib")}}));
+        QCOMPARE(f->Log(), QStringLiteral("stop2 start2"));
+        QVERIFY(UpdateInProgress);
+        QTest::qWait(100);
+        QCOMPARE(f->server.RequestCount(), std::size_t{1});
+    }
+
+    void uuendaFetchesAPresentDayFileAgain()
+    {
+        WriteFile(SettingsFile(), "[seaded]\r\nupdateprompt=1\r\n");
+        WriteFile(DayFile(Today), "[info]\r\nolemas=1\r\n[etv]\r\n0=1\r\n1=06:00|Vana|\r\n");
+        f->server.Answer({ScriptedHttpServer::Response(200, "[info]\nolemas=1\n[etv]\n0=1\n1=06:00|Uus|\n"), false, {}});
+
+        f->update->UuendaClick();
+        QTRY_VERIFY(!UpdateInProgress);
+        QVERIFY(f->boxes.Shown().empty());
+        QCOMPARE(IniFile(DayFile(Today)).ReadString("etv", "1", ""), std::string("06:00|Uus|"));
+
+        // The minute check leaves it alone and keeps rebuilding the rows.
+        f->clock.Set(At(Today, 10, 1));
+        f->update->Timer2Timer();
+        f->clock.Set(At(Today, 10, 2));
+        f->update->Timer2Timer();
+        QCOMPARE(f->Log(), QStringLiteral("stop2 start2 rebuild rebuild rebuild"));
+        QCOMPARE(f->server.RequestCount(), std::size_t{1});
+    }
+};
+
+QTEST_GUILESS_MAIN(ScheduleUpdateTest)
+#include "scheduleupdate.moc"
