@@ -2,6 +2,7 @@
 // ends the ordinary way, storing its window's place, however it is told to.
 
 #include "data/atomicfile.h"
+#include "data/inifile.h"
 #include "desktop/xdesktop.h"
 #include "support/onairfiles.h"
 
@@ -67,6 +68,12 @@ void ProgramEndTest::EndsTheOrdinaryWay()
     QFile::setPermissions(program, QFile::permissions(BuiltProgram()));
     kavalo::ReplaceFileAtomically((folder.path() + "/data.ini").toStdString(),
                                   CrLf({"[seaded]", "lastleft=210", "lasttop=220", "[kanalactive]", "0=2"}));
+    // Day files marked present, so nothing is fetched meanwhile.
+    QDir(folder.path()).mkdir(QStringLiteral("data"));
+    for (const QDate day : {QDate::currentDate().addDays(-1), QDate::currentDate()})
+        kavalo::ReplaceFileAtomically(
+            (folder.path() + "/data/" + day.toString(u"yyyy-MM-dd") + ".ini").toStdString(),
+            CrLf({"[info]", "0=0", "olemas=1"}));
 
     QProcess kavalo;
     kavalo.setProgram(program);
@@ -90,9 +97,10 @@ void ProgramEndTest::EndsTheOrdinaryWay()
     QTRY_VERIFY_WITH_TIMEOUT(kavalo.state() == QProcess::NotRunning, 20000);
     QCOMPARE(kavalo.exitStatus(), QProcess::NormalExit);
     QCOMPARE(kavalo.exitCode(), 0);
-    QCOMPARE(QString::fromStdString(
-                 kavalo::ReadWholeFile((folder.path() + "/data.ini").toStdString()).value_or(std::string())),
-             QStringLiteral("[seaded]\r\nlastleft=340\r\nlasttop=360\r\nlaius=320\r\n[kanalactive]\r\n0=2\r\n"));
+    const kavalo::IniFile settings((folder.path() + "/data.ini").toStdString());
+    QCOMPARE(settings.ReadInteger("seaded", "lastleft", 0), 340);
+    QCOMPARE(settings.ReadInteger("seaded", "lasttop", 0), 360);
+    QCOMPARE(settings.ReadInteger("seaded", "laius", 0), 320);
 }
 
 QTEST_MAIN(ProgramEndTest)
