@@ -31,13 +31,22 @@ if [ ! -s "$scratch/display" ]; then
 fi
 export DISPLAY=":$(head -n1 "$scratch/display")"
 export QT_QPA_PLATFORM=xcb
+# A private runtime folder, as a desktop session has one.
+export XDG_RUNTIME_DIR="$scratch/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 openbox --sm-disable >"$scratch/wm.log" 2>&1 &
 wm_pid=$!
 # The window manager is ready once it owns the WM selection of screen 0.
+wm_ready=
 for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && { wm_ready=1; break; }
     sleep 0.05
 done
+if [ -z "$wm_ready" ]; then
+    echo "with-x-server: openbox did not start" >&2
+    cat "$scratch/wm.log" >&2
+    exit 1
+fi
 
 "$test_program" "$@"
