@@ -15,14 +15,6 @@ constexpr int RowHeight = 13;
 
 int RowTop(int row) { return TopStripHeight + RowHeight * (row - 1); }
 
-template <typename Control>
-Control* Replace(RowTable<Control>& table, int row, Control* control)
-{
-    delete table[row];
-    table.Slot(row) = control;
-    return control;
-}
-
 EllipsLabel* MakeLabel(TForm1& form, int row, QRect place)
 {
     auto* label = new EllipsLabel(&form);
@@ -42,12 +34,12 @@ void ReplaceRowControls(TForm1& form, int row)
     const int width = form.width();
     const int top = RowTop(row);
 
+    delete RowImages[row];
     auto* back = new SkinPicture(&form);
     back->SetPicture(form.Image1->Picture());
     back->setGeometry(0, top, width, RowHeight);
     back->SetTag(row);
     back->show();
-    delete RowImages[row];
     RowImages.Slot(row) = back;
 
     delete ChannelNameLabels[row];
