@@ -249,11 +249,20 @@ long long WallClockNs()
         .count();
 }
 
-// File systems keep modification times coarsely (a clock tick on Linux, two
-// seconds on FAT), so an edit made soon after an earlier one can leave the
-// stamp as it was. Until a file's stamp is older than this, a read compares
-// the bytes as well.
-constexpr long long RacyWindowNs = 2'000'000'000LL;
+// File systems keep file times coarsely, so an edit made soon after an
+// earlier one can leave the stamp as it was. Until a file's last change is
+// older than the granularity of its times, a read compares the bytes as
+// well. Times with a fraction of a second come from a file system that keeps
+// them to the clock tick (a few milliseconds on Linux and Windows); whole
+// seconds mean one that keeps seconds (two on FAT), or times set by a tool.
+constexpr long long FineRacyWindowNs = 50'000'000LL;
+constexpr long long CoarseRacyWindowNs = 2'000'000'000LL;
+
+bool IsRacy(const FileStamp& stamp, long long now)
+{
+    const bool fineTimes = stamp.modifiedNs % 1'000'000'000LL != 0 && stamp.changedNs % 1'000'000'000LL != 0;
+    return now - LastChangeNs(stamp) < (fineTimes ? FineRacyWindowNs : CoarseRacyWindowNs);
+}
 
 // A few files are in use at a time: the settings, the reminders and a day
 // file or two. Day files accumulate one a day, so the cache keeps only the
@@ -286,7 +295,7 @@ public:
                 return entry.parsed;
             const long long now = WallClockNs();
             if (FileHolds(file, entry.parsed->content)) {
-                entry.racy = now - LastChangeNs(stamp) < RacyWindowNs;
+                entry.racy = IsRacy(stamp, now);
                 return entry.parsed;
             }
             std::optional<std::string> content = ReadWholeFile(file);
@@ -340,7 +349,7 @@ private:
         CacheEntry& entry = entries_[file.native()];
         entry.stamp = stamp;
         entry.parsed = Parse(std::move(content));
-        entry.racy = now - LastChangeNs(stamp) < RacyWindowNs;
+        entry.racy = IsRacy(stamp, now);
         entry.lastUse = ++uses_;
         std::shared_ptr<const Parsed> parsed = entry.parsed;
         if (entries_.size() > MaxCachedFiles) {

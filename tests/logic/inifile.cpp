@@ -2,6 +2,7 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <algorithm>
 #include <chrono>
@@ -509,6 +510,8 @@ void IniFileTest::outsideEdits_data()
     QTest::newRow("same size, replaced by a rename") << "rename";
     QTest::newRow("same size, same stamp, just written") << "same stamp";
     QTest::newRow("same size, same stamp, time set back") << "same stamp, time set back";
+    QTest::newRow("same size, same stamp, whole-second times, read a moment later")
+        << "same stamp, time set back, later";
     QTest::newRow("deleted") << "delete";
 }
 
@@ -522,8 +525,10 @@ void IniFileTest::outsideEdits()
     if (edit.startsWith("same stamp")) {
         MappedEditor editor(file_, before);
         QVERIFY(editor.Ok());
-        if (edit.endsWith("time set back"))
+        if (edit.contains("time set back"))
             editor.SetModificationTimeBack();   // as a copy that keeps the times
+        if (edit.endsWith("later"))
+            QThread::msleep(200);   // past the tick of file systems that keep fractions
         QCOMPARE(Bytes(ini.ReadString("s", "k", "DEF")), QByteArray("aaaa"));
         const Stamp stamp(file_);
         editor.Store(after);
