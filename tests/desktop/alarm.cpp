@@ -7,7 +7,6 @@
 #include "reminders/reminderalerts.h"
 #include "reminders/reminderfile.h"
 #include "support/alertwindows.h"
-#include "support/onairfiles.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -34,22 +33,18 @@ class AlarmDesktopTest : public QObject {
 private slots:
     void init()
     {
-        QVERIFY(folder_.emplace().IsValid());
-        clock_.emplace(CheckTime);
+        QVERIFY(f_.emplace(CheckTime).folder.IsValid());
     }
     void cleanup()
     {
-        qDeleteAll(AlertWindows());
-        clock_.reset();
-        folder_.reset();
+        f_.reset();
     }
 
     void outerPlaceAndSize();
     void laterAlertOnTopAndAboveOtherWindows();
 
 private:
-    std::optional<TestProgramFolder> folder_;
-    std::optional<ScopedClockForTests> clock_;
+    std::optional<AlertFixture> f_;
 };
 
 void AlarmDesktopTest::outerPlaceAndSize()

@@ -9,7 +9,6 @@
 #include "reminders/reminderfile.h"
 #include "support/alertwindows.h"
 #include "support/deferreddelete.h"
-#include "support/onairfiles.h"
 #include "support/refusedwrites.h"
 
 #include <QApplication>
@@ -39,14 +38,11 @@ class AlarmTest : public QObject {
 private slots:
     void init()
     {
-        QVERIFY(folder_.emplace().IsValid());
-        clock_.emplace(CheckTime);
+        QVERIFY(f_.emplace(CheckTime).folder.IsValid());
     }
     void cleanup()
     {
-        qDeleteAll(AlertWindows());
-        clock_.reset();
-        folder_.reset();
+        f_.reset();
     }
 
     void texts_data();
@@ -57,8 +53,7 @@ private slots:
     void failedRemovalOpensNoWindow();
 
 private:
-    std::optional<TestProgramFolder> folder_;
-    std::optional<ScopedClockForTests> clock_;
+    std::optional<AlertFixture> f_;
 };
 
 void AlarmTest::texts_data()
@@ -211,7 +206,7 @@ void AlarmTest::failedRemovalOpensNoWindow()
     QCOMPARE(AlertWindows().size(), 0);
     QCOMPARE(ReadReminderCount(), 1);
 
-    clock_->Set(CheckTime.addSecs(60));
+    f_->clock.Set(CheckTime.addSecs(60));
     OpenDueReminderAlerts(check);
     QCOMPARE(AlertWindows().size(), 1);
     QCOMPARE(AlertWindows().front()->Label5->text(), QStringLiteral("20:06 03.02.2005"));

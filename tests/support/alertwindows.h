@@ -1,9 +1,11 @@
 #pragma once
 
-// The reminder alert windows open at the moment. For tests that link
-// kavalo_gui.
+// The reminder alert windows open at the moment, and a fixture for tests
+// that open them. For tests that link kavalo_gui.
 
+#include "data/clock.h"
 #include "reminders/alarm.h"
+#include "support/onairfiles.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -38,5 +40,17 @@ inline TForm4* AlertTitled(const QString& title)
             return alert;
     return nullptr;
 }
+
+// A program folder and a frozen clock; the alerts a test left open are
+// deleted before the clock and the folder go.
+struct AlertFixture {
+    explicit AlertFixture(QDateTime now) : clock(std::move(now)) {}
+    ~AlertFixture() { qDeleteAll(AlertWindows()); }
+    AlertFixture(const AlertFixture&) = delete;
+    AlertFixture& operator=(const AlertFixture&) = delete;
+
+    TestProgramFolder folder;
+    ScopedClockForTests clock;
+};
 
 } // namespace kavalo::testing
