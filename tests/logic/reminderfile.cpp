@@ -6,34 +6,22 @@
 #include "reminders/duecheck.h"
 #include "reminders/reminderfile.h"
 #include "support/onairfiles.h"
+#include "support/plainfiles.h"
 #include "support/refusedwrites.h"
 
 #include <QTest>
 
-#include <fstream>
 #include <optional>
 
 using namespace kavalo;
 using kavalo::testing::CrLf;
+using kavalo::testing::FileBytes;
+using kavalo::testing::PutFile;
 using kavalo::testing::TestProgramFolder;
 
 namespace {
 
 QByteArray Bytes(const std::string& text) { return QByteArray::fromStdString(text); }
-
-void WriteFile(const std::filesystem::path& file, const std::string& content)
-{
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << content;
-}
-
-std::optional<std::string> FileContent(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // Checks run at 20:05:30 on 3 February 2005; the program started at 20:05.
 const QDateTime CheckTime(QDate(2005, 2, 3), QTime(20, 5, 30));
@@ -163,7 +151,7 @@ void ReminderFileTest::operations()
     QFETCH(QStringList, result);
 
     if (!before.isEmpty())
-        WriteFile(ReminderFile(), before.toStdString());
+        PutFile(ReminderFile(), before.toStdString());
 
     QStringList got;
     if (action.startsWith("append:")) {
@@ -184,7 +172,7 @@ void ReminderFileTest::operations()
     }
 
     QCOMPARE(got, result);
-    const std::optional<std::string> content = FileContent(ReminderFile());
+    const std::optional<std::string> content = FileBytes(ReminderFile());
     if (after.isEmpty())
         QVERIFY(!content);
     else
@@ -196,7 +184,7 @@ void ReminderFileTest::operations()
 void ReminderFileTest::failedRemovalLeavesTheFileWhole()
 {
     const std::string before = CrLf({"[timers]", "0=3", "1=a", "2=b", "3=c"});
-    WriteFile(ReminderFile(), before);
+    PutFile(ReminderFile(), before);
     QCOMPARE(ReadReminderEntries().size(), 3u);   // read and cached before the failure
 
     {
@@ -204,7 +192,7 @@ void ReminderFileTest::failedRemovalLeavesTheFileWhole()
         QVERIFY_THROWS_EXCEPTION(IniWriteError, RemoveReminder(1));
         QVERIFY_THROWS_EXCEPTION(IniWriteError, AppendReminder("d"));
     }
-    QCOMPARE(FileContent(ReminderFile()).value_or(""), before);
+    QCOMPARE(FileBytes(ReminderFile()).value_or(""), before);
     const std::vector<std::string> expected{"a", "b", "c"};
     QCOMPARE(ReadReminderEntries(), expected);
     // Nothing half-made is left beside it either.
@@ -218,12 +206,12 @@ void ReminderFileTest::failedRemovalLeavesTheFileWhole()
 void ReminderFileTest::removalIsOneReplacement()
 {
     const std::string before = CrLf({"[timers]", "0=3", "1=a", "2=c", "3=bbbbbbbb"});
-    WriteFile(ReminderFile(), before);
+    PutFile(ReminderFile(), before);
     {
         ScopedRefusedFileWrites limited(before.size() + 3);
         QVERIFY(RemoveReminder(1));
     }
-    QCOMPARE(FileContent(ReminderFile()).value_or(""), CrLf({"[timers]", "0=2", "1=c", "2=bbbbbbbb", "3=0"}));
+    QCOMPARE(FileBytes(ReminderFile()).value_or(""), CrLf({"[timers]", "0=2", "1=c", "2=bbbbbbbb", "3=0"}));
 }
 
 // A removal that fails shows nothing; the next check, once the file can be
@@ -232,7 +220,7 @@ void ReminderFileTest::failedRemovalInTheCheckFiresLater()
 {
     const std::string before =
         CrLf({"[timers]", "0=2", "1=20:05:03:02:2005|Esimene||ETV", "2=20:05:03:02:2005|Teine||ETV"});
-    WriteFile(ReminderFile(), before);
+    PutFile(ReminderFile(), before);
     ScopedClockForTests clock(CheckTime);
     ReminderDueCheck check(StartTime);
     QStringList fired;
@@ -243,7 +231,7 @@ void ReminderFileTest::failedRemovalInTheCheckFiresLater()
         QVERIFY_THROWS_EXCEPTION(IniWriteError, check.Run(alert));
     }
     QCOMPARE(fired, QStringList());
-    QCOMPARE(FileContent(ReminderFile()).value_or(""), before);
+    QCOMPARE(FileBytes(ReminderFile()).value_or(""), before);
 
     clock.Set(CheckTime.addSecs(60));
     check.Run(alert);
@@ -259,14 +247,14 @@ void ReminderFileTest::countFarAboveTheEntries()
 {
     const std::string before =
         CrLf({"[timers]", "0=2147483647", "1=20:05:03:02:2005|Esimene||ETV", "2=b"});
-    WriteFile(ReminderFile(), before);
+    PutFile(ReminderFile(), before);
 
     QCOMPARE(ReadReminderCount(), MaxReminders);
     const std::vector<std::string> entries = ReadReminderEntries();
     QCOMPARE(entries.size(), std::size_t(MaxReminders));
     QCOMPARE(entries[1], "b");
     QVERIFY_THROWS_EXCEPTION(ReminderListFull, AppendReminder("c"));
-    QCOMPARE(FileContent(ReminderFile()).value_or(""), before);
+    QCOMPARE(FileBytes(ReminderFile()).value_or(""), before);
 
     ScopedClockForTests clock(CheckTime);
     ReminderDueCheck check(StartTime);
