@@ -96,10 +96,10 @@ void DesktopDayScheduleTest::init()
     f_.emplace(QDateTime(Today, QTime(13, 0)));
     QVERIFY(f_->folder.IsValid());
     f_->folder.WriteSettings("[seaded]\r\nlastleft=40\r\nlasttop=40\r\nf2lastleft=600\r\nf2lasttop=300\r\n"
-                              "[kanalactive]\r\n0=1\r\n1=etv\r\n");
+                             "[kanalactive]\r\n0=1\r\n1=etv\r\n");
     f_->folder.WriteDay(Today, "[etv]\r\n0=4\r\n1=06:00|Terevisioon|Hommikune saade\r\n"
-                              "2=12:00|Lõunauudised|Päeva tähtsamad sündmused kodu- ja välismaalt\r\n"
-                              "3=18:00|Õhtu|x\r\n4=21:00|Film|y\r\n");
+                               "2=12:00|Lõunauudised|Päeva tähtsamad sündmused kodu- ja välismaalt\r\n"
+                               "3=18:00|Õhtu|x\r\n4=21:00|Film|y\r\n");
     f_->form = std::make_unique<TForm1>();
     QVERIFY(f_->ShowAndWait());
     Form2 = new TForm2;

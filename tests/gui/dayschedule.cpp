@@ -100,7 +100,7 @@ void DayScheduleTest::init()
     QVERIFY(f_->folder.IsValid());
     f_->folder.WriteSettings(Settings());
     f_->folder.WriteDay(Today, "[info]\r\nolemas=1\r\n" + Channel("etv", Times(10)) +
-                                  Channel("kanal2", {"06:00", "12:00", "18:00"}));
+                                   Channel("kanal2", {"06:00", "12:00", "18:00"}));
     Form2 = new TForm2;
 }
 
@@ -176,7 +176,7 @@ void DayScheduleTest::rowsHoldTheDayFile()
 {
     // Windows-1257 bytes as the server sends them: "Õhtu" and "Pärl".
     f_->folder.WriteDay(Today, "[etv]\r\n0=2\r\n1=06:00|\xD5htu uudised|P\xE4rl <b>x</b>\r\n"
-                              "2=7:05|" + std::string(80, 'W') + "|\r\n");
+                               "2=7:05|" + std::string(80, 'W') + "|\r\n");
     Open(1, QStringLiteral("Eesti Televisioon"));
     QCOMPARE(Form2->windowTitle(), QStringLiteral("Eesti Televisioon"));
 
@@ -277,7 +277,7 @@ void DayScheduleTest::readsTheBroadcastDaysFile()
     QFETCH(QColor, markColour);
     f_->clock.Set(QDateTime(Today, now));
     f_->folder.WriteDay(Today.addDays(-1), "[etv]\r\n0=6\r\n1=06:00|Eile|a\r\n2=23:00|Eile|b\r\n3=01:00|Eile|c\r\n"
-                                          "4=03:30|Eile|d\r\n5=04:30|Eile|e\r\n6=04:50|Eile|f\r\n");
+                                           "4=03:30|Eile|d\r\n5=04:30|Eile|e\r\n6=04:50|Eile|f\r\n");
     f_->folder.WriteDay(Today, "[etv]\r\n0=3\r\n1=06:00|T\xE4na|a\r\n2=12:00|T\xE4na|b\r\n3=20:00|T\xE4na|c\r\n");
     Open();
     QCOMPARE(ScheduleTitleLabels[1]->Text(), shown);
@@ -288,7 +288,7 @@ void DayScheduleTest::readsTheBroadcastDaysFile()
 void DayScheduleTest::malformedLinesStillOpen()
 {
     f_->folder.WriteDay(Today, "[etv]\r\n0=5\r\n1=06:00|Hommik|x\r\n2=kell|Vigane aeg\r\n3=\r\n"
-                              "4=13:00\r\n5=20:00|Õhtu|y\r\n");
+                               "4=13:00\r\n5=20:00|Õhtu|y\r\n");
     Open();
     QVERIFY(Form2->isVisible());
     QCOMPARE(Form2->height(), 13 * 5 + 18);

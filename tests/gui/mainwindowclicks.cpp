@@ -52,10 +52,10 @@ void MainWindowClicksTest::init()
     f_.emplace(QDateTime(Today, QTime(13, 0)));
     QVERIFY(f_->folder.IsValid());
     f_->folder.WriteSettings("[seaded]\r\nb1reapikkus=12\r\nb2reapikkus=500\r\n"
-                              "[kanalactive]\r\n0=3\r\n1=etv\r\n2=kanal2\r\n3=tv3\r\n"
-                              "[kanalinimed]\r\netv=ETV\r\nkanal2=Kanal 2\r\n");
+                             "[kanalactive]\r\n0=3\r\n1=etv\r\n2=kanal2\r\n3=tv3\r\n"
+                             "[kanalinimed]\r\netv=ETV\r\nkanal2=Kanal 2\r\n");
     f_->folder.WriteDay(Today, "[etv]\r\n0=2\r\n1=06:00|Terevisioon|Hommik\r\n2=12:00|Lõuna|Uudised\r\n"
-                              "[kanal2]\r\n0=4\r\n1=07:00|A|a\r\n2=12:30|B|b\r\n3=14:00|C|c\r\n4=20:00|D|d\r\n");
+                               "[kanal2]\r\n0=4\r\n1=07:00|A|a\r\n2=12:30|B|b\r\n3=14:00|C|c\r\n4=20:00|D|d\r\n");
     f_->form = std::make_unique<TForm1>();
     Form2 = new TForm2;
 }
