@@ -6,11 +6,11 @@
 #include "data/paths.h"
 #include "schedule/Unit2.h"
 #include "schedule/detailsballoon.h"
+#include "support/mainwindowfixture.h"
 #include "ui/application.h"
 #include "ui/ellipslabel.h"
 #include "ui/messages.h"
 #include "ui/skinpicture.h"
-#include "support/mainwindowfixture.h"
 
 #include <QCursor>
 #include <QPointer>

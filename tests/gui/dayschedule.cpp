@@ -6,10 +6,10 @@
 #include "data/paths.h"
 #include "schedule/Unit2.h"
 #include "schedule/detailsballoon.h"
-#include "ui/ellipslabel.h"
-#include "ui/skinpicture.h"
-#include "ui/messages.h"
 #include "support/mainwindowfixture.h"
+#include "ui/ellipslabel.h"
+#include "ui/messages.h"
+#include "ui/skinpicture.h"
 
 #include <QCursor>
 #include <QPointer>

@@ -7,9 +7,9 @@
 #include "onair/onairrows.h"
 #include "schedule/Unit2.h"
 #include "schedule/detailsballoon.h"
+#include "support/mainwindowfixture.h"
 #include "ui/ellipslabel.h"
 #include "ui/messages.h"
-#include "support/mainwindowfixture.h"
 
 #include <QCursor>
 #include <QPointer>
