@@ -4,7 +4,6 @@
 #include <QAccessibleWidget>
 #include <QEvent>
 #include <QFontMetrics>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QTextBoundaryFinder>
 #include <algorithm>
@@ -102,11 +101,10 @@ QString EndEllipsis(const QString& text, const QFontMetrics& metrics, int width)
     return text.left(fits) + Dots;
 }
 
-EllipsLabel::EllipsLabel(QWidget* parent) : QWidget(parent)
+EllipsLabel::EllipsLabel(QWidget* parent) : TaggedControl(parent)
 {
     static const bool factoryInstalled = (QAccessible::installFactory(&AccessibleFactory), true);
     (void)factoryInstalled;
-    setFocusPolicy(Qt::NoFocus);
 }
 
 void EllipsLabel::SetText(const QString& text)
@@ -154,22 +152,6 @@ void EllipsLabel::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::WindowText));
     painter.drawText(QPoint(0, Baseline(QFontMetrics(font()))), DisplayedText());
-}
-
-void EllipsLabel::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton)
-        leftPressed_ = true;
-}
-
-void EllipsLabel::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton)
-        return;
-    const bool wasPressed = leftPressed_;
-    leftPressed_ = false;
-    if (wasPressed && rect().contains(event->position().toPoint()))
-        emit clicked();   // last: a receiver may rebuild the rows and delete this label
 }
 
 void EllipsLabel::changeEvent(QEvent* event)

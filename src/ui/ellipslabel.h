@@ -1,7 +1,8 @@
 #pragma once
 
+#include "ui/taggedcontrol.h"
+
 #include <QString>
-#include <QWidget>
 #include <optional>
 
 namespace kavalo {
@@ -10,7 +11,7 @@ namespace kavalo {
 // background. A text wider than the control is cut and ended with "...".
 // It takes no keyboard focus, reports left-button clicks and holds a hint
 // that is never displayed. Assistive technologies read the full text.
-class EllipsLabel : public QWidget {
+class EllipsLabel : public TaggedControl {
     Q_OBJECT
 public:
     explicit EllipsLabel(QWidget* parent = nullptr);
@@ -23,9 +24,6 @@ public:
     void SetHint(const QString& hint);
     const QString& Hint() const { return hint_; }
 
-    int Tag() const { return tag_; }
-    void SetTag(int tag) { tag_ = tag; }
-
     // A clickable label shows the hand pointer and offers a press action to
     // assistive technologies.
     void SetClickable(bool clickable);
@@ -34,21 +32,14 @@ public:
     // What a left-button click does: emits clicked().
     void Click();
 
-signals:
-    void clicked();
-
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
     QString text_;
     QString hint_;
-    int tag_ = 0;
     bool clickable_ = false;
-    bool leftPressed_ = false;
     mutable std::optional<QString> displayed_;
     mutable int displayedWidth_ = 0;
 };

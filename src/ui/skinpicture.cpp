@@ -5,10 +5,7 @@
 
 namespace kavalo {
 
-SkinPicture::SkinPicture(QWidget* parent) : QWidget(parent)
-{
-    setFocusPolicy(Qt::NoFocus);
-}
+SkinPicture::SkinPicture(QWidget* parent) : TaggedControl(parent) {}
 
 void SkinPicture::SetPicture(const QPixmap& picture)
 {
@@ -28,19 +25,8 @@ void SkinPicture::paintEvent(QPaintEvent*)
 
 void SkinPicture::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton)
-        leftPressed_ = true;
+    TaggedControl::mousePressEvent(event);
     emit mouseDown(event->button(), event->modifiers(), event->position().toPoint());
-}
-
-void SkinPicture::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton)
-        return;
-    const bool wasPressed = leftPressed_;
-    leftPressed_ = false;
-    if (wasPressed && rect().contains(event->position().toPoint()))
-        emit clicked();   // last: a receiver may delete this control
 }
 
 } // namespace kavalo

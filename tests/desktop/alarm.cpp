@@ -6,40 +6,24 @@
 #include "reminders/duecheck.h"
 #include "reminders/reminderalerts.h"
 #include "reminders/reminderfile.h"
+#include "support/alertwindows.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <optional>
 
 using namespace kavalo;
+using namespace kavalo::testing;
 
 namespace {
 
 const QDateTime StartTime(QDate(2005, 2, 3), QTime(20, 0, 0));
 const QDateTime CheckTime(QDate(2005, 2, 3), QTime(20, 5, 10));
 const QPoint Inside(265 + 130, 162 + 70);
-
-QList<TForm4*> AlertWindows()
-{
-    QList<TForm4*> alerts;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* alert = qobject_cast<TForm4*>(widget))
-            alerts << alert;
-    return alerts;
-}
-
-TForm4* AlertTitled(const QString& title)
-{
-    for (TForm4* alert : AlertWindows())
-        if (alert->Label6->text() == title)
-            return alert;
-    return nullptr;
-}
 
 } // namespace
 
@@ -49,25 +33,18 @@ class AlarmDesktopTest : public QObject {
 private slots:
     void init()
     {
-        QVERIFY(dir_.emplace().isValid());
-        folder_.emplace(dir_->path().toStdString());
-        clock_.emplace(CheckTime);
+        QVERIFY(f_.emplace(CheckTime).folder.IsValid());
     }
     void cleanup()
     {
-        qDeleteAll(AlertWindows());
-        clock_.reset();
-        folder_.reset();
-        dir_.reset();
+        f_.reset();
     }
 
     void outerPlaceAndSize();
     void laterAlertOnTopAndAboveOtherWindows();
 
 private:
-    std::optional<QTemporaryDir> dir_;
-    std::optional<ScopedProgramFolderForTests> folder_;
-    std::optional<ScopedClockForTests> clock_;
+    std::optional<AlertFixture> f_;
 };
 
 void AlarmDesktopTest::outerPlaceAndSize()

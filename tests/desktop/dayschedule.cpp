@@ -6,6 +6,7 @@
 #include "data/paths.h"
 #include "schedule/Unit2.h"
 #include "schedule/detailsballoon.h"
+#include "support/mainwindowfixture.h"
 #include "ui/application.h"
 #include "ui/ellipslabel.h"
 #include "ui/messages.h"
@@ -15,23 +16,16 @@
 #include <QPointer>
 #include <QProcess>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
-#include <filesystem>
-#include <fstream>
+#include <optional>
 
 using namespace kavalo;
+using kavalo::testing::MainWindowFixture;
 
 namespace {
 
 const QDate Today(2005, 2, 3);
 const QColor Outline(0x40, 0x40, 0x40);
-
-void WriteFile(const std::filesystem::path& file, const std::string& bytes)
-{
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << bytes;
-}
 
 QString Xdotool(const QStringList& arguments)
 {
@@ -94,28 +88,20 @@ private slots:
 private:
     QPoint TitleCentre(int row) const;
 
-    std::unique_ptr<QTemporaryDir> folder_;
-    std::unique_ptr<ScopedProgramFolderForTests> program_;
-    std::unique_ptr<ScopedClockForTests> clock_;
-    std::unique_ptr<ScopedMessageRecorderForTests> messages_;
-    std::unique_ptr<TForm1> form_;
+    std::optional<MainWindowFixture> f_;
 };
 
 void DesktopDayScheduleTest::init()
 {
-    folder_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(folder_->isValid());
-    program_ = std::make_unique<ScopedProgramFolderForTests>(folder_->path().toStdString());
-    clock_ = std::make_unique<ScopedClockForTests>(QDateTime(Today, QTime(13, 0)));
-    messages_ = std::make_unique<ScopedMessageRecorderForTests>();
-    WriteFile(SettingsFile(), "[seaded]\r\nlastleft=40\r\nlasttop=40\r\nf2lastleft=600\r\nf2lasttop=300\r\n"
-                              "[kanalactive]\r\n0=1\r\n1=etv\r\n");
-    WriteFile(DayFile(Today), "[etv]\r\n0=4\r\n1=06:00|Terevisioon|Hommikune saade\r\n"
-                              "2=12:00|Lõunauudised|Päeva tähtsamad sündmused kodu- ja välismaalt\r\n"
-                              "3=18:00|Õhtu|x\r\n4=21:00|Film|y\r\n");
-    form_ = std::make_unique<TForm1>();
-    form_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    f_.emplace(QDateTime(Today, QTime(13, 0)));
+    QVERIFY(f_->folder.IsValid());
+    f_->folder.WriteSettings("[seaded]\r\nlastleft=40\r\nlasttop=40\r\nf2lastleft=600\r\nf2lasttop=300\r\n"
+                             "[kanalactive]\r\n0=1\r\n1=etv\r\n");
+    f_->folder.WriteDay(Today, "[etv]\r\n0=4\r\n1=06:00|Terevisioon|Hommikune saade\r\n"
+                               "2=12:00|Lõunauudised|Päeva tähtsamad sündmused kodu- ja välismaalt\r\n"
+                               "3=18:00|Õhtu|x\r\n4=21:00|Film|y\r\n");
+    f_->form = std::make_unique<TForm1>();
+    QVERIFY(f_->ShowAndWait());
     Form2 = new TForm2;
     ShowDaySchedule(1, QStringLiteral("ETV"));
     QVERIFY(QTest::qWaitForWindowActive(Form2));
@@ -124,16 +110,9 @@ void DesktopDayScheduleTest::init()
 
 void DesktopDayScheduleTest::cleanup()
 {
-    delete Form2;
-    Form2 = nullptr;
-    form_.reset();
-    CloseAllBalloons();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY2(messages_->Shown().empty(), qPrintable(messages_->Texts().join(u'\n')));
-    messages_.reset();
-    clock_.reset();
-    program_.reset();
-    folder_.reset();
+    f_->CloseWindows();
+    QVERIFY2(f_->messages.Shown().empty(), qPrintable(f_->messages.Texts().join(u'\n')));
+    f_.reset();
 }
 
 QPoint DesktopDayScheduleTest::TitleCentre(int row) const

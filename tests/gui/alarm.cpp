@@ -7,6 +7,8 @@
 #include "reminders/duecheck.h"
 #include "reminders/reminderalerts.h"
 #include "reminders/reminderfile.h"
+#include "support/alertwindows.h"
+#include "support/deferreddelete.h"
 #include "support/refusedwrites.h"
 
 #include <QApplication>
@@ -14,7 +16,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -22,30 +23,12 @@
 #include <optional>
 
 using namespace kavalo;
+using namespace kavalo::testing;
 
 namespace {
 
 const QDateTime StartTime(QDate(2005, 2, 3), QTime(20, 0, 0));
 const QDateTime CheckTime(QDate(2005, 2, 3), QTime(20, 5, 10));
-
-QList<TForm4*> AlertWindows()
-{
-    QList<TForm4*> alerts;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* alert = qobject_cast<TForm4*>(widget))
-            alerts << alert;
-    return alerts;
-}
-
-TForm4* AlertTitled(const QString& title)
-{
-    for (TForm4* alert : AlertWindows())
-        if (alert->Label6->text() == title)
-            return alert;
-    return nullptr;
-}
-
-void DeleteLater() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 } // namespace
 
@@ -55,16 +38,11 @@ class AlarmTest : public QObject {
 private slots:
     void init()
     {
-        QVERIFY(dir_.emplace().isValid());
-        folder_.emplace(dir_->path().toStdString());
-        clock_.emplace(CheckTime);
+        QVERIFY(f_.emplace(CheckTime).folder.IsValid());
     }
     void cleanup()
     {
-        qDeleteAll(AlertWindows());
-        clock_.reset();
-        folder_.reset();
-        dir_.reset();
+        f_.reset();
     }
 
     void texts_data();
@@ -75,9 +53,7 @@ private slots:
     void failedRemovalOpensNoWindow();
 
 private:
-    std::optional<QTemporaryDir> dir_;
-    std::optional<ScopedProgramFolderForTests> folder_;
-    std::optional<ScopedClockForTests> clock_;
+    std::optional<AlertFixture> f_;
 };
 
 void AlarmTest::texts_data()
@@ -183,13 +159,13 @@ void AlarmTest::sulgeClosesOnlyItsOwnWindow()
     QCOMPARE(lower->pos(), upper->pos());
 
     lower->Button1->click();
-    DeleteLater();
+    FlushDeferredDeletes();
     QVERIFY(!lower);
     QVERIFY(upper);
     QVERIFY(upper->isVisible());
 
     upper->Button1Click();
-    DeleteLater();
+    FlushDeferredDeletes();
     QVERIFY(!upper);
 }
 
@@ -211,7 +187,7 @@ void AlarmTest::closingTheLastAlertKeepsTheProgram()
     QTimer::singleShot(0, alert, [&] { alert->windowHandle()->close(); });
     QTimer::singleShot(100, qApp, &QCoreApplication::quit);
     QApplication::exec();
-    DeleteLater();
+    FlushDeferredDeletes();
 
     QVERIFY(!alert);
     QCOMPARE(lastClosed.count(), 0);
@@ -230,7 +206,7 @@ void AlarmTest::failedRemovalOpensNoWindow()
     QCOMPARE(AlertWindows().size(), 0);
     QCOMPARE(ReadReminderCount(), 1);
 
-    clock_->Set(CheckTime.addSecs(60));
+    f_->clock.Set(CheckTime.addSecs(60));
     OpenDueReminderAlerts(check);
     QCOMPARE(AlertWindows().size(), 1);
     QCOMPARE(AlertWindows().front()->Label5->text(), QStringLiteral("20:06 03.02.2005"));

@@ -2,6 +2,7 @@
 // assistive technologies see.
 #include "schedule/detailsballoon.h"
 #include "ui/balloontip.h"
+#include "support/deferreddelete.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -54,7 +55,7 @@ private slots:
 void BalloonTipTest::cleanup()
 {
     CloseAllBalloons();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    kavalo::testing::FlushDeferredDeletes();
 }
 
 void BalloonTipTest::arrowTipLandsOnThePoint_data()

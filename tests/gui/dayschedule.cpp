@@ -6,28 +6,24 @@
 #include "data/paths.h"
 #include "schedule/Unit2.h"
 #include "schedule/detailsballoon.h"
+#include "support/mainwindowfixture.h"
 #include "ui/ellipslabel.h"
-#include "ui/skinpicture.h"
 #include "ui/messages.h"
+#include "ui/skinpicture.h"
 
 #include <QCursor>
 #include <QPointer>
-#include <QTemporaryDir>
 #include <QTest>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 
 using namespace kavalo;
+using kavalo::testing::FlushDeferredDeletes;
+using kavalo::testing::MainWindowFixture;
 
 namespace {
 
 const QDate Today(2005, 2, 3);
-
-void WriteFile(const std::filesystem::path& file, const std::string& bytes)
-{
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << bytes;
-}
 
 // A channel section with programmes at the given times, titled "Saade i"
 // and described "Kirjeldus i".
@@ -95,36 +91,24 @@ private:
     void Open(int row = 1, const QString& caption = QStringLiteral("ETV"));
     void Restart(const std::string& seaded);
 
-    std::unique_ptr<QTemporaryDir> folder_;
-    std::unique_ptr<ScopedProgramFolderForTests> program_;
-    std::unique_ptr<ScopedClockForTests> clock_;
-    std::unique_ptr<ScopedMessageRecorderForTests> messages_;
+    std::optional<MainWindowFixture> f_;
 };
 
 void DayScheduleTest::init()
 {
-    folder_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(folder_->isValid());
-    program_ = std::make_unique<ScopedProgramFolderForTests>(folder_->path().toStdString());
-    clock_ = std::make_unique<ScopedClockForTests>(QDateTime(Today, QTime(9, 0)));
-    messages_ = std::make_unique<ScopedMessageRecorderForTests>();
-    WriteFile(SettingsFile(), Settings());
-    WriteFile(DayFile(Today), "[info]\r\nolemas=1\r\n" + Channel("etv", Times(10)) +
-                                  Channel("kanal2", {"06:00", "12:00", "18:00"}));
+    f_.emplace(QDateTime(Today, QTime(9, 0)));
+    QVERIFY(f_->folder.IsValid());
+    f_->folder.WriteSettings(Settings());
+    f_->folder.WriteDay(Today, "[info]\r\nolemas=1\r\n" + Channel("etv", Times(10)) +
+                                   Channel("kanal2", {"06:00", "12:00", "18:00"}));
     Form2 = new TForm2;
 }
 
 void DayScheduleTest::cleanup()
 {
-    delete Form2;
-    Form2 = nullptr;
-    CloseAllBalloons();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY2(messages_->Shown().empty(), qPrintable(messages_->Texts().join(u'\n')));
-    messages_.reset();
-    clock_.reset();
-    program_.reset();
-    folder_.reset();
+    f_->CloseWindows();
+    QVERIFY2(f_->messages.Shown().empty(), qPrintable(f_->messages.Texts().join(u'\n')));
+    f_.reset();
 }
 
 void DayScheduleTest::Open(int row, const QString& caption) { ShowDaySchedule(row, caption); }
@@ -133,7 +117,7 @@ void DayScheduleTest::Open(int row, const QString& caption) { ShowDaySchedule(ro
 void DayScheduleTest::Restart(const std::string& seaded)
 {
     delete Form2;
-    WriteFile(SettingsFile(), Settings(seaded));
+    f_->folder.WriteSettings(Settings(seaded));
     Form2 = new TForm2;
 }
 
@@ -177,7 +161,7 @@ void DayScheduleTest::heightFollowsTheProgrammes()
 {
     QFETCH(int, count);
     QFETCH(int, rows);
-    WriteFile(DayFile(Today), Channel("etv", Times(count)));
+    f_->folder.WriteDay(Today, Channel("etv", Times(count)));
     Open();
     QCOMPARE(Form2->height(), 13 * rows + 18);
     QCOMPARE(Form2->Image2->geometry(), QRect(0, 13 * rows + 12, 320, 6));
@@ -191,8 +175,8 @@ void DayScheduleTest::heightFollowsTheProgrammes()
 void DayScheduleTest::rowsHoldTheDayFile()
 {
     // Windows-1257 bytes as the server sends them: "Õhtu" and "Pärl".
-    WriteFile(DayFile(Today), "[etv]\r\n0=2\r\n1=06:00|\xD5htu uudised|P\xE4rl <b>x</b>\r\n"
-                              "2=7:05|" + std::string(80, 'W') + "|\r\n");
+    f_->folder.WriteDay(Today, "[etv]\r\n0=2\r\n1=06:00|\xD5htu uudised|P\xE4rl <b>x</b>\r\n"
+                               "2=7:05|" + std::string(80, 'W') + "|\r\n");
     Open(1, QStringLiteral("Eesti Televisioon"));
     QCOMPARE(Form2->windowTitle(), QStringLiteral("Eesti Televisioon"));
 
@@ -220,8 +204,8 @@ void DayScheduleTest::rowsHoldTheDayFile()
 
 void DayScheduleTest::onAirRowIsRedLastRowGreen()
 {
-    clock_->Set(QDateTime(Today, QTime(9, 0)));
-    WriteFile(DayFile(Today), Channel("kanal2", {"06:00", "12:00", "18:00"}));
+    f_->clock.Set(QDateTime(Today, QTime(9, 0)));
+    f_->folder.WriteDay(Today, Channel("kanal2", {"06:00", "12:00", "18:00"}));
     Open(2, QStringLiteral("Kanal 2"));
     const QColor normal = Form2->palette().color(QPalette::WindowText);
     QCOMPARE(TextColour(ScheduleTimeLabels[1]), QColor(255, 0, 0));
@@ -229,7 +213,7 @@ void DayScheduleTest::onAirRowIsRedLastRowGreen()
     QCOMPARE(TextColour(ScheduleTitleLabels[2]), normal);
     QCOMPARE(TextColour(ScheduleTitleLabels[3]), normal);
 
-    clock_->Set(QDateTime(Today, QTime(15, 0)));
+    f_->clock.Set(QDateTime(Today, QTime(15, 0)));
     Open(2, QStringLiteral("Kanal 2"));
     QCOMPARE(TextColour(ScheduleTitleLabels[1]), normal);
     QCOMPARE(TextColour(ScheduleTitleLabels[2]), normal);
@@ -260,7 +244,7 @@ void DayScheduleTest::noProgrammesNoWindow()
     if (day.empty())
         std::filesystem::remove(DayFile(Today));
     else
-        WriteFile(DayFile(Today), day);
+        f_->folder.WriteDay(Today, day);
     Open(row, QStringLiteral("TV3"));
     QVERIFY(shown.isNull());
     QVERIFY(Form2);
@@ -291,10 +275,10 @@ void DayScheduleTest::readsTheBroadcastDaysFile()
     QFETCH(QString, shown);
     QFETCH(int, markRow);
     QFETCH(QColor, markColour);
-    clock_->Set(QDateTime(Today, now));
-    WriteFile(DayFile(Today.addDays(-1)), "[etv]\r\n0=6\r\n1=06:00|Eile|a\r\n2=23:00|Eile|b\r\n3=01:00|Eile|c\r\n"
-                                          "4=03:30|Eile|d\r\n5=04:30|Eile|e\r\n6=04:50|Eile|f\r\n");
-    WriteFile(DayFile(Today), "[etv]\r\n0=3\r\n1=06:00|T\xE4na|a\r\n2=12:00|T\xE4na|b\r\n3=20:00|T\xE4na|c\r\n");
+    f_->clock.Set(QDateTime(Today, now));
+    f_->folder.WriteDay(Today.addDays(-1), "[etv]\r\n0=6\r\n1=06:00|Eile|a\r\n2=23:00|Eile|b\r\n3=01:00|Eile|c\r\n"
+                                           "4=03:30|Eile|d\r\n5=04:30|Eile|e\r\n6=04:50|Eile|f\r\n");
+    f_->folder.WriteDay(Today, "[etv]\r\n0=3\r\n1=06:00|T\xE4na|a\r\n2=12:00|T\xE4na|b\r\n3=20:00|T\xE4na|c\r\n");
     Open();
     QCOMPARE(ScheduleTitleLabels[1]->Text(), shown);
     QCOMPARE(TextColour(ScheduleTitleLabels[static_cast<std::size_t>(markRow)]), markColour);
@@ -303,8 +287,8 @@ void DayScheduleTest::readsTheBroadcastDaysFile()
 
 void DayScheduleTest::malformedLinesStillOpen()
 {
-    WriteFile(DayFile(Today), "[etv]\r\n0=5\r\n1=06:00|Hommik|x\r\n2=kell|Vigane aeg\r\n3=\r\n"
-                              "4=13:00\r\n5=20:00|Õhtu|y\r\n");
+    f_->folder.WriteDay(Today, "[etv]\r\n0=5\r\n1=06:00|Hommik|x\r\n2=kell|Vigane aeg\r\n3=\r\n"
+                               "4=13:00\r\n5=20:00|Õhtu|y\r\n");
     Open();
     QVERIFY(Form2->isVisible());
     QCOMPARE(Form2->height(), 13 * 5 + 18);
@@ -425,7 +409,7 @@ void DayScheduleTest::balloonOutlivesRebuilding()
     QPointer<BalloonTip> balloon = before.front();
 
     Open(2, QStringLiteral("Kanal 2"));
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    FlushDeferredDeletes();
     QVERIFY(balloon);
     QVERIFY(balloon->isVisible());
     QCOMPARE(balloon->Title(), QStringLiteral("Saade 2"));
@@ -434,8 +418,8 @@ void DayScheduleTest::balloonOutlivesRebuilding()
 void DayScheduleTest::titleClickShowsDetails()
 {
     const std::string description = std::string(30, 'a') + " " + std::string(10, 'b');
-    WriteFile(SettingsFile(), Settings("b2reapikkus=20\r\nb1reapikkus=500\r\n"));
-    WriteFile(DayFile(Today), "[etv]\r\n0=1\r\n1=06:00|" + std::string(90, 'T') + "|" + description + "\r\n");
+    f_->folder.WriteSettings(Settings("b2reapikkus=20\r\nb1reapikkus=500\r\n"));
+    f_->folder.WriteDay(Today, "[etv]\r\n0=1\r\n1=06:00|" + std::string(90, 'T') + "|" + description + "\r\n");
     Open();
     QCursor::setPos(500, 400);
     QTest::mouseClick(ScheduleTitleLabels[1], Qt::LeftButton, {}, QPoint(20, 6));

@@ -7,29 +7,23 @@
 #include "onair/onairrows.h"
 #include "schedule/Unit2.h"
 #include "schedule/detailsballoon.h"
+#include "support/mainwindowfixture.h"
 #include "ui/ellipslabel.h"
 #include "ui/messages.h"
 
 #include <QCursor>
 #include <QPointer>
-#include <QTemporaryDir>
 #include <QTest>
-#include <filesystem>
-#include <fstream>
+#include <optional>
 
 using namespace kavalo;
+using kavalo::testing::MainWindowFixture;
 
 Q_DECLARE_METATYPE(kavalo::TBalloonPosition)
 
 namespace {
 
 const QDate Today(2005, 2, 3);
-
-void WriteFile(const std::filesystem::path& file, const std::string& bytes)
-{
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << bytes;
-}
 
 } // namespace
 
@@ -50,49 +44,35 @@ private:
     // A row of the main window as the on-air rows make it.
     void PutRow(int row, const QString& name, const QString& title, const QString& description);
 
-    std::unique_ptr<QTemporaryDir> folder_;
-    std::unique_ptr<ScopedProgramFolderForTests> program_;
-    std::unique_ptr<ScopedClockForTests> clock_;
-    std::unique_ptr<ScopedMessageRecorderForTests> messages_;
-    std::unique_ptr<TForm1> form_;
+    std::optional<MainWindowFixture> f_;
 };
 
 void MainWindowClicksTest::init()
 {
-    folder_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(folder_->isValid());
-    program_ = std::make_unique<ScopedProgramFolderForTests>(folder_->path().toStdString());
-    clock_ = std::make_unique<ScopedClockForTests>(QDateTime(Today, QTime(13, 0)));
-    messages_ = std::make_unique<ScopedMessageRecorderForTests>();
-    WriteFile(SettingsFile(), "[seaded]\r\nb1reapikkus=12\r\nb2reapikkus=500\r\n"
-                              "[kanalactive]\r\n0=3\r\n1=etv\r\n2=kanal2\r\n3=tv3\r\n"
-                              "[kanalinimed]\r\netv=ETV\r\nkanal2=Kanal 2\r\n");
-    WriteFile(DayFile(Today), "[etv]\r\n0=2\r\n1=06:00|Terevisioon|Hommik\r\n2=12:00|Lõuna|Uudised\r\n"
-                              "[kanal2]\r\n0=4\r\n1=07:00|A|a\r\n2=12:30|B|b\r\n3=14:00|C|c\r\n4=20:00|D|d\r\n");
-    form_ = std::make_unique<TForm1>();
+    f_.emplace(QDateTime(Today, QTime(13, 0)));
+    QVERIFY(f_->folder.IsValid());
+    f_->folder.WriteSettings("[seaded]\r\nb1reapikkus=12\r\nb2reapikkus=500\r\n"
+                             "[kanalactive]\r\n0=3\r\n1=etv\r\n2=kanal2\r\n3=tv3\r\n"
+                             "[kanalinimed]\r\netv=ETV\r\nkanal2=Kanal 2\r\n");
+    f_->folder.WriteDay(Today, "[etv]\r\n0=2\r\n1=06:00|Terevisioon|Hommik\r\n2=12:00|Lõuna|Uudised\r\n"
+                               "[kanal2]\r\n0=4\r\n1=07:00|A|a\r\n2=12:30|B|b\r\n3=14:00|C|c\r\n4=20:00|D|d\r\n");
+    f_->form = std::make_unique<TForm1>();
     Form2 = new TForm2;
 }
 
 void MainWindowClicksTest::cleanup()
 {
-    delete Form2;
-    Form2 = nullptr;
-    form_.reset();
-    CloseAllBalloons();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY2(messages_->Shown().empty(), qPrintable(messages_->Texts().join(u'\n')));
-    messages_.reset();
-    clock_.reset();
-    program_.reset();
-    folder_.reset();
+    f_->CloseWindows();
+    QVERIFY2(f_->messages.Shown().empty(), qPrintable(f_->messages.Texts().join(u'\n')));
+    f_.reset();
 }
 
 void MainWindowClicksTest::PutRow(int row, const QString& name, const QString& title, const QString& description)
 {
-    auto* nameLabel = new EllipsLabel(form_.get());
+    auto* nameLabel = new EllipsLabel(f_->form.get());
     nameLabel->SetTag(row);
     nameLabel->SetText(name);
-    auto* titleLabel = new EllipsLabel(form_.get());
+    auto* titleLabel = new EllipsLabel(f_->form.get());
     titleLabel->SetTag(row);
     titleLabel->SetText(title);
     titleLabel->SetHint(description);
@@ -105,7 +85,7 @@ void MainWindowClicksTest::PutRow(int row, const QString& name, const QString& t
 void MainWindowClicksTest::channelNameOpensItsDay()
 {
     PutRow(2, QStringLiteral("Kanal 2"), QStringLiteral("B"), QStringLiteral("b"));
-    form_->LabelkClick(ChannelNameLabels[2]);
+    f_->form->LabelkClick(ChannelNameLabels[2]);
     QVERIFY(Form2->isVisible());
     QCOMPARE(Form2->windowTitle(), QStringLiteral("Kanal 2"));
     QCOMPARE(Form2->height(), 4 * 13 + 18);
@@ -116,7 +96,7 @@ void MainWindowClicksTest::channelNameOpensItsDay()
     PutRow(1, QStringLiteral("ETV"), QStringLiteral("Lõuna"), QStringLiteral("Uudised"));
     Form2->move(260, 170);
     QPointer<TForm2> first = Form2;
-    form_->LabelkClick(ChannelNameLabels[1]);
+    f_->form->LabelkClick(ChannelNameLabels[1]);
     QVERIFY(first.isNull());
     QVERIFY(Form2->isVisible());
     QCOMPARE(Form2->windowTitle(), QStringLiteral("ETV"));
@@ -129,9 +109,9 @@ void MainWindowClicksTest::channelWithoutProgrammesClosesTheWindow()
 {
     PutRow(2, QStringLiteral("Kanal 2"), QString(), QString());
     PutRow(3, QStringLiteral("tv3"), QString(), QString());
-    form_->LabelkClick(ChannelNameLabels[2]);
+    f_->form->LabelkClick(ChannelNameLabels[2]);
     QPointer<TForm2> shown = Form2;
-    form_->LabelkClick(ChannelNameLabels[3]);
+    f_->form->LabelkClick(ChannelNameLabels[3]);
     QVERIFY(shown.isNull());
     QVERIFY(!Form2->isVisible());
 }
@@ -141,7 +121,7 @@ void MainWindowClicksTest::titleShowsItsDetails()
     const QString title = QStringLiteral("Väga pikk pealkiri, mis ei mahu reale ära ja lõpeb punktidega");
     PutRow(1, QStringLiteral("ETV"), title, QStringLiteral("Kaks sõna ja veel teised"));
     QCursor::setPos(450, 380);
-    form_->LabelsClick(TitleLabels[1]);
+    f_->form->LabelsClick(TitleLabels[1]);
 
     const std::vector<BalloonTip*> open = BalloonTip::OpenBalloons();
     QCOMPARE(open.size(), std::size_t(1));
@@ -155,10 +135,10 @@ void MainWindowClicksTest::titleShowsItsDetails()
 void MainWindowClicksTest::titleClickInEitherWindowClosesTheOther()
 {
     PutRow(2, QStringLiteral("Kanal 2"), QStringLiteral("B"), QStringLiteral("b"));
-    form_->LabelsClick(TitleLabels[2]);
+    f_->form->LabelsClick(TitleLabels[2]);
     QPointer<BalloonTip> fromMain = BalloonTip::OpenBalloons().front();
 
-    form_->LabelkClick(ChannelNameLabels[2]);
+    f_->form->LabelkClick(ChannelNameLabels[2]);
     QVERIFY(fromMain && fromMain->isVisible());   // opening the day leaves it
     Form2->LabelsaadeClick(ScheduleTitleLabels[4]);
     QVERIFY(!fromMain || !fromMain->isVisible());
@@ -166,7 +146,7 @@ void MainWindowClicksTest::titleClickInEitherWindowClosesTheOther()
     QPointer<BalloonTip> fromDay = BalloonTip::OpenBalloons().front();
     QCOMPARE(fromDay->Title(), QStringLiteral("D"));
 
-    form_->LabelsClick(TitleLabels[2]);
+    f_->form->LabelsClick(TitleLabels[2]);
     QVERIFY(!fromDay || !fromDay->isVisible());
     QCOMPARE(BalloonTip::OpenBalloons().size(), std::size_t(1));
     QCOMPARE(BalloonTip::OpenBalloons().front()->Title(), QStringLiteral("B"));
@@ -186,24 +166,24 @@ void MainWindowClicksTest::balloonCornerFromSettings()
 {
     QFETCH(std::string, value);
     QFETCH(TBalloonPosition, position);
-    WriteFile(SettingsFile(), "[seaded]\r\n" + value);
-    form_->ApplyWindowSettings();
-    QCOMPARE(form_->bc1.Position, position);
+    f_->folder.WriteSettings("[seaded]\r\n" + value);
+    f_->form->ApplyWindowSettings();
+    QCOMPARE(f_->form->bc1.Position, position);
 
     // A value out of range leaves the corner as it was.
-    WriteFile(SettingsFile(), "[seaded]\r\nb1tyyp=9\r\n");
-    form_->ApplyWindowSettings();
-    QCOMPARE(form_->bc1.Position, position);
+    f_->folder.WriteSettings("[seaded]\r\nb1tyyp=9\r\n");
+    f_->form->ApplyWindowSettings();
+    QCOMPARE(f_->form->bc1.Position, position);
 }
 
 void MainWindowClicksTest::deactivationClosesEveryBalloon()
 {
     PutRow(1, QStringLiteral("ETV"), QStringLiteral("Lõuna"), QStringLiteral("Uudised"));
-    form_->LabelsClick(TitleLabels[1]);
+    f_->form->LabelsClick(TitleLabels[1]);
     BalloonControl another;
     another.ShowBalloon();
     QCOMPARE(BalloonTip::OpenBalloons().size(), std::size_t(2));
-    form_->ApplicationEvents1Deactivate();
+    f_->form->ApplicationEvents1Deactivate();
     QVERIFY(BalloonTip::OpenBalloons().empty());
 }
 

@@ -6,6 +6,7 @@
 #include "data/clock.h"
 #include "data/inifile.h"
 #include "data/paths.h"
+#include "support/onairfiles.h"
 #include "support/statichttpserver.h"
 #include "ui/messages.h"
 #include "update/daytext.h"
@@ -18,6 +19,7 @@
 #include <filesystem>
 
 using namespace kavalo;
+using kavalo::testing::TestProgramFolder;
 
 namespace {
 
@@ -46,12 +48,11 @@ private slots:
 
     void fetchedTwoSecondsAfterStart()
     {
-        QTemporaryDir program;
-        ScopedProgramFolderForTests folder(std::filesystem::path(program.path().toStdString()));
+        TestProgramFolder folder;
         ScopedClockForTests clock(QDateTime(Today, QTime(10, 0)));
         ScopedMessageRecorderForTests boxes;
         UpdateInProgress = false;
-        ReplaceFileAtomically(SettingsFile(), "[kanalactive]\r\n0=1\r\n1=etv\r\n");
+        folder.WriteSettings("[kanalactive]\r\n0=1\r\n1=etv\r\n");
 
         TForm1 form;
         form.Schedule->UseBaseAddressForTests(server_->BaseAddress());
@@ -76,8 +77,7 @@ private slots:
 
     void uuendaWhileRunning()
     {
-        QTemporaryDir program;
-        ScopedProgramFolderForTests folder(std::filesystem::path(program.path().toStdString()));
+        TestProgramFolder folder;
         ScopedClockForTests clock(QDateTime(Today, QTime(10, 0)));
         ScopedMessageRecorderForTests boxes;
         UpdateInProgress = false;

@@ -4,29 +4,18 @@
 #include "data/paths.h"
 #include "reminders/alarm.h"
 #include "reminders/reminderfile.h"
+#include "support/alertwindows.h"
+#include "support/onairfiles.h"
 
 #include <QApplication>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <optional>
 
 using namespace kavalo;
-
-namespace {
-
-QList<TForm4*> AlertWindows()
-{
-    QList<TForm4*> alerts;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* alert = qobject_cast<TForm4*>(widget); alert && alert->isVisible())
-            alerts << alert;
-    return alerts;
-}
-
-} // namespace
+using namespace kavalo::testing;
 
 class RemindersTimerTest : public QObject {
     Q_OBJECT
@@ -34,22 +23,19 @@ class RemindersTimerTest : public QObject {
 private slots:
     void init()
     {
-        QVERIFY(dir_.emplace().isValid());
-        folder_.emplace(dir_->path().toStdString());
+        QVERIFY(folder_.emplace().IsValid());
     }
     void cleanup()
     {
-        qDeleteAll(AlertWindows());
+        qDeleteAll(VisibleAlertWindows());
         folder_.reset();
-        dir_.reset();
     }
 
     void timer3RunsEveryMinute();
     void firesOnceFromTheMinuteAfterStart();
 
 private:
-    std::optional<QTemporaryDir> dir_;
-    std::optional<ScopedProgramFolderForTests> folder_;
+    std::optional<TestProgramFolder> folder_;
 };
 
 void RemindersTimerTest::timer3RunsEveryMinute()
@@ -71,16 +57,16 @@ void RemindersTimerTest::firesOnceFromTheMinuteAfterStart()
 
     form.Timer3->setInterval(5);   // the real one waits a minute
     QTest::qWait(50);
-    QCOMPARE(AlertWindows().size(), 0);
+    QCOMPARE(VisibleAlertWindows().size(), 0);
 
     clock.Set(QDateTime(QDate(2005, 2, 3), QTime(20, 1, 40)));
-    QTRY_COMPARE(AlertWindows().size(), 1);
-    QCOMPARE(AlertWindows().front()->Label6->text(), QStringLiteral("Uudised"));
-    QCOMPARE(AlertWindows().front()->Label5->text(), QStringLiteral("20:01 03.02.2005"));
+    QTRY_COMPARE(VisibleAlertWindows().size(), 1);
+    QCOMPARE(VisibleAlertWindows().front()->Label6->text(), QStringLiteral("Uudised"));
+    QCOMPARE(VisibleAlertWindows().front()->Label5->text(), QStringLiteral("20:01 03.02.2005"));
 
     clock.Set(QDateTime(QDate(2005, 2, 3), QTime(20, 2, 40)));
     QTest::qWait(50);
-    QCOMPARE(AlertWindows().size(), 1);
+    QCOMPARE(VisibleAlertWindows().size(), 1);
     const std::vector<std::string> left{"19:59:03:02:2005|Varasem||ETV"};
     QCOMPARE(ReadReminderEntries(), left);
 }

@@ -1,23 +1,19 @@
 #include "data/atomicfile.h"
+#include "support/plainfiles.h"
 
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
 
 #include <sys/stat.h>
 
 using namespace kavalo;
 namespace fs = std::filesystem;
+using kavalo::testing::PutFile;
 
 namespace {
-
-void PutFile(const fs::path& file, const std::string& content)
-{
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << content;
-}
 
 mode_t ModeOf(const fs::path& file)
 {

@@ -1,21 +1,14 @@
 // Reading one channel's programmes of a broadcast day.
 #include "data/paths.h"
 #include "schedule/channelday.h"
+#include "support/onairfiles.h"
 
-#include <QTemporaryDir>
 #include <QTest>
-#include <filesystem>
-#include <fstream>
+#include <optional>
 
 using namespace kavalo;
 
 namespace {
-
-void WriteFile(const std::filesystem::path& file, const std::string& bytes)
-{
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << bytes;
-}
 
 std::string Section(const std::string& code, int count, int lines)
 {
@@ -40,17 +33,13 @@ private slots:
     void channelCodeOfRow();
 
 private:
-    std::unique_ptr<QTemporaryDir> folder_;
-    std::unique_ptr<ScopedProgramFolderForTests> program_;
+    std::optional<kavalo::testing::TestProgramFolder> folder_;
     const QDate day_{2005, 2, 3};
 };
 
 void ChannelDayTest::init()
 {
-    program_.reset();
-    folder_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(folder_->isValid());
-    program_ = std::make_unique<ScopedProgramFolderForTests>(folder_->path().toStdString());
+    QVERIFY(folder_.emplace().IsValid());
 }
 
 void ChannelDayTest::parsesLines_data()
@@ -96,13 +85,13 @@ void ChannelDayTest::readsCount()
 {
     QFETCH(QString, section);
     QFETCH(int, expected);
-    WriteFile(DayFile(day_), "[info]\r\nolemas=1\r\n" + section.toStdString());
+    folder_->WriteDay(day_, "[info]\r\nolemas=1\r\n" + section.toStdString());
     QCOMPARE(static_cast<int>(ReadChannelDay(day_, "ETV").size()), expected);
 }
 
 void ChannelDayTest::readsTheLines()
 {
-    WriteFile(DayFile(day_), "[etv]\r\n0=4\r\n1=06:00|Terevisioon|Hommik\r\n2=07:00|Pool\r\n4=09:00|Film|Lugu\r\n");
+    folder_->WriteDay(day_, "[etv]\r\n0=4\r\n1=06:00|Terevisioon|Hommik\r\n2=07:00|Pool\r\n4=09:00|Film|Lugu\r\n");
     const std::vector<ProgrammeLine> expected{
         {"06:00", "Terevisioon", "Hommik"}, {"07:00", "Pool", ""}, {"", "", ""}, {"09:00", "Film", "Lugu"}};
     QCOMPARE(ReadChannelDay(day_, "etv"), expected);
@@ -111,7 +100,7 @@ void ChannelDayTest::readsTheLines()
 
 void ChannelDayTest::channelCodeOfRow()
 {
-    WriteFile(SettingsFile(), "[kanalactive]\r\n0=2\r\n1=etv\r\n2=kanal2\r\n");
+    folder_->WriteSettings("[kanalactive]\r\n0=2\r\n1=etv\r\n2=kanal2\r\n");
     QCOMPARE(ChannelCodeOfRow(2), std::string("kanal2"));
     QCOMPARE(ChannelCodeOfRow(3), std::string("100"));
 }

@@ -1,4 +1,5 @@
 #include "data/inifile.h"
+#include "support/plainfiles.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -10,7 +11,6 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -24,25 +24,13 @@
 
 using namespace kavalo;
 namespace fs = std::filesystem;
+using kavalo::testing::FileBytes;
+using kavalo::testing::PutFile;
 
 namespace {
 
 std::string Bytes(const QByteArray& bytes) { return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())); }
 QByteArray Bytes(const std::string& bytes) { return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())); }
-
-void PutFile(const fs::path& file, const std::string& content)
-{
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << content;
-}
-
-std::optional<std::string> FileBytes(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 // The file's bytes for a comparison; "(no file)" when it is missing.
 QByteArray Shown(const fs::path& file) { return Bytes(FileBytes(file).value_or("(no file)")); }

@@ -5,13 +5,14 @@
 #include "data/paths.h"
 #include "reminders/duecheck.h"
 #include "reminders/reminderfile.h"
+#include "support/onairfiles.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <optional>
 
 using namespace kavalo;
+using kavalo::testing::TestProgramFolder;
 
 namespace {
 
@@ -31,13 +32,11 @@ class ReminderDueCheckTest : public QObject {
 private slots:
     void init()
     {
-        QVERIFY(dir_.emplace().isValid());
-        folder_.emplace(dir_->path().toStdString());
+        QVERIFY(folder_.emplace().IsValid());
     }
     void cleanup()
     {
         folder_.reset();
-        dir_.reset();
     }
 
     void checks_data();
@@ -45,8 +44,7 @@ private slots:
     void stampsOfLocalTime();
 
 private:
-    std::optional<QTemporaryDir> dir_;
-    std::optional<ScopedProgramFolderForTests> folder_;
+    std::optional<TestProgramFolder> folder_;
 };
 
 // Reminder k (counted from 1) has the title "Rk" and the k-th stamp. After

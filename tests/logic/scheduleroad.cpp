@@ -6,6 +6,7 @@
 #include "data/clock.h"
 #include "data/inifile.h"
 #include "data/paths.h"
+#include "support/onairfiles.h"
 #include "support/statichttpserver.h"
 #include "ui/messages.h"
 #include "update/curlhttpget.h"
@@ -18,6 +19,7 @@
 #include <filesystem>
 
 using namespace kavalo;
+using kavalo::testing::TestProgramFolder;
 
 class ScheduleRoadTest : public QObject {
     Q_OBJECT
@@ -42,12 +44,11 @@ private slots:
         StaticHttpServer server(web.path());
         QVERIFY2(server.Running(), qPrintable(server.Error()));
 
-        QTemporaryDir program;
-        ScopedProgramFolderForTests folder(std::filesystem::path(program.path().toStdString()));
+        TestProgramFolder folder;
         ScopedClockForTests clock(QDateTime(today, QTime(10, 0)));
         ScopedMessageRecorderForTests boxes;
         UpdateInProgress = false;
-        ReplaceFileAtomically(SettingsFile(), "[kanalactive]\r\n0=1\r\n1=etv\r\n");
+        folder.WriteSettings("[kanalactive]\r\n0=1\r\n1=etv\r\n");
 
         // What a rebuild would show in the row of the chosen channel: its
         // last entry that has started by 10:00.

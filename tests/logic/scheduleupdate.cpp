@@ -5,12 +5,12 @@
 #include "data/clock.h"
 #include "data/inifile.h"
 #include "data/paths.h"
+#include "support/onairfiles.h"
 #include "support/scriptedhttpserver.h"
 #include "ui/messages.h"
 #include "update/curlhttpget.h"
 #include "update/scheduleupdate.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <filesystem>
@@ -18,6 +18,7 @@
 #include <memory>
 
 using namespace kavalo;
+using kavalo::testing::TestProgramFolder;
 using namespace std::chrono_literals;
 
 namespace {
@@ -112,8 +113,7 @@ struct Fixture {
 
     QString Log() const { return log.join(u' '); }
 
-    QTemporaryDir dir;
-    ScopedProgramFolderForTests folder{std::filesystem::path(dir.path().toStdString())};
+    TestProgramFolder folder;
     ScopedClockForTests clock{At(Today, 10, 0)};
     QStringList log;
     bool timer2Running = true;

@@ -1,11 +1,15 @@
 #pragma once
 
 // A main window of a test's own: its program folder, a frozen clock and a
-// recorder for message boxes, torn down in the right order. For tests that
-// link kavalo_gui.
+// recorder for message boxes, torn down in the right order. The form is made
+// by the test (or by Create()); tests of the day schedule alone leave it
+// empty. For tests that link kavalo_gui.
 
 #include "app/proov1.h"
 #include "data/clock.h"
+#include "schedule/Unit2.h"
+#include "schedule/detailsballoon.h"
+#include "support/deferreddelete.h"
 #include "support/onairfiles.h"
 #include "ui/messages.h"
 
@@ -35,6 +39,17 @@ struct MainWindowFixture {
     {
         form->show();
         return QTest::qWaitForWindowExposed(form.get());
+    }
+
+    // Closes what the test left open: the day schedule, the main window and
+    // every balloon, then runs the deletions they posted.
+    void CloseWindows()
+    {
+        delete Form2;
+        Form2 = nullptr;
+        form.reset();
+        CloseAllBalloons();
+        FlushDeferredDeletes();
     }
 };
 

@@ -26,6 +26,8 @@ class TestProgramFolder {
 public:
     TestProgramFolder() : scope_(std::filesystem::path(dir_.path().toStdString())) {}
 
+    // False when the temporary folder could not be made.
+    bool IsValid() const { return dir_.isValid(); }
     std::filesystem::path Path() const { return ProgramFolder(); }
 
     void WriteSettings(const std::string& content) const { ReplaceFileAtomically(SettingsFile(), content); }
