@@ -1,6 +1,5 @@
 #include "ui/application.h"
 
-#include "data/codepage.h"
 #include "ui/messageboxes.h"
 #include "ui/messages.h"
 
@@ -35,12 +34,6 @@ bool KavaloApplication::notify(QObject* receiver, QEvent* event)
         ShowErrorReport(QStringLiteral("Tundmatu viga"));
     }
     return false;
-}
-
-void ReportError(const std::exception& error)
-{
-    // The text may quote file bytes, so decode it like any file data.
-    ShowErrorReport(DecodeText(error.what()));
 }
 
 } // namespace kavalo

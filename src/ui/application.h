@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/messages.h"   // ReportError, ReportingErrors
+
 #include <QApplication>
 
 namespace kavalo {
@@ -14,22 +16,5 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override;
 };
-
-// Runs a piece of work, turning an escaping exception into the general error
-// report. For code that runs outside an event handler, such as start-up.
-template <typename Work>
-void ReportingErrors(Work&& work);
-
-void ReportError(const std::exception& error);
-
-template <typename Work>
-void ReportingErrors(Work&& work)
-{
-    try {
-        work();
-    } catch (const std::exception& error) {
-        ReportError(error);
-    }
-}
 
 } // namespace kavalo

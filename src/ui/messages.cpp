@@ -1,5 +1,7 @@
 #include "ui/messages.h"
 
+#include "data/codepage.h"
+
 #include <QSet>
 #include <QStringList>
 
@@ -48,6 +50,8 @@ bool Present(MessageKind kind, const QString& text)
 void ShowMessage(const QString& text) { Present(MessageKind::Message, text); }
 bool AskYesNo(const QString& text) { return Present(MessageKind::Question, text); }
 void ShowErrorReport(const QString& text) { Present(MessageKind::ErrorReport, text); }
+
+void ReportError(const std::exception& error) { ShowErrorReport(DecodeText(error.what())); }
 
 void InstallMessagePresenter(MessagePresenter* presenter) { Presenter() = presenter; }
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <deque>
+#include <exception>
 #include <vector>
 
 namespace kavalo {
@@ -11,6 +12,22 @@ namespace kavalo {
 void ShowMessage(const QString& text);            // plain box with OK
 bool AskYesNo(const QString& text);               // information box, Yes/No
 void ShowErrorReport(const QString& text);        // the general error report
+
+// The general error report of an exception. Its text may quote file bytes,
+// so it is decoded like any file data.
+void ReportError(const std::exception& error);
+
+// Runs a piece of work, turning an escaping exception into the general error
+// report. For code that runs outside an event handler, such as start-up.
+template <typename Work>
+void ReportingErrors(Work&& work)
+{
+    try {
+        work();
+    } catch (const std::exception& error) {
+        ReportError(error);
+    }
+}
 
 enum class MessageKind { Message, Question, ErrorReport };
 

@@ -3,7 +3,6 @@
 #include "data/atomicfile.h"
 #include "data/broadcast.h"
 #include "data/clock.h"
-#include "data/codepage.h"
 #include "data/inifile.h"
 #include "data/paths.h"
 #include "ui/messages.h"
@@ -39,8 +38,6 @@ void EnsureDataFolder()
     }
 }
 
-void Report(const std::exception& error) { ShowErrorReport(DecodeText(error.what())); }
-
 int UpdatePrompt() { return IniFile(SettingsFile()).ReadInteger("seaded", "updateprompt", 0); }
 
 } // namespace
@@ -62,7 +59,7 @@ void ScheduleUpdate::StartScheduleDownload()
     } catch (const std::exception& error) {
         // Nothing was started, so the flag stays as it was: clear when idle,
         // set when a transfer still runs.
-        Report(error);
+        ReportError(error);
         return;
     }
     UpdateInProgress = true;
@@ -88,7 +85,7 @@ void ScheduleUpdate::HTTPGet1DoneString(const std::string& result)
         ReplaceFileAtomically(DayFile(date), StoredDayText(result));
     } catch (const std::exception& error) {
         UpdateInProgress = false;
-        Report(error);
+        ReportError(error);
         return;
     }
     UpdateInProgress = false;
