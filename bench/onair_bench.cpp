@@ -31,7 +31,7 @@ TForm1* form = nullptr;
 void BM_BuildOnAirRows(benchmark::State& state)
 {
     for (auto _ : state) {
-        BuildOnAirRows(*form);
+        form->BuildOnAirRows();
         QCoreApplication::sendPostedEvents();
     }
 }

@@ -25,8 +25,8 @@ int main(int argc, char** argv)
     // 3. The other windows, hidden, in this order: the settings dialog
     // (TPagesDlg), the day schedule window (TForm2), the about box
     // (TAboutBox), the reminder alert window (TForm4).
-    Form2 = new TForm2;
-    auto alertWindow = std::make_unique<TForm4>();
+    RenewDaySchedule();
+    const std::unique_ptr<TForm4> alertWindow = std::make_unique<TForm4>();
     Form4 = alertWindow.get();
 
     // 4. The event loop, showing the main window unless it starts in the tray.
@@ -37,9 +37,6 @@ int main(int argc, char** argv)
     // 5. The windows go, the main window last: its FormDestroy stores its place.
     CloseAllBalloons();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    delete Form2;
-    Form2 = nullptr;
-    alertWindow.reset();
-    mainWindow.reset();
-    return result;
+    DestroyDaySchedule();
+    return result;   // the alert window goes, then the main window
 }

@@ -8,7 +8,7 @@
 #include "reminders/reminderalerts.h"
 #include "schedule/Unit2.h"
 #include "schedule/detailsballoon.h"
-#include "ui/application.h"
+#include "ui/messages.h"
 #include "ui/desktop.h"
 #include "ui/ellipslabel.h"
 #include "ui/skin.h"
@@ -25,17 +25,7 @@
 
 namespace kavalo {
 
-TForm1* Form1 = nullptr;
-
 namespace {
-
-SkinPicture* MakePicture(TForm1* form, const char* picture, QRect place)
-{
-    auto* control = new SkinPicture(form);
-    control->SetPicture(SkinPixmap(picture));
-    control->setGeometry(place);
-    return control;
-}
 
 QTimer* MakeTimer(TForm1* form, int interval)
 {
@@ -46,67 +36,53 @@ QTimer* MakeTimer(TForm1* form, int interval)
 
 } // namespace
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent)
+TForm1::TForm1(QWidget* parent) : SkinnedWindow(QSize(320, 382), parent)
 {
     Form1 = this;
-    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setWindowTitle(QStringLiteral("Hetkel eetris"));
-    setWindowIcon(ProgramIcon());
     setFont(ProgramFont(8));
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, Qt::white);
-    setPalette(colours);
-    setAutoFillBackground(true);
     setWindowOpacity(1.0);
-    resize(320, 382);
 
-    // Made in layer order: each lies over the ones before.
-    Image2 = MakePicture(this, ":/topstrip.png", QRect(0, 0, width(), 12));
-    Image3 = MakePicture(this, ":/bottomstrip.png", QRect(0, height() - 6, width(), 6));
-    imgminbut = MakePicture(this, ":/minbutton.png", QRect(310, 2, 8, 8));
-    imgoptbut = MakePicture(this, ":/optbutton.png", QRect(300, 2, 8, 8));
-    imgmenbut = MakePicture(this, ":/menubutton.png", QRect(274, 2, 24, 8));
-    Image1 = MakePicture(this, ":/rowback.png", QRect(0, 12, 320, 13));
+    // Made in layer order: each lies over the ones before, the strips first.
+    Image2 = TopStrip();
+    Image3 = BottomStrip();
+    imgminbut = MakeSkinPicture(this, ":/minbutton.png", QRect(310, 2, 8, 8));
+    imgoptbut = MakeSkinPicture(this, ":/optbutton.png", QRect(300, 2, 8, 8));
+    imgmenbut = MakeSkinPicture(this, ":/menubutton.png", QRect(274, 2, 24, 8));
+    Image1 = MakeSkinPicture(this, ":/rowback.png", QRect(0, 12, 320, 13));
     Image1->hide();   // only its picture is used, by every row
 
     imgminbut->setAccessibleName(QStringLiteral("Peida"));
     imgoptbut->setAccessibleName(QStringLiteral("Seaded"));
     imgmenbut->setAccessibleName(QStringLiteral("Menüü"));
 
-    connect(Image2, &SkinPicture::mouseDown, this, &TForm1::Image2MouseDown);
-    connect(Image3, &SkinPicture::mouseDown, this, &TForm1::Image3MouseDown);
+    connect(Image2, &SkinPicture::mouseDown, this, Reporting(this, &TForm1::Image2MouseDown));
+    connect(Image3, &SkinPicture::mouseDown, this, Reporting(this, &TForm1::Image3MouseDown));
 
     Timer2 = MakeTimer(this, 60000);
     Timer3 = MakeTimer(this, 60000);
     Timer4 = MakeTimer(this, 2000);
 
-    // The titles' balloon: information icon, fading in, up until clicked.
-    bc1.Duration = 0;
-    bc1.BalloonType = blnInfo;
-    bc1.AnimationType = baBlend;
-    bc1.AnimationSpeed = 300;
-
     // ---- Schedule download and its checks: connections ----
     HTTPGet1 = std::make_unique<CurlHttpGet>();
     Schedule = std::make_unique<ScheduleUpdate>(
-        *HTTPGet1, ScheduleUpdateHooks{[this] { BuildOnAirRows(*this); }, [this] { Timer2->stop(); },
+        *HTTPGet1, ScheduleUpdateHooks{[this] { BuildOnAirRows(); }, [this] { Timer2->stop(); },
                                        [this] { Timer2->start(); }});
-    HTTPGet1->SetOnDoneString([this](const std::string& result) { HTTPGet1DoneString(HTTPGet1.get(), result); });
-    HTTPGet1->SetOnError([this](const std::string&) { HTTPGet1Error(HTTPGet1.get()); });
-    connect(Timer2, &QTimer::timeout, this, &TForm1::Timer2Timer);
-    connect(Timer4, &QTimer::timeout, this, &TForm1::Timer4Timer);
+    HTTPGet1->SetOnDoneString(Reporting([this](const std::string& result) { HTTPGet1DoneString(HTTPGet1.get(), result); }));
+    HTTPGet1->SetOnError(Reporting([this](const std::string&) { HTTPGet1Error(HTTPGet1.get()); }));
+    connect(Timer2, &QTimer::timeout, this, Reporting(this, &TForm1::Timer2Timer));
+    connect(Timer4, &QTimer::timeout, this, Reporting(this, &TForm1::Timer4Timer));
 
     // ---- Reminders: connections ----
     reminderDueCheck_ = std::make_unique<ReminderDueCheck>(Now());
-    connect(Timer3, &QTimer::timeout, this, &TForm1::Timer3Timer);
+    connect(Timer3, &QTimer::timeout, this, Reporting(this, &TForm1::Timer3Timer));
 
     // ---- Tray icon, popup menu, caption buttons: connections ----
-    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-        if (state != Qt::ApplicationActive)
-            ApplicationEvents1Deactivate();
-    });
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, Reporting([this](Qt::ApplicationState state) {
+                if (state != Qt::ApplicationActive)
+                    ApplicationEvents1Deactivate();
+            }));
 
-    // Start-up is not an event handler, so its errors are reported here.
     ReportingErrors([this] { FormCreate(); });
 
     Timer2->start();
@@ -117,8 +93,6 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
 TForm1::~TForm1()
 {
     ReportingErrors([this] { FormDestroy(); });
-    if (Form1 == this)
-        Form1 = nullptr;
 }
 
 void TForm1::FormCreate()
@@ -130,13 +104,8 @@ void TForm1::FormCreate()
 
 void TForm1::FormDestroy()
 {
-    SyncWindowPosition(this);
     // One replacement of the file: either the whole position is stored or none.
-    IniBatch settings{IniFile(SettingsFile())};
-    settings.WriteInteger("seaded", "lasttop", y());
-    settings.WriteInteger("seaded", "lastleft", x());
-    settings.WriteInteger("seaded", "laius", width());
-    settings.Commit();
+    StorePlace("lasttop", "lastleft", "laius");
 }
 
 void TForm1::FormResize()
@@ -148,7 +117,7 @@ void TForm1::FormResize()
 void TForm1::FormKeyDown(int Key, Qt::KeyboardModifiers)
 {
     if (Key == Qt::Key_F5)
-        BuildOnAirRows(*this);
+        BuildOnAirRows();
 }
 
 void TForm1::FormActivate() { HideTaskbarButton(this); }
@@ -196,7 +165,13 @@ void TForm1::LayoutCaptionButtons()
     imgminbut->setGeometry(310, 2, 8, 8);
     imgoptbut->setGeometry(300, 2, 8, 8);
     imgmenbut->setGeometry(274, 2, 24, 8);
-    BuildOnAirRows(*this);
+    BuildOnAirRows();
+}
+
+void TForm1::BuildOnAirRows()
+{
+    kavalo::BuildOnAirRows({*this, Image1->Picture(), imgminbut, [this](EllipsLabel* label) { LabelkClick(label); },
+                            [this](EllipsLabel* label) { LabelsClick(label); }});
 }
 
 // ---- Schedule download and its checks ----
@@ -246,30 +221,32 @@ void TForm1::Timer3Timer() { OpenDueReminderAlerts(*reminderDueCheck_); }
 
 // ---- Qt events to the handlers ----
 
+// Each reports its own errors: none may unwind into Qt.
+
 void TForm1::keyPressEvent(QKeyEvent* event)
 {
-    FormKeyDown(event->key(), event->modifiers());
+    ReportingErrors([&] { FormKeyDown(event->key(), event->modifiers()); });
     QWidget::keyPressEvent(event);
 }
 
 void TForm1::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    FormResize();
+    ReportingErrors([this] { FormResize(); });
 }
 
 void TForm1::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (!event->spontaneous())
-        FormShow();
+        ReportingErrors([this] { FormShow(); });
 }
 
 void TForm1::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        FormActivate();
+        ReportingErrors([this] { FormActivate(); });
 }
 
 void TForm1::closeEvent(QCloseEvent* event)

@@ -1,9 +1,10 @@
 #pragma once
 
 #include "ui/balloontip.h"
+#include "ui/skinnedwindow.h"
 
+#include <QPointer>
 #include <QTimer>
-#include <QWidget>
 #include <memory>
 #include <string>
 
@@ -18,7 +19,7 @@ class SkinPicture;
 // The main window "Hetkel eetris": borderless and skinned, a top strip with
 // three picture buttons, one row per chosen channel, a bottom strip. It owns
 // the program's timers and the other non-visual parts.
-class TForm1 : public QWidget {
+class TForm1 : public SkinnedWindow {
     Q_OBJECT
 public:
     explicit TForm1(QWidget* parent = nullptr);
@@ -54,6 +55,8 @@ public:
     void ApplyWindowSettings();
     // Places the three picture buttons, then builds the rows.
     void LayoutCaptionButtons();
+    // Builds the on-air rows into this window.
+    void BuildOnAirRows();
 
     // ---- Schedule download and its checks ----
     std::unique_ptr<HttpGet> HTTPGet1;          // the libcurl client
@@ -91,7 +94,7 @@ private:
 };
 
 // The main window while it exists; set as soon as its creation starts, so
-// code run by FormCreate can reach it.
-extern TForm1* Form1;
+// code run by FormCreate can reach it, and empty once it is gone.
+inline QPointer<TForm1> Form1;
 
 } // namespace kavalo

@@ -1,23 +1,28 @@
 #include "onair/onairrows.h"
 
-#include "app/proov1.h"
 #include "data/codepage.h"
 #include "ui/ellipslabel.h"
+#include "ui/messages.h"
+#include "ui/skinnedwindow.h"
 #include "ui/skinpicture.h"
 
 namespace kavalo {
 namespace {
 
-constexpr int WindowWidth = 320;
-constexpr int TopStripHeight = 12;
-constexpr int BottomStripHeight = 6;
-constexpr int RowHeight = 13;
-
-int RowTop(int row) { return TopStripHeight + RowHeight * (row - 1); }
-
-EllipsLabel* MakeLabel(TForm1& form, int row, QRect place)
+// The old control of a slot goes once the event loop is back: its own click
+// may be what rebuilds the rows. Until then it is out of sight.
+template <typename Control>
+void Retire(Control* control)
 {
-    auto* label = new EllipsLabel(&form);
+    if (!control)
+        return;
+    control->hide();
+    control->deleteLater();
+}
+
+EllipsLabel* MakeLabel(QWidget& window, int row, QRect place)
+{
+    auto* label = new EllipsLabel(&window);
     label->setGeometry(place);
     QFont size;
     size.setPointSize(8);   // the rest of the font follows the window's
@@ -27,35 +32,43 @@ EllipsLabel* MakeLabel(TForm1& form, int row, QRect place)
     return label;
 }
 
-// Destroys the row's old controls and makes new ones without texts, in the
-// order background, name, time, title, each over the ones before.
-void ReplaceRowControls(TForm1& form, int row)
+EllipsLabel* MakeClickableLabel(QWidget& window, int row, QRect place,
+                                const std::function<void(EllipsLabel*)>& onClick)
 {
-    const int width = form.width();
-    const int top = RowTop(row);
+    EllipsLabel* label = MakeLabel(window, row, place);
+    label->SetClickable(true);
+    QObject::connect(label, &EllipsLabel::clicked, &window, Reporting([onClick, label] {
+                         if (onClick)
+                             onClick(label);
+                     }));
+    return label;
+}
 
-    delete RowImages[row];
-    auto* back = new SkinPicture(&form);
-    back->SetPicture(form.Image1->Picture());
-    back->setGeometry(0, top, width, RowHeight);
+// Replaces the row's controls with new ones without texts, in the order
+// background, name, time, title, each over the ones before.
+void ReplaceRowControls(const OnAirRowsWindow& into, int row)
+{
+    SkinnedWindow& window = into.window;
+    const int width = window.width();
+    const int top = SkinRowTop(row);
+
+    Retire(RowImages[row]);
+    auto* back = new SkinPicture(&window);
+    back->SetPicture(into.rowPicture);
+    back->setGeometry(0, top, width, SkinRowHeight);
     back->SetTag(row);
     back->show();
     RowImages.Slot(row) = back;
 
-    delete ChannelNameLabels[row];
-    EllipsLabel* name = MakeLabel(form, row, QRect(6, top, 70, RowHeight));
-    name->SetClickable(true);
-    QObject::connect(name, &EllipsLabel::clicked, &form, [&form, name] { form.LabelkClick(name); });
-    ChannelNameLabels.Slot(row) = name;
+    Retire(ChannelNameLabels[row]);
+    ChannelNameLabels.Slot(row) = MakeClickableLabel(window, row, QRect(6, top, 70, SkinRowHeight), into.nameClicked);
 
-    delete TimeLabels[row];
-    TimeLabels.Slot(row) = MakeLabel(form, row, QRect(76, top, 30, RowHeight));
+    Retire(TimeLabels[row]);
+    TimeLabels.Slot(row) = MakeLabel(window, row, QRect(76, top, 30, SkinRowHeight));
 
-    delete TitleLabels[row];
-    EllipsLabel* title = MakeLabel(form, row, QRect(width - 6 - (width - 112), top, width - 112, RowHeight));
-    title->SetClickable(true);
-    QObject::connect(title, &EllipsLabel::clicked, &form, [&form, title] { form.LabelsClick(title); });
-    TitleLabels.Slot(row) = title;
+    Retire(TitleLabels[row]);
+    TitleLabels.Slot(row) = MakeClickableLabel(
+        window, row, QRect(width - 6 - (width - 112), top, width - 112, SkinRowHeight), into.titleClicked);
 }
 
 void ShowRowTexts(int row, const OnAirRowTexts& texts)
@@ -72,19 +85,15 @@ void ShowRowTexts(int row, const OnAirRowTexts& texts)
 
 } // namespace
 
-void BuildOnAirRows(TForm1& form)
+void BuildOnAirRows(const OnAirRowsWindow& into)
 {
     const int rows = OnAirRowsToBuild();
     OnAirRecord record;
 
-    form.Image2->resize(form.Image2->width(), TopStripHeight);
-    form.setFixedWidth(WindowWidth);
-    form.setFixedHeight(RowHeight * OnAirRowsToSize() + TopStripHeight + BottomStripHeight);
-    form.Image3->move(0, form.height() - BottomStripHeight);
-    form.Image3->raise();
+    into.window.SizeForRows(OnAirRowsToSize());
 
     for (int row = 1; row <= rows; ++row) {
-        ReplaceRowControls(form, row);
+        ReplaceRowControls(into, row);
         OnAirRowTexts texts;
         try {
             ChooseOnAirRow(row, record, texts);
@@ -98,14 +107,9 @@ void BuildOnAirRows(TForm1& form)
 
     // Rows built past the sized height (no channel count stored) must not
     // cover the bottom strip.
-    form.Image3->raise();
-    form.imgminbut->raise();
-}
-
-void BuildOnAirRows()
-{
-    if (Form1)
-        BuildOnAirRows(*Form1);
+    into.window.BottomStrip()->raise();
+    if (into.frontControl)
+        into.frontControl->raise();
 }
 
 } // namespace kavalo

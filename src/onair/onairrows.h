@@ -1,40 +1,39 @@
 #pragma once
 
 #include "onair/onairchoice.h"
+#include "ui/rowtable.h"
 
-#include <QPointer>
-#include <array>
+#include <QPixmap>
+#include <functional>
+
+class QWidget;
 
 namespace kavalo {
 
 class EllipsLabel;
 class SkinPicture;
-class TForm1;
+class SkinnedWindow;
 
-// The controls of the main window's rows, slot i for row i, numbered from 1.
-// A slot is empty before its row was first built and again once the window
-// that owned the control is gone.
-template <typename Control>
-class RowTable {
-public:
-    Control* operator[](int row) const { return slots_.at(static_cast<std::size_t>(row)).data(); }
-    QPointer<Control>& Slot(int row) { return slots_.at(static_cast<std::size_t>(row)); }
+inline RowTable<EllipsLabel, RowSlots> ChannelNameLabels;
+inline RowTable<EllipsLabel, RowSlots> TimeLabels;
+inline RowTable<EllipsLabel, RowSlots> TitleLabels;
+inline RowTable<SkinPicture, RowSlots> RowImages;
 
-private:
-    std::array<QPointer<Control>, RowSlots + 1> slots_{};   // slot 0 unused
+// What the rows are built into: the main window's frame, the picture behind
+// each row, the control that stays in front of them, and what a click on a
+// channel name or a title does.
+struct OnAirRowsWindow {
+    SkinnedWindow& window;
+    QPixmap rowPicture;
+    QWidget* frontControl = nullptr;
+    std::function<void(EllipsLabel*)> nameClicked;
+    std::function<void(EllipsLabel*)> titleClicked;
 };
 
-inline RowTable<EllipsLabel> ChannelNameLabels;
-inline RowTable<EllipsLabel> TimeLabels;
-inline RowTable<EllipsLabel> TitleLabels;
-inline RowTable<SkinPicture> RowImages;
-
-// Sizes the main window for the chosen channels and makes every row anew from
-// the settings file and the day file of the broadcast date. A malformed entry
+// Sizes the window for the chosen channels and makes every row anew from the
+// settings file and the day file of the broadcast date. A malformed entry
 // stops the run at its row with an exception; the rows before it are done,
 // the rows after it keep their earlier controls.
-void BuildOnAirRows(TForm1& form);
-// The same for Form1.
-void BuildOnAirRows();
+void BuildOnAirRows(const OnAirRowsWindow& into);
 
 } // namespace kavalo

@@ -2,6 +2,7 @@
 
 #include "data/codepage.h"
 #include "reminders/duecheck.h"
+#include "ui/messages.h"
 #include "ui/skin.h"
 
 #include <QApplication>
@@ -10,8 +11,6 @@
 #include <QPushButton>
 
 namespace kavalo {
-
-TForm4* Form4 = nullptr;
 
 namespace {
 
@@ -59,20 +58,14 @@ TForm4::TForm4(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOn
 
     Button1 = new QPushButton(QStringLiteral("Sulge"), this);
     Button1->setGeometry(96, 88, 65, 25);
-    connect(Button1, &QPushButton::clicked, this, &TForm4::Button1Click);
+    connect(Button1, &QPushButton::clicked, this, Reporting(this, &TForm4::Button1Click));
 
     // Until the window system tells the frame's size, guess one like the
     // usual title bar and border.
     resize(OuterSize - QSize(8, 27));
     move(Place);
     fitTimer_.setInterval(20);
-    connect(&fitTimer_, &QTimer::timeout, this, &TForm4::FitOuterSize);
-}
-
-TForm4::~TForm4()
-{
-    if (Form4 == this)
-        Form4 = nullptr;
+    connect(&fitTimer_, &QTimer::timeout, this, Reporting(this, &TForm4::FitOuterSize));
 }
 
 void TForm4::ShowReminder(const DueReminder& reminder)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -15,7 +16,6 @@ class TForm4 : public QWidget {
     Q_OBJECT
 public:
     explicit TForm4(QWidget* parent = nullptr);
-    ~TForm4() override;
 
     QLabel* Label2;    // "Kell"
     QLabel* Label5;    // time of the check
@@ -40,6 +40,8 @@ private:
     bool fitted_ = false;
 };
 
-extern TForm4* Form4;
+// The alert window made hidden at start; each due reminder gets one of its
+// own. Empty once it is gone.
+inline QPointer<TForm4> Form4;
 
 } // namespace kavalo

@@ -6,7 +6,7 @@
 #include "data/inifile.h"
 #include "data/paths.h"
 #include "schedule/detailsballoon.h"
-#include "ui/application.h"
+#include "ui/messages.h"
 #include "ui/desktop.h"
 #include "ui/ellipslabel.h"
 #include "ui/skin.h"
@@ -14,23 +14,10 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QMouseEvent>
-#include <QWindow>
 
 namespace kavalo {
 
-ScheduleRowTable<SkinPicture> ScheduleRowImages;
-ScheduleRowTable<EllipsLabel> ScheduleTimeLabels;
-ScheduleRowTable<EllipsLabel> ScheduleTitleLabels;
-
-TForm2* Form2 = nullptr;
-
 namespace {
-
-constexpr int WindowWidth = 320;
-constexpr int TopStripHeight = 12;
-constexpr int BottomStripHeight = 6;
-constexpr int RowHeight = 13;
 
 const QColor OnAirRed(255, 0, 0);
 const QColor LastRowGreen(0, 128, 0);
@@ -41,14 +28,6 @@ QFont WindowFont()
     QFont font = ProgramFont(8);
     font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"), font.family()});
     return font;
-}
-
-SkinPicture* Picture(QWidget* parent, const char* picture, QRect place)
-{
-    auto* control = new SkinPicture(parent);
-    control->SetPicture(SkinPixmap(picture));
-    control->setGeometry(place);
-    return control;
 }
 
 int RowOf(QObject* sender)
@@ -67,36 +46,21 @@ void Colour(QWidget* label, QColor colour)
 } // namespace
 
 TForm2::TForm2(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
-      Image1(Picture(this, ":/topstrip.png", QRect(0, 0, WindowWidth, TopStripHeight))),
-      Image2(Picture(this, ":/bottomstrip.png", QRect(0, TopStripHeight, WindowWidth, BottomStripHeight))),
-      imgclosebut(Picture(this, ":/closebutton.png", QRect(305, 2, 8, 8)))
+    : SkinnedWindow(QSize(SkinWidth, TopStripHeight + BottomStripHeight), parent), Image1(TopStrip()),
+      Image2(BottomStrip()), imgclosebut(MakeSkinPicture(this, ":/closebutton.png", QRect(305, 2, 8, 8)))
 {
     // Closing this window never ends the program, even with the main
     // window in the tray.
     setAttribute(Qt::WA_QuitOnClose, false);
-    setWindowIcon(ProgramIcon());
     setFont(WindowFont());
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
-    setAutoFillBackground(true);
     setFocusPolicy(Qt::StrongFocus);
-    resize(width(), TopStripHeight + BottomStripHeight);
 
     imgclosebut->setCursor(Qt::PointingHandCursor);
     imgclosebut->setAccessibleName(QStringLiteral("Sulge"));
-    connect(Image1, &SkinPicture::mouseDown, this, &TForm2::Image1MouseDown);
-    connect(Image2, &SkinPicture::mouseDown, this, &TForm2::Image2MouseDown);
-    connect(imgclosebut, &SkinPicture::clicked, this, &TForm2::imgclosebutClick);
-    Image1->installEventFilter(this);
-    Image2->installEventFilter(this);
+    connect(Image1, &SkinPicture::mouseDown, this, Reporting(this, &TForm2::Image1MouseDown));
+    connect(Image2, &SkinPicture::mouseDown, this, Reporting(this, &TForm2::Image2MouseDown));
+    connect(imgclosebut, &SkinPicture::clicked, this, Reporting(this, &TForm2::imgclosebutClick));
 
-    bc1.Duration = 0;
-    bc1.BalloonType = blnInfo;
-    bc1.AnimationType = baBlend;
-    bc1.AnimationSpeed = 300;
-    bc1.Position = blnArrowTopLeft;
     FormCreate();
 }
 
@@ -115,14 +79,7 @@ void TForm2::FormCreate()
 
 void TForm2::FormDestroy() { StoreGeometry(); }
 
-void TForm2::StoreGeometry() const
-{
-    IniBatch batch{IniFile(SettingsFile())};
-    batch.WriteInteger("seaded", "f2lasttop", y());
-    batch.WriteInteger("seaded", "f2lastleft", x());
-    batch.WriteInteger("seaded", "f2laius", width());
-    batch.Commit();
-}
+void TForm2::StoreGeometry() { StorePlace("f2lasttop", "f2lastleft", "f2laius"); }
 
 void TForm2::FormClose()
 {
@@ -138,12 +95,12 @@ void TForm2::FormKeyPress(QChar Key)
 
 void TForm2::Image1MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers, QPoint Pos)
 {
-    StartMoving(Image1, Button, Pos);
+    StartWindowMove(Image1, Button, Pos);
 }
 
 void TForm2::Image2MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers, QPoint Pos)
 {
-    StartMoving(Image2, Button, Pos);
+    StartWindowMove(Image2, Button, Pos);
 }
 
 void TForm2::imgclosebutClick() { close(); }
@@ -156,7 +113,7 @@ void TForm2::LabelkellClick(QObject*)
 void TForm2::LabelsaadeClick(QObject* Sender)
 {
     const int row = RowOf(Sender);
-    EllipsLabel* label = row ? ScheduleTitleLabels[static_cast<std::size_t>(row)].data() : nullptr;
+    EllipsLabel* label = row ? ScheduleTitleLabels[row] : nullptr;
     if (!label)
         return;
     ShowDetailsBalloon(bc1, "b2reapikkus", label->Text(), label->Hint());
@@ -165,29 +122,26 @@ void TForm2::LabelsaadeClick(QObject* Sender)
 void TForm2::BuildScheduleRows(const std::vector<ProgrammeLine>& programmes, ScheduleMark mark)
 {
     const int count = std::min(static_cast<int>(programmes.size()), ScheduleRowCapacity);
-    resize(WindowWidth, RowHeight * count + TopStripHeight + BottomStripHeight);
-    Image1->setGeometry(0, 0, width(), TopStripHeight);
-    Image2->setGeometry(0, height() - BottomStripHeight, width(), BottomStripHeight);
+    SizeForRows(count);
 
-    const QPixmap rowPicture = SkinPixmap(":/rowback.png");
+    const QPixmap rowPicture = RowPicture();
     QFont labelFont = font();
     labelFont.setPointSize(8);
     for (int i = 1; i <= count; ++i) {
         const ProgrammeLine& programme = programmes[static_cast<std::size_t>(i - 1)];
-        const int top = TopStripHeight + RowHeight * (i - 1);
-        const auto slot = static_cast<std::size_t>(i);
+        const int top = SkinRowTop(i);
 
         auto* image = new SkinPicture(this);
         image->SetPicture(rowPicture);
-        image->setGeometry(0, top, width(), RowHeight);
+        image->setGeometry(0, top, width(), SkinRowHeight);
         image->SetTag(i);
 
         auto* time = new EllipsLabel(this);
-        time->setGeometry(6, top, 30, RowHeight);
+        time->setGeometry(6, top, 30, SkinRowHeight);
         time->SetText(DecodeText(programme.time));
 
         auto* title = new EllipsLabel(this);
-        title->setGeometry(36, top, width() - 42, RowHeight);
+        title->setGeometry(36, top, width() - 42, SkinRowHeight);
         title->SetText(DecodeText(programme.title));
         title->SetHint(DecodeText(programme.description));
 
@@ -196,12 +150,12 @@ void TForm2::BuildScheduleRows(const std::vector<ProgrammeLine>& programmes, Sch
             label->setFont(labelFont);
             label->SetClickable(true);
         }
-        connect(time, &EllipsLabel::clicked, this, [this, time] { LabelkellClick(time); });
-        connect(title, &EllipsLabel::clicked, this, [this, title] { LabelsaadeClick(title); });
+        connect(time, &EllipsLabel::clicked, this, Reporting([this, time] { LabelkellClick(time); }));
+        connect(title, &EllipsLabel::clicked, this, Reporting([this, title] { LabelsaadeClick(title); }));
 
-        ScheduleRowImages[slot] = image;
-        ScheduleTimeLabels[slot] = time;
-        ScheduleTitleLabels[slot] = title;
+        ScheduleRowImages.Slot(i) = image;
+        ScheduleTimeLabels.Slot(i) = time;
+        ScheduleTitleLabels.Slot(i) = title;
         image->show();
         time->show();
         title->show();
@@ -209,9 +163,8 @@ void TForm2::BuildScheduleRows(const std::vector<ProgrammeLine>& programmes, Sch
 
     if (mark.row >= 1 && mark.row <= count) {
         const QColor colour = mark.colour == MarkColour::Red ? OnAirRed : LastRowGreen;
-        const auto slot = static_cast<std::size_t>(mark.row);
-        Colour(ScheduleTimeLabels[slot], colour);
-        Colour(ScheduleTitleLabels[slot], colour);
+        Colour(ScheduleTimeLabels[mark.row], colour);
+        Colour(ScheduleTitleLabels[mark.row], colour);
     }
     imgclosebut->raise();
     show();
@@ -221,55 +174,37 @@ void TForm2::BuildScheduleRows(const std::vector<ProgrammeLine>& programmes, Sch
     activateWindow();
 }
 
+// Each reports its own errors: none may unwind into Qt.
+
 void TForm2::closeEvent(QCloseEvent* event)
 {
-    FormClose();
+    ReportingErrors([this] { FormClose(); });
     event->accept();
 }
 
 void TForm2::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape)
-        FormKeyPress(QChar(27));
-    else if (!event->text().isEmpty())
-        FormKeyPress(event->text().front());
+    const QChar key = event->key() == Qt::Key_Escape ? QChar(27)
+                      : event->text().isEmpty()     ? QChar()
+                                                    : event->text().front();
+    if (!key.isNull())
+        ReportingErrors([this, key] { FormKeyPress(key); });
 }
 
-bool TForm2::eventFilter(QObject* watched, QEvent* event)
+TForm2& RenewDaySchedule()
 {
-    // While a strip is followed by hand, the window goes where the mouse goes
-    // until every button is up.
-    if (following_ && watched == following_) {
-        if (event->type() == QEvent::MouseMove) {
-            move(static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - grabOffset_);
-            return true;
-        }
-        if (event->type() == QEvent::MouseButtonRelease &&
-            static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton)
-            following_ = nullptr;
-    }
-    return QWidget::eventFilter(watched, event);
+    DestroyDaySchedule();
+    Form2 = new TForm2;
+    return *Form2;
 }
 
-void TForm2::StartMoving(SkinPicture* strip, Qt::MouseButton button, QPoint pos)
-{
-    // The window manager's move ends on a left-button release only, so only
-    // a left press is handed to it; other buttons, and window systems that
-    // refuse, are followed by hand.
-    QWindow* window = windowHandle();
-    if (button == Qt::LeftButton && window && window->startSystemMove())
-        return;
-    following_ = strip;
-    grabOffset_ = strip->mapToGlobal(pos) - this->pos();
-}
+void DestroyDaySchedule() { delete Form2.data(); }
 
 void ShowDaySchedule(int row, const QString& displayName)
 {
     const QDate date = BroadcastDate(ScheduleCutoffHour);
-    delete Form2;
-    Form2 = nullptr;
-    Form2 = new TForm2;
-    Form2->setWindowTitle(displayName);
+    TForm2& window = RenewDaySchedule();
+    window.setWindowTitle(displayName);
 
     const std::vector<ProgrammeLine> programmes = ReadChannelDay(date, ChannelCodeOfRow(row));
     if (programmes.empty())
@@ -278,7 +213,7 @@ void ShowDaySchedule(int row, const QString& displayName)
     startTimes.reserve(programmes.size());
     for (const ProgrammeLine& programme : programmes)
         startTimes.push_back(programme.time);
-    Form2->BuildScheduleRows(programmes, OnAirMark(startTimes, Now().time()));
+    window.BuildScheduleRows(programmes, OnAirMark(startTimes, Now().time()));
 }
 
 } // namespace kavalo

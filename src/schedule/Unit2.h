@@ -3,33 +3,26 @@
 #include "schedule/channelday.h"
 #include "schedule/onairmark.h"
 #include "ui/balloontip.h"
+#include "ui/rowtable.h"
+#include "ui/skinnedwindow.h"
 
 #include <QPointer>
-#include <QWidget>
-#include <array>
 #include <vector>
-
-class QMouseEvent;
 
 namespace kavalo {
 
 class EllipsLabel;
 class SkinPicture;
 
-// Slot i holds row i's control; rows count from 1 and slot 0 stays empty. A
-// slot empties itself when the window that owns its control is destroyed.
-template <typename Control>
-using ScheduleRowTable = std::array<QPointer<Control>, ScheduleRowCapacity + 1>;
-
-extern ScheduleRowTable<SkinPicture> ScheduleRowImages;
-extern ScheduleRowTable<EllipsLabel> ScheduleTimeLabels;
-extern ScheduleRowTable<EllipsLabel> ScheduleTitleLabels;
+inline RowTable<SkinPicture, ScheduleRowCapacity> ScheduleRowImages;
+inline RowTable<EllipsLabel, ScheduleRowCapacity> ScheduleTimeLabels;
+inline RowTable<EllipsLabel, ScheduleRowCapacity> ScheduleTitleLabels;
 
 // The day schedule window: one channel's whole broadcast day, one 13-pixel
 // row per programme, the programme on air in colour. Borderless and skinned;
 // moved by either strip, closed by Esc or the close glyph, and built anew for
 // every channel-name click.
-class TForm2 : public QWidget {
+class TForm2 : public SkinnedWindow {
     Q_OBJECT
 public:
     explicit TForm2(QWidget* parent = nullptr);
@@ -58,21 +51,24 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void StartMoving(SkinPicture* strip, Qt::MouseButton button, QPoint pos);
-    void StoreGeometry() const;
-
-    SkinPicture* following_ = nullptr;   // the strip moved by hand where the window system will not
-    QPoint grabOffset_;
+    void StoreGeometry();
 };
 
-extern TForm2* Form2;
+// The day schedule window: one at a time, made and destroyed only by the two
+// functions below, and empty once it is gone.
+inline QPointer<TForm2> Form2;
+
+// Destroys the day schedule window, if there is one (it stores its place),
+// and makes a new one, hidden.
+TForm2& RenewDaySchedule();
+// Destroys the day schedule window, if there is one.
+void DestroyDaySchedule();
 
 // The work of a click on a channel name in row `row` of the main window:
-// destroys the day schedule window, makes a new one captioned displayName and
-// shows it when the channel has programmes in today's day file.
+// renews the day schedule window, captioned displayName, and shows it when
+// the channel has programmes in today's day file.
 void ShowDaySchedule(int row, const QString& displayName);
 
 } // namespace kavalo

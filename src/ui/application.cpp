@@ -26,14 +26,11 @@ KavaloApplication::~KavaloApplication() { InstallMessagePresenter(nullptr); }
 
 bool KavaloApplication::notify(QObject* receiver, QEvent* event)
 {
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (const std::exception& error) {
-        ReportError(error);
-    } catch (...) {
-        ShowErrorReport(QStringLiteral("Tundmatu viga"));
-    }
-    return false;
+    // The last net only: handlers report their own errors, since an exception
+    // that unwinds through Qt's frames leaves Qt's state behind half done.
+    bool handled = false;
+    ReportingErrors([&] { handled = QApplication::notify(receiver, event); });
+    return handled;
 }
 
 } // namespace kavalo

@@ -53,6 +53,8 @@ void ShowErrorReport(const QString& text) { Present(MessageKind::ErrorReport, te
 
 void ReportError(const std::exception& error) { ShowErrorReport(DecodeText(error.what())); }
 
+void ReportUnknownError() { ShowErrorReport(QStringLiteral("Tundmatu viga")); }
+
 void InstallMessagePresenter(MessagePresenter* presenter) { Presenter() = presenter; }
 
 ScopedMessageRecorderForTests::ScopedMessageRecorderForTests() : previous_(Presenter())

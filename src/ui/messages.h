@@ -3,6 +3,7 @@
 #include <QString>
 #include <deque>
 #include <exception>
+#include <utility>
 #include <vector>
 
 namespace kavalo {
@@ -17,8 +18,11 @@ void ShowErrorReport(const QString& text);        // the general error report
 // so it is decoded like any file data.
 void ReportError(const std::exception& error);
 
+// The general error report of something that is no standard exception.
+void ReportUnknownError();
+
 // Runs a piece of work, turning an escaping exception into the general error
-// report. For code that runs outside an event handler, such as start-up.
+// report.
 template <typename Work>
 void ReportingErrors(Work&& work)
 {
@@ -26,7 +30,26 @@ void ReportingErrors(Work&& work)
         work();
     } catch (const std::exception& error) {
         ReportError(error);
+    } catch (...) {
+        ReportUnknownError();
     }
+}
+
+// A handler for a Qt connection or event that reports its own errors. Qt is
+// built without exception support, so an exception must never unwind through
+// its frames: every handler that can raise is connected through this.
+template <typename Object, typename... Args>
+auto Reporting(Object* object, void (Object::*handler)(Args...))
+{
+    return [object, handler](Args... args) { ReportingErrors([&] { (object->*handler)(args...); }); };
+}
+
+template <typename Handler>
+auto Reporting(Handler handler)
+{
+    return [handler = std::move(handler)](auto&&... args) {
+        ReportingErrors([&] { handler(std::forward<decltype(args)>(args)...); });
+    };
 }
 
 enum class MessageKind { Message, Question, ErrorReport };

@@ -6,17 +6,18 @@
 #include "data/paths.h"
 #include "onair/onairrows.h"
 #include "support/mainwindowfixture.h"
-#include "ui/application.h"
 #include "ui/ellipslabel.h"
 #include "ui/messages.h"
 #include "ui/skinpicture.h"
 
+#include <QApplication>
 #include <QTest>
 #include <filesystem>
 #include <memory>
 
 using namespace kavalo;
 using kavalo::testing::CrLf;
+using kavalo::testing::FlushDeferredDeletes;
 using kavalo::testing::TestProgramFolder;
 
 namespace {
@@ -249,6 +250,7 @@ void MainWindowTest::F5Rebuilds()
     f.folder.WriteDay(Today, CrLf({"[k1]", "0=1", "1=21:00|Uus saade|u"}));
 
     QTest::keyClick(f.form.get(), Qt::Key(key), modifiers);
+    FlushDeferredDeletes();   // the old controls go once the event loop is back
 
     QCOMPARE(before.isNull(), rebuilds);
     QCOMPARE(TitleLabels[1]->Text(), rebuilds ? QStringLiteral("Uus saade") : QStringLiteral("Saade 1"));
@@ -374,7 +376,8 @@ void MainWindowTest::MalformedEntry()
 
     f.folder.WriteDay(Today, CrLf({"[k1]", "0=1", "1=21:00|Uus 1|u1", "[k2]", "0=1", entry.toStdString(), "[k3]", "0=1",
                                    "1=21:00|Uus 3|u3"}));
-    QTest::keyClick(f.form.get(), Qt::Key_F5);   // through the application, which reports
+    QTest::keyClick(f.form.get(), Qt::Key_F5);   // the key handler reports
+    FlushDeferredDeletes();
 
     QCOMPARE(f.messages.Texts(), QStringList{error});
     QCOMPARE(f.messages.Shown()[0].kind, MessageKind::ErrorReport);
@@ -490,9 +493,12 @@ void MainWindowTest::StripsFollowWidth()
     QCOMPARE(f.form->Image2->height(), 12);
 }
 
+// A plain application, without the last net of KavaloApplication: a handler
+// that let an error escape into Qt would fail the test instead of being
+// reported there.
 int main(int argc, char** argv)
 {
-    KavaloApplication app(argc, argv);
+    QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
     MainWindowTest test;
     return QTest::qExec(&test, argc, argv);

@@ -1,0 +1,53 @@
+#include "ui/skinnedwindow.h"
+
+#include "data/inifile.h"
+#include "data/paths.h"
+#include "ui/desktop.h"
+#include "ui/skin.h"
+#include "ui/skinpicture.h"
+
+namespace kavalo {
+
+SkinPicture* MakeSkinPicture(QWidget* parent, const char* picture, QRect place)
+{
+    auto* control = new SkinPicture(parent);
+    control->SetPicture(SkinPixmap(picture));
+    control->setGeometry(place);
+    return control;
+}
+
+QPixmap RowPicture() { return SkinPixmap(":/rowback.png"); }
+
+SkinnedWindow::SkinnedWindow(QSize size, QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+{
+    setWindowIcon(ProgramIcon());
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    setAutoFillBackground(true);
+    resize(size);
+    topStrip_ = MakeSkinPicture(this, ":/topstrip.png", QRect(0, 0, width(), TopStripHeight));
+    bottomStrip_ = MakeSkinPicture(this, ":/bottomstrip.png",
+                                   QRect(0, height() - BottomStripHeight, width(), BottomStripHeight));
+}
+
+void SkinnedWindow::SizeForRows(int rows)
+{
+    setFixedSize(SkinWidth, SkinRowHeight * rows + TopStripHeight + BottomStripHeight);
+    topStrip_->setGeometry(0, 0, width(), TopStripHeight);
+    bottomStrip_->setGeometry(0, height() - BottomStripHeight, width(), BottomStripHeight);
+    bottomStrip_->raise();
+}
+
+void SkinnedWindow::StorePlace(std::string_view topKey, std::string_view leftKey, std::string_view widthKey)
+{
+    // Qt's idea of the place may lag behind the window manager's.
+    SyncWindowPosition(this);
+    IniBatch settings{IniFile(SettingsFile())};
+    settings.WriteInteger("seaded", topKey, y());
+    settings.WriteInteger("seaded", leftKey, x());
+    settings.WriteInteger("seaded", widthKey, width());
+    settings.Commit();
+}
+
+} // namespace kavalo

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QPixmap>
+#include <QSize>
+#include <QWidget>
+#include <string_view>
+
+namespace kavalo {
+
+class SkinPicture;
+
+// The frame of the program's skinned windows, in pixels.
+inline constexpr int SkinWidth = 320;
+inline constexpr int TopStripHeight = 12;
+inline constexpr int BottomStripHeight = 6;
+inline constexpr int SkinRowHeight = 13;
+
+// The top of row `row` (from 1) below the top strip.
+constexpr int SkinRowTop(int row) { return TopStripHeight + SkinRowHeight * (row - 1); }
+
+// A picture control showing a skin picture (":/topstrip.png") at a place.
+SkinPicture* MakeSkinPicture(QWidget* parent, const char* picture, QRect place);
+
+// The picture behind every row of both windows.
+QPixmap RowPicture();
+
+// A borderless white window of the skin: a top strip and a bottom strip, made
+// first so every later control lies over them. The window's handlers move it
+// by either strip with StartWindowMove.
+class SkinnedWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit SkinnedWindow(QSize size, QWidget* parent = nullptr);
+
+    SkinPicture* TopStrip() const { return topStrip_; }
+    SkinPicture* BottomStrip() const { return bottomStrip_; }
+
+    // Sizes the window for this many rows (320 wide, 13 a row and the two
+    // strips), the strips as wide as it, the bottom one at the bottom edge
+    // and in front of the controls made so far.
+    void SizeForRows(int rows);
+
+    // Stores the window's top, left and width under these keys of [seaded],
+    // in one replacement of the settings file.
+    void StorePlace(std::string_view topKey, std::string_view leftKey, std::string_view widthKey);
+
+private:
+    SkinPicture* topStrip_;
+    SkinPicture* bottomStrip_;
+};
+
+} // namespace kavalo
