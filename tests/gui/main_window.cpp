@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QTest>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 using namespace kavalo;
@@ -45,12 +46,16 @@ std::string DayWithChannels(int count)
 
 int StackIndex(const QWidget* widget) { return widget->parentWidget()->children().indexOf(widget); }
 
+using Trigger = std::function<void(TForm1&)>;
+
 struct Fixture : kavalo::testing::MainWindowFixture {
     Fixture() : MainWindowFixture(Evening) {}
     void ShowAndWait() { QVERIFY(MainWindowFixture::ShowAndWait()); }
 };
 
 } // namespace
+
+Q_DECLARE_METATYPE(Trigger)
 
 class MainWindowTest : public QObject {
     Q_OBJECT
@@ -71,6 +76,8 @@ private slots:
     void MalformedEntry_data();
     void MalformedEntry();
     void MalformedEntryAtStartIsReported();
+    void handlersReportTheirOwnErrors_data();
+    void handlersReportTheirOwnErrors();
     void MarkupIsShownAsWritten();
     void StripsMoveTheWindow_data();
     void StripsMoveTheWindow();
@@ -416,6 +423,35 @@ void MainWindowTest::MalformedEntryAtStartIsReported()
     QCOMPARE(TitleLabels[1]->Text(), QStringLiteral("Hommik"));
     QVERIFY(TitleLabels[2]->Text().isEmpty());
     QVERIFY(f.form->Timer2->interval() == 60000 && f.form->Timer4->interval() == 2000);
+}
+
+void MainWindowTest::handlersReportTheirOwnErrors_data()
+{
+    QTest::addColumn<Trigger>("trigger");
+    QTest::newRow("F5") << Trigger([](TForm1& form) { QTest::keyClick(&form, Qt::Key_F5); });
+    QTest::newRow("minute timer") << Trigger([](TForm1& form) {
+        form.Timer2->setSingleShot(true);
+        form.Timer2->start(0);
+    });
+    QTest::newRow("start-up timer") << Trigger([](TForm1& form) { form.Timer4->start(0); });
+}
+
+// Each handler reports the error of the rows it rebuilds at its own entry:
+// the test runs without the application's last net.
+void MainWindowTest::handlersReportTheirOwnErrors()
+{
+    QFETCH(Trigger, trigger);
+    Fixture f;
+    f.folder.WriteSettings(Channels(1));
+    f.folder.WriteDay(Today, CrLf({"[info]", "olemas=1", "[k1]", "0=1", "1=2l:00|Film|f"}));
+    f.Create();
+    f.ShowAndWait();
+    f.messages.Clear();   // the creation's own report
+
+    trigger(*f.form);
+
+    QTRY_COMPARE(f.messages.Texts(), QStringList{QStringLiteral("'2l' is not a valid integer value")});
+    QCOMPARE(f.messages.Shown()[0].kind, MessageKind::ErrorReport);
 }
 
 void MainWindowTest::MarkupIsShownAsWritten()

@@ -1,0 +1,99 @@
+// Building the rows into a skinned window of the test's own, without the
+// main window.
+#include "data/clock.h"
+#include "onair/onairrows.h"
+#include "support/deferreddelete.h"
+#include "support/onairfiles.h"
+#include "ui/ellipslabel.h"
+#include "ui/messages.h"
+#include "ui/skinnedwindow.h"
+#include "ui/skinpicture.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
+
+using namespace kavalo;
+using kavalo::testing::CrLf;
+using kavalo::testing::FlushDeferredDeletes;
+using kavalo::testing::TestProgramFolder;
+
+namespace {
+
+const QDate Today(2026, 3, 10);
+
+} // namespace
+
+class OnAirRowsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void buildsIntoTheGivenWindow();
+    void clickThatRebuildsKeepsItsControl_data();
+    void clickThatRebuildsKeepsItsControl();
+};
+
+void OnAirRowsTest::buildsIntoTheGivenWindow()
+{
+    TestProgramFolder folder;
+    ScopedClockForTests clock(QDateTime(Today, QTime(21, 0)));
+    folder.WriteSettings(CrLf({"[kanalactive]", "0=2", "1=etv", "2=tv3", "[kanalinimed]", "etv=ETV"}));
+    folder.WriteDay(Today, CrLf({"[etv]", "0=1", "1=20:00|Uudised|u", "[tv3]", "0=1", "1=22:00|Film|f"}));
+    SkinnedWindow window(QSize(320, 100));
+    auto* front = new QWidget(&window);
+
+    BuildOnAirRows({window, QPixmap(), front, {}, {}});
+
+    QCOMPARE(window.size(), QSize(320, 2 * 13 + 18));
+    QCOMPARE(window.BottomStrip()->geometry(), QRect(0, 2 * 13 + 12, 320, 6));
+    QCOMPARE(ChannelNameLabels[1]->parentWidget(), &window);
+    QCOMPARE(ChannelNameLabels[1]->Text(), QStringLiteral("ETV"));
+    QCOMPARE(TitleLabels[1]->Text(), QStringLiteral("Uudised"));
+    QCOMPARE(TitleLabels[2]->Text(), QStringLiteral("Saateid ei ole"));
+    QCOMPARE(window.children().constLast(), front);   // in front of every row
+}
+
+void OnAirRowsTest::clickThatRebuildsKeepsItsControl_data()
+{
+    QTest::addColumn<bool>("title");
+    QTest::newRow("channel name") << false;
+    QTest::newRow("title") << true;
+}
+
+// A click whose handler rebuilds the rows goes on using its control; the
+// control goes only once the handler is done (under AddressSanitizer a use
+// after its deletion fails the test).
+void OnAirRowsTest::clickThatRebuildsKeepsItsControl()
+{
+    QFETCH(bool, title);
+    TestProgramFolder folder;
+    ScopedClockForTests clock(QDateTime(Today, QTime(21, 0)));
+    ScopedMessageRecorderForTests messages;
+    folder.WriteSettings(CrLf({"[kanalactive]", "0=1", "1=etv"}));
+    folder.WriteDay(Today, CrLf({"[etv]", "0=1", "1=20:00|Uudised|u"}));
+    SkinnedWindow window(QSize(320, 100));
+
+    int clicks = 0;
+    QString textAfterRebuild;
+    std::function<void(EllipsLabel*)> rebuild;
+    const auto into = [&] { return OnAirRowsWindow{window, QPixmap(), nullptr, rebuild, rebuild}; };
+    rebuild = [&](EllipsLabel* clicked) {
+        ++clicks;
+        BuildOnAirRows(into());
+        textAfterRebuild = clicked->Text();
+    };
+    BuildOnAirRows(into());
+    const QPointer<EllipsLabel> clicked = title ? TitleLabels[1] : ChannelNameLabels[1];
+
+    clicked->Click();
+
+    QCOMPARE(clicks, 1);
+    QCOMPARE(textAfterRebuild, title ? QStringLiteral("Uudised") : QStringLiteral("etv"));
+    QVERIFY(clicked && clicked->isHidden());   // out of sight until the loop is back
+    QVERIFY(TitleLabels[1] != clicked && ChannelNameLabels[1] != clicked);
+    FlushDeferredDeletes();
+    QVERIFY(clicked.isNull());
+    QVERIFY(messages.Shown().empty());
+}
+
+QTEST_MAIN(OnAirRowsTest)
+#include "onairrows.moc"
