@@ -296,4 +296,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(HttpGetTest)
-#include "httpget.moc"
+#include "curlhttpget.moc"

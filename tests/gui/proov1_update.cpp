@@ -97,4 +97,4 @@ private slots:
 };
 
 QTEST_MAIN(Proov1ScheduleTest)
-#include "proov1_schedule.moc"
+#include "proov1_update.moc"

@@ -89,4 +89,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(ScheduleRoadTest)
-#include "scheduleroad.moc"
+#include "scheduleupdate_road.moc"
