@@ -46,7 +46,9 @@ QTimer* MakeTimer(TForm1* form, int interval)
 
 } // namespace
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent)
+TForm1::TForm1(QWidget* parent) : TForm1(std::make_unique<CurlHttpGet>(), parent) {}
+
+TForm1::TForm1(std::unique_ptr<HttpGet> http, QWidget* parent) : QWidget(parent), HTTPGet1(std::move(http))
 {
     Form1 = this;
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
@@ -87,12 +89,11 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     bc1.AnimationSpeed = 300;
 
     // ---- Schedule download and its checks: connections ----
-    HTTPGet1 = std::make_unique<CurlHttpGet>();
     Schedule = std::make_unique<ScheduleUpdate>(
         *HTTPGet1, ScheduleUpdateHooks{[this] { BuildOnAirRows(*this); }, [this] { Timer2->stop(); },
                                        [this] { Timer2->start(); }});
     HTTPGet1->SetOnDoneString([this](const std::string& result) { HTTPGet1DoneString(HTTPGet1.get(), result); });
-    HTTPGet1->SetOnError([this](const std::string&) { HTTPGet1Error(HTTPGet1.get()); });
+    HTTPGet1->SetOnError([this](const HttpFailure&) { HTTPGet1Error(HTTPGet1.get()); });
     connect(Timer2, &QTimer::timeout, this, &TForm1::Timer2Timer);
     connect(Timer4, &QTimer::timeout, this, &TForm1::Timer4Timer);
 

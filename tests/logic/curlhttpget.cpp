@@ -1,10 +1,12 @@
 // The libcurl client against a scripted server on loopback: what goes on the
-// wire, which answers count as done, and that every transfer ends in exactly
-// one event on the GUI thread.
+// wire, which answers count as done, what each failure is, and that every
+// transfer ends in exactly one event on the GUI thread.
+#include "support/httpfailurenames.h"
 #include "support/scriptedhttpserver.h"
 #include "support/stalledlistener.h"
 #include "update/curlhttpget.h"
 
+#include <QCoreApplication>
 #include <QTest>
 #include <QThread>
 
@@ -13,14 +15,15 @@
 
 using namespace kavalo;
 using namespace std::chrono_literals;
+using namespace std::string_literals;
 
 Q_DECLARE_METATYPE(ScriptedReply)
 
 namespace {
 
 struct Event {
-    bool done;
-    std::string text;   // the body, or the reason
+    std::string body;                     // when done
+    std::optional<HttpFailure> failure;   // when not
     QThread* thread;
 };
 
@@ -29,10 +32,10 @@ struct Client {
     explicit Client(HttpGetLimits limits = {}) : http(limits)
     {
         http.SetOnDoneString([this](const std::string& body) {
-            events.push_back({true, body, QThread::currentThread()});
+            events.push_back({body, std::nullopt, QThread::currentThread()});
         });
-        http.SetOnError([this](const std::string& reason) {
-            events.push_back({false, reason, QThread::currentThread()});
+        http.SetOnError([this](const HttpFailure& failure) {
+            events.push_back({{}, failure, QThread::currentThread()});
         });
     }
     CurlHttpGet http;
@@ -87,12 +90,24 @@ std::string AllBytes()
     std::string bytes;
     for (int i = 0; i < 256; ++i)
         bytes += static_cast<char>(i);
-    return bytes + "\r\n\n\r\x00z" + std::string(1, '\0');
+    return bytes + "\r\n\n\r\0z\0"s;
+}
+
+std::vector<ScriptedReply> Reply(std::string bytes) { return {{std::move(bytes), false, {}}}; }
+
+void Done(const char* name, std::vector<ScriptedReply> replies, std::string body)
+{
+    QTest::newRow(name) << std::move(replies) << std::optional<HttpFailureKind>() << std::move(body) << 0L;
+}
+
+void Fails(const char* name, std::vector<ScriptedReply> replies, HttpFailureKind kind, long status = 0)
+{
+    QTest::newRow(name) << std::move(replies) << std::optional<HttpFailureKind>(kind) << std::string() << status;
 }
 
 } // namespace
 
-class HttpGetTest : public QObject {
+class CurlHttpGetTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -105,7 +120,7 @@ private slots:
             qunsetenv(name);
     }
 
-    void requestLineAndHeaders()
+    void sendsTheRequestLineAndHeaders()
     {
         ScriptedHttpServer server;
         Client client;
@@ -129,7 +144,7 @@ private slots:
         QCOMPARE(lines, expected);
     }
 
-    void proxyFromEnvironment()
+    void goesThroughTheProxyOfTheEnvironment()
     {
         ScriptedHttpServer proxy;
         const ScopedEnvironment setting("http_proxy", QByteArray::fromStdString(proxy.BaseAddress()));
@@ -137,55 +152,55 @@ private slots:
         client.http.SetURL("http://schedule.example/kava/2004-03-05.txt");
         client.http.GetString();
         QTRY_COMPARE(client.events.size(), std::size_t{1});
-        QVERIFY(client.events[0].done);
+        QVERIFY(!client.events[0].failure);
         const std::vector<std::string> lines = HeaderLines(proxy.Requests().at(0));
         QCOMPARE(lines.at(0), std::string("GET http://schedule.example/kava/2004-03-05.txt HTTP/1.0"));
         QVERIFY(std::find(lines.begin(), lines.end(), "Host: schedule.example") != lines.end());
     }
 
-    void outcome_data()
+    void reportsTheOutcome_data()
     {
         QTest::addColumn<std::vector<ScriptedReply>>("replies");
-        QTest::addColumn<bool>("done");
-        QTest::addColumn<std::string>("body");   // or a part of the reason
+        QTest::addColumn<std::optional<HttpFailureKind>>("failure");   // none: done
+        QTest::addColumn<std::string>("body");                         // when done
+        QTest::addColumn<long>("status");                              // of a BadStatus
 
-        const auto reply = [](std::string bytes) { return std::vector<ScriptedReply>{{std::move(bytes), false, {}}}; };
+        using enum HttpFailureKind;
         const std::string ok = "HTTP/1.0 200 OK\r\n";
 
-        QTest::newRow("every byte as sent") << reply(ScriptedHttpServer::Response(200, AllBytes())) << true << AllBytes();
-        QTest::newRow("no stated length, read to the end")
-            << reply(ok + "Content-Type: text/plain\r\n\r\n[info]\nolemas=1\n") << true << std::string("[info]\nolemas=1\n");
-        QTest::newRow("one byte") << reply(ScriptedHttpServer::Response(200, "x")) << true << std::string("x");
-        QTest::newRow("other 2xx") << reply(ScriptedHttpServer::Response(203, "abc")) << true << std::string("abc");
-        QTest::newRow("redirect followed")
-            << std::vector<ScriptedReply>{{ScriptedHttpServer::Response(301, "moved", "Location: /elsewhere.txt\r\n"), false, {}},
-                                          {ScriptedHttpServer::Response(200, "there"), false, {}}}
-            << true << std::string("there");
-        QTest::newRow("empty body") << reply(ScriptedHttpServer::Response(200, "")) << false << std::string("empty body");
-        QTest::newRow("empty body, no stated length") << reply(ok + "\r\n") << false << std::string("empty body");
-        QTest::newRow("404 with a body") << reply(ScriptedHttpServer::Response(404, "<h1>Not Found</h1>")) << false << std::string("HTTP status 404");
-        QTest::newRow("500 with a body") << reply(ScriptedHttpServer::Response(500, "oops")) << false << std::string("HTTP status 500");
-        QTest::newRow("body cut short")
-            << reply(ok + "Content-Length: 100\r\n\r\n[info]\nolemas=1\n") << false << std::string("bytes remaining");
-        QTest::newRow("not HTTP at all") << reply("[info]\nolemas=1\n") << false << std::string("HTTP/0.9");
-        QTest::newRow("closed without a byte") << reply("") << false << std::string("Empty reply");
-        QTest::newRow("never answers")
-            << std::vector<ScriptedReply>{{"", true, {}}} << false << std::string("no data for 500 ms");
-        QTest::newRow("stalls inside the body")
-            << std::vector<ScriptedReply>{{ok + "Content-Length: 100\r\n\r\n[info]\n", true, {}}} << false << std::string("no data for 500 ms");
-        QTest::newRow("stated length over the limit")
-            << reply(ScriptedHttpServer::Response(200, std::string(5000, 'a'))) << false << std::string("body over 4096 bytes");
-        QTest::newRow("unstated length over the limit")
-            << reply(ok + "\r\n" + std::string(5000, 'a')) << false << std::string("body over 4096 bytes");
-        QTest::newRow("just at the limit")
-            << reply(ScriptedHttpServer::Response(200, std::string(4096, 'a'))) << true << std::string(4096, 'a');
+        Done("every byte as sent", Reply(ScriptedHttpServer::Response(200, AllBytes())), AllBytes());
+        Done("no stated length, read to the end", Reply(ok + "Content-Type: text/plain\r\n\r\n[info]\nolemas=1\n"),
+             "[info]\nolemas=1\n");
+        Done("one byte", Reply(ScriptedHttpServer::Response(200, "x")), "x");
+        Done("other 2xx", Reply(ScriptedHttpServer::Response(203, "abc")), "abc");
+        Done("redirect followed",
+             {{ScriptedHttpServer::Response(301, "moved", "Location: /elsewhere.txt\r\n"), false, {}},
+              {ScriptedHttpServer::Response(200, "there"), false, {}}},
+             "there");
+        Done("just at the limit", Reply(ScriptedHttpServer::Response(200, std::string(4096, 'a'))),
+             std::string(4096, 'a'));
+
+        Fails("empty body", Reply(ScriptedHttpServer::Response(200, "")), EmptyBody);
+        Fails("empty body, no stated length", Reply(ok + "\r\n"), EmptyBody);
+        Fails("404 with a body", Reply(ScriptedHttpServer::Response(404, "<h1>Not Found</h1>")), BadStatus, 404);
+        Fails("500 with a body", Reply(ScriptedHttpServer::Response(500, "oops")), BadStatus, 500);
+        Fails("redirect without a place", Reply(ScriptedHttpServer::Response(301, "moved")), BadStatus, 301);
+        Fails("body cut short", Reply(ok + "Content-Length: 100\r\n\r\n[info]\nolemas=1\n"), BodyCutShort);
+        Fails("not HTTP at all", Reply("[info]\nolemas=1\n"), TransferError);
+        Fails("closed without a byte", Reply(""), TransferError);
+        Fails("never answers", {{"", true, {}}}, IdleTimeout);
+        Fails("stalls inside the body", {{ok + "Content-Length: 100\r\n\r\n[info]\n", true, {}}}, IdleTimeout);
+        Fails("stated length over the limit", Reply(ScriptedHttpServer::Response(200, std::string(5000, 'a'))),
+              BodyTooLarge);
+        Fails("unstated length over the limit", Reply(ok + "\r\n" + std::string(5000, 'a')), BodyTooLarge);
     }
 
-    void outcome()
+    void reportsTheOutcome()
     {
         QFETCH(std::vector<ScriptedReply>, replies);
-        QFETCH(bool, done);
+        QFETCH(std::optional<HttpFailureKind>, failure);
         QFETCH(std::string, body);
+        QFETCH(long, status);
 
         ScriptedHttpServer server;
         server.Answer(replies);
@@ -195,40 +210,49 @@ private slots:
         QVERIFY(client.http.Busy());
         QTRY_COMPARE_WITH_TIMEOUT(client.events.size(), std::size_t{1}, 10000);
         QVERIFY(!client.http.Busy());
-        QCOMPARE(client.events[0].done, done);
-        if (done)
-            QCOMPARE(client.events[0].text, body);
-        else
-            QVERIFY2(client.events[0].text.find(body) != std::string::npos, client.events[0].text.c_str());
-        QCOMPARE(client.events[0].thread, QThread::currentThread());
+        const Event& event = client.events[0];
+        QCOMPARE(event.thread, QThread::currentThread());
+        QVERIFY2(event.failure.has_value() == failure.has_value(),
+                 event.failure ? Described(*event.failure).c_str() : "done");
+        if (failure) {
+            QVERIFY2(event.failure->kind == *failure, Described(*event.failure).c_str());
+            QCOMPARE(event.failure->status, status);
+        } else {
+            QCOMPARE(event.body, body);
+        }
     }
 
-    void connectionRefused()
+    void failsWithoutAConnection_data()
     {
-        Client client(ShortLimits());
-        client.http.SetURL("http://127.0.0.1:" + std::to_string(RefusingPort()) + "/2004-03-05.txt");
-        client.http.GetString();
-        QTRY_COMPARE(client.events.size(), std::size_t{1});
-        QVERIFY(!client.events[0].done);
-        QVERIFY2(client.events[0].text.find("connect") != std::string::npos, client.events[0].text.c_str());
+        QTest::addColumn<bool>("stalled");   // else refused
+        QTest::addColumn<HttpFailureKind>("failure");
+
+        QTest::newRow("refused") << false << HttpFailureKind::CannotConnect;
+        QTest::newRow("not in time") << true << HttpFailureKind::ConnectTimeout;
     }
 
-    void noConnectionInTime()
+    void failsWithoutAConnection()
     {
-        StalledListener listener;
+        QFETCH(bool, stalled);
+        QFETCH(HttpFailureKind, failure);
+
+        std::optional<StalledListener> listener;
+        if (stalled)
+            listener.emplace();
+        const int port = listener ? listener->Port() : RefusingPort();
         Client client(ShortLimits());
-        client.http.SetURL("http://127.0.0.1:" + std::to_string(listener.Port()) + "/2004-03-05.txt");
+        client.http.SetURL("http://127.0.0.1:" + std::to_string(port) + "/2004-03-05.txt");
         client.http.GetString();
         QTRY_COMPARE_WITH_TIMEOUT(client.events.size(), std::size_t{1}, 10000);
-        QVERIFY(!client.events[0].done);
-        QVERIFY2(QString::fromStdString(client.events[0].text).contains(u"timeout", Qt::CaseInsensitive),
-                 client.events[0].text.c_str());
+        QVERIFY(client.events[0].failure);
+        QVERIFY2(client.events[0].failure->kind == failure, Described(*client.events[0].failure).c_str());
     }
 
-    void startWhileRunningIsIgnored()
+    void ignoresAStartWhileRunning()
     {
         ScriptedHttpServer server;
-        server.Answer({"", true, ScriptedHttpServer::Response(200, "first")});
+        server.Answer({{"", true, ScriptedHttpServer::Response(200, "first")},
+                       {ScriptedHttpServer::Response(200, "second"), false, {}}});
         Client client;
         client.http.SetURL(server.BaseAddress() + "first.txt");
         client.http.GetString();
@@ -238,26 +262,25 @@ private slots:
         client.http.SetURL(server.BaseAddress() + "second.txt");
         client.http.GetString();
         client.http.GetString();
-        QTest::qWait(200);
-        QCOMPARE(server.RequestCount(), std::size_t{1});
-        QVERIFY(client.events.empty());
+        QVERIFY(client.http.Busy());
 
         server.Release();
         QTRY_COMPARE(client.events.size(), std::size_t{1});
-        QVERIFY(client.events[0].done);
-        QCOMPARE(client.events[0].text, std::string("first"));
-        QTest::qWait(200);
-        QCOMPARE(client.events.size(), std::size_t{1});
+        QVERIFY(!client.events[0].failure);
+        QCOMPARE(client.events[0].body, std::string("first"));
         QCOMPARE(server.RequestCount(), std::size_t{1});
 
-        // Once the event is in, the next start goes out.
+        // Once the event is in, the next start goes out. Requests and events
+        // of the ignored starts would have come before its own.
         client.http.GetString();
         QTRY_COMPARE(client.events.size(), std::size_t{2});
-        QCOMPARE(server.RequestCount(), std::size_t{2});
-        QVERIFY(server.Requests()[1].starts_with("GET /second.txt HTTP/1.0\r\n"));
+        QCOMPARE(client.events[1].body, std::string("second"));
+        const std::vector<std::string> requests = server.Requests();
+        QCOMPARE(requests.size(), std::size_t{2});
+        QVERIFY(requests[1].starts_with("GET /second.txt HTTP/1.0\r\n"));
     }
 
-    void startFromTheEventHandler()
+    void startsAgainFromTheEventHandler()
     {
         // A handler may start the next transfer (a failure box runs a nested
         // event loop in which the minute timer can start one).
@@ -265,35 +288,38 @@ private slots:
         server.Answer({{ScriptedHttpServer::Response(404, ""), false, {}},
                        {ScriptedHttpServer::Response(200, "again"), false, {}}});
         Client client;
-        client.http.SetOnError([&client](const std::string&) {
-            client.events.push_back({false, {}, QThread::currentThread()});
+        client.http.SetOnError([&client](const HttpFailure& failure) {
+            client.events.push_back({{}, failure, QThread::currentThread()});
             client.http.GetString();
         });
         client.http.SetURL(server.BaseAddress() + "2004-03-05.txt");
         client.http.GetString();
         QTRY_COMPARE(client.events.size(), std::size_t{2});
-        QVERIFY(!client.events[0].done);
-        QVERIFY(client.events[1].done);
-        QCOMPARE(client.events[1].text, std::string("again"));
+        QVERIFY(client.events[0].failure);
+        QCOMPARE(client.events[0].failure->kind, HttpFailureKind::BadStatus);
+        QVERIFY(!client.events[1].failure);
+        QCOMPARE(client.events[1].body, std::string("again"));
     }
 
-    void destroyedWhileRunning()
+    void bringsNoEventOnceDestroyed()
     {
         ScriptedHttpServer server;
         server.Answer({"HTTP/1.0 200 OK\r\n\r\npart", true, {}});
         std::vector<Event> events;
         {
             CurlHttpGet http;
-            http.SetOnDoneString([&](const std::string& body) { events.push_back({true, body, nullptr}); });
-            http.SetOnError([&](const std::string& reason) { events.push_back({false, reason, nullptr}); });
+            http.SetOnDoneString([&](const std::string& body) { events.push_back({body, std::nullopt, nullptr}); });
+            http.SetOnError([&](const HttpFailure& failure) { events.push_back({{}, failure, nullptr}); });
             http.SetURL(server.BaseAddress() + "2004-03-05.txt");
             http.GetString();
             QTRY_COMPARE(server.RequestCount(), std::size_t{1});
         }
-        QTest::qWait(100);
+        // The worker has ended and posted what it had before the client was
+        // gone; whatever is posted is handled now.
+        QCoreApplication::sendPostedEvents();
         QVERIFY(events.empty());
     }
 };
 
-QTEST_GUILESS_MAIN(HttpGetTest)
+QTEST_GUILESS_MAIN(CurlHttpGetTest)
 #include "curlhttpget.moc"
