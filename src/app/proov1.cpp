@@ -36,7 +36,10 @@ QTimer* MakeTimer(TForm1* form, int interval)
 
 } // namespace
 
-TForm1::TForm1(QWidget* parent) : SkinnedWindow(QSize(320, 382), parent)
+TForm1::TForm1(QWidget* parent) : TForm1(std::make_unique<CurlHttpGet>(), parent) {}
+
+TForm1::TForm1(std::unique_ptr<HttpGet> http, QWidget* parent)
+    : SkinnedWindow(QSize(320, 382), parent), HTTPGet1(std::move(http))
 {
     Form1 = this;
     setWindowTitle(QStringLiteral("Hetkel eetris"));
@@ -64,12 +67,11 @@ TForm1::TForm1(QWidget* parent) : SkinnedWindow(QSize(320, 382), parent)
     Timer4 = MakeTimer(this, 2000);
 
     // ---- Schedule download and its checks: connections ----
-    HTTPGet1 = std::make_unique<CurlHttpGet>();
     Schedule = std::make_unique<ScheduleUpdate>(
         *HTTPGet1, ScheduleUpdateHooks{[this] { BuildOnAirRows(); }, [this] { Timer2->stop(); },
                                        [this] { Timer2->start(); }});
     HTTPGet1->SetOnDoneString(Reporting([this](const std::string& result) { HTTPGet1DoneString(HTTPGet1.get(), result); }));
-    HTTPGet1->SetOnError(Reporting([this](const std::string&) { HTTPGet1Error(HTTPGet1.get()); }));
+    HTTPGet1->SetOnError(Reporting([this](const HttpFailure&) { HTTPGet1Error(HTTPGet1.get()); }));
     connect(Timer2, &QTimer::timeout, this, Reporting(this, &TForm1::Timer2Timer));
     connect(Timer4, &QTimer::timeout, this, Reporting(this, &TForm1::Timer4Timer));
 

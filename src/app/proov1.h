@@ -22,7 +22,8 @@ class SkinPicture;
 class TForm1 : public SkinnedWindow {
     Q_OBJECT
 public:
-    explicit TForm1(QWidget* parent = nullptr);
+    explicit TForm1(QWidget* parent = nullptr);   // downloads with the libcurl client
+    explicit TForm1(std::unique_ptr<HttpGet> http, QWidget* parent = nullptr);
     ~TForm1() override;   // runs FormDestroy
 
     // ---- Pictures, bottom layer first ----
@@ -59,7 +60,7 @@ public:
     void BuildOnAirRows();
 
     // ---- Schedule download and its checks ----
-    std::unique_ptr<HttpGet> HTTPGet1;          // the libcurl client
+    std::unique_ptr<HttpGet> HTTPGet1;          // the download client
     std::unique_ptr<ScheduleUpdate> Schedule;   // download state and checks, over HTTPGet1
     void Timer4Timer();   // stops Timer4 for good, then the start-up check
     void Timer2Timer();

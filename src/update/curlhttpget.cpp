@@ -13,8 +13,34 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using Outcome = CurlHttpGet::Outcome;
+using Kind = HttpFailureKind;
 
-Outcome Failure(std::string reason) { return {false, {}, std::move(reason)}; }
+Outcome Failure(Kind kind, std::string detail, long status = 0)
+{
+    return {{}, HttpFailure{kind, status, std::move(detail)}};
+}
+
+// The kind of failure of a transfer that curl ended with an error.
+Kind KindOf(CURLcode result, bool connected)
+{
+    switch (result) {
+    case CURLE_FAILED_INIT:
+        return Kind::CannotStart;
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+        return Kind::CannotConnect;
+    case CURLE_OPERATION_TIMEDOUT:
+        // Curl has only the connect limit; the others are ours.
+        return connected ? Kind::TransferError : Kind::ConnectTimeout;
+    case CURLE_FILESIZE_EXCEEDED:
+        return Kind::BodyTooLarge;
+    case CURLE_PARTIAL_FILE:
+        return Kind::BodyCutShort;
+    default:
+        return Kind::TransferError;
+    }
+}
 
 // What the callbacks of one transfer share; all of them run on the worker.
 struct Receiving {
@@ -66,7 +92,7 @@ Outcome Transfer(const std::string& url, const HttpGetLimits& limits, CURLM* mul
 {
     std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
     if (!easy)
-        return Failure("cannot start a transfer");
+        return Failure(Kind::CannotStart, "curl_easy_init failed");
 
     // Curl sends Accept: */* of its own; stating it keeps it whatever curl's
     // defaults become. Pragma is for HTTP/1.0 caches, Cache-Control for newer.
@@ -75,7 +101,7 @@ Outcome Transfer(const std::string& url, const HttpGetLimits& limits, CURLM* mul
         list = curl_slist_append(list, header);
     std::unique_ptr<curl_slist, HeaderListDeleter> headers(list);
     if (!headers)
-        return Failure("cannot start a transfer");
+        return Failure(Kind::CannotStart, "curl_slist_append failed");
 
     Receiving receiving;
     receiving.maxBody = limits.maxBodyBytes;
@@ -101,8 +127,8 @@ Outcome Transfer(const std::string& url, const HttpGetLimits& limits, CURLM* mul
     curl_easy_setopt(e, CURLOPT_PREREQDATA, &receiving);
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errors);
 
-    if (curl_multi_add_handle(multi, e) != CURLM_OK)
-        return Failure("cannot start a transfer");
+    if (const CURLMcode code = curl_multi_add_handle(multi, e); code != CURLM_OK)
+        return Failure(Kind::CannotStart, curl_multi_strerror(code));
     struct Removing {
         CURLM* multi;
         CURL* easy;
@@ -112,18 +138,18 @@ Outcome Transfer(const std::string& url, const HttpGetLimits& limits, CURLM* mul
     for (;;) {
         int running = 0;
         if (const CURLMcode code = curl_multi_perform(multi, &running); code != CURLM_OK)
-            return Failure(curl_multi_strerror(code));
+            return Failure(Kind::TransferError, curl_multi_strerror(code));
         if (running == 0)
             break;
         if (cancel)
-            return Failure("cancelled");
+            return Failure(Kind::Cancelled, "cancelled");
         // The multi handle waits for curl's own timers (the connect limit);
         // the idle limit is ours.
         int waitMs = 1000;
         if (receiving.connected) {
             const auto quiet = Clock::now() - receiving.lastActivity;
             if (quiet >= limits.idleTimeout)
-                return Failure("no data for " + std::to_string(limits.idleTimeout.count()) + " ms");
+                return Failure(Kind::IdleTimeout, "no data for " + std::to_string(limits.idleTimeout.count()) + " ms");
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(limits.idleTimeout - quiet);
             waitMs = static_cast<int>(std::clamp<long long>(left.count(), 1, 1000));
         }
@@ -136,17 +162,17 @@ Outcome Transfer(const std::string& url, const HttpGetLimits& limits, CURLM* mul
         if (message->msg == CURLMSG_DONE && message->easy_handle == e)
             result = message->data.result;
 
-    if (receiving.tooLarge || result == CURLE_FILESIZE_EXCEEDED)
-        return Failure("body over " + std::to_string(limits.maxBodyBytes) + " bytes");
+    if (receiving.tooLarge)   // curl saw only our refusal to take more
+        return Failure(Kind::BodyTooLarge, "body over " + std::to_string(limits.maxBodyBytes) + " bytes");
     if (result != CURLE_OK)
-        return Failure(errors[0] ? errors : curl_easy_strerror(result));
+        return Failure(KindOf(result, receiving.connected), errors[0] ? errors : curl_easy_strerror(result));
     long status = 0;
     curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
     if (status < 200 || status > 299)
-        return Failure("HTTP status " + std::to_string(status));
+        return Failure(Kind::BadStatus, "HTTP status " + std::to_string(status), status);
     if (receiving.body.empty())
-        return Failure("empty body");
-    return {true, std::move(receiving.body), {}};
+        return Failure(Kind::EmptyBody, "empty body");
+    return {std::move(receiving.body), std::nullopt};
 }
 
 } // namespace
@@ -185,7 +211,7 @@ void CurlHttpGet::GetString()
     };
 
     if (!multi_) {
-        post(Failure("cannot start a transfer"));
+        post(Failure(Kind::CannotStart, "curl_multi_init failed"));
         return;
     }
     try {
@@ -196,14 +222,14 @@ void CurlHttpGet::GetString()
                 try {
                     outcome = Transfer(url, limits_, static_cast<CURLM*>(multi_), cancel_);
                 } catch (const std::exception& error) {
-                    outcome = Failure(error.what());
+                    outcome = Failure(Kind::TransferError, error.what());
                 }
                 post(std::move(outcome));
             } catch (...) {
             }
         });
     } catch (const std::system_error& error) {
-        post(Failure(error.what()));
+        post(Failure(Kind::CannotStart, error.what()));
     }
 }
 
@@ -212,10 +238,10 @@ void CurlHttpGet::Finish(Outcome outcome)
     if (worker_.joinable())
         worker_.join();   // it has posted this and is ending
     busy_ = false;
-    if (outcome.done)
-        DeliverDone(outcome.body);
+    if (outcome.failure)
+        DeliverError(*outcome.failure);
     else
-        DeliverError(outcome.reason);
+        DeliverDone(outcome.body);
 }
 
 } // namespace kavalo

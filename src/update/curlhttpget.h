@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <optional>
 #include <thread>
 
 namespace kavalo {
@@ -33,9 +34,8 @@ public:
     bool Busy() const override { return busy_; }
 
     struct Outcome {
-        bool done = false;
-        std::string body;     // when done
-        std::string reason;   // when not
+        std::string body;                     // when done
+        std::optional<HttpFailure> failure;   // when not
     };
 
 private:

@@ -5,13 +5,34 @@
 
 namespace kavalo {
 
+// What went wrong with a transfer, in our own terms. A new limit or check
+// gets a kind of its own here.
+enum class HttpFailureKind {
+    CannotStart,      // no transfer could be set up
+    CannotConnect,    // the host (or proxy) not found, or the connection refused
+    ConnectTimeout,   // no connection within the connect limit
+    IdleTimeout,      // connected, then no byte for the idle limit
+    BadStatus,        // an HTTP status other than 2xx
+    BodyTooLarge,     // over the size limit
+    EmptyBody,
+    BodyCutShort,     // fewer bytes than the response stated
+    Cancelled,
+    TransferError,    // any other fault on the way
+};
+
+struct HttpFailure {
+    HttpFailureKind kind = HttpFailureKind::TransferError;
+    long status = 0;      // the HTTP status of a BadStatus
+    std::string detail;   // the client's own wording, for diagnosis only
+};
+
 // Fetches one address over HTTP. The outcome is reported once per transfer,
-// on the GUI thread: OnDoneString with the body, or OnError with a reason
-// (for diagnosis; the user is told only that the update failed).
+// on the GUI thread: OnDoneString with the body, or OnError with the failure
+// (the user is told only that the update failed).
 class HttpGet {
 public:
     using DoneHandler = std::function<void(const std::string& body)>;
-    using ErrorHandler = std::function<void(const std::string& reason)>;
+    using ErrorHandler = std::function<void(const HttpFailure& failure)>;
 
     virtual ~HttpGet() = default;
 
@@ -34,10 +55,10 @@ protected:
         if (onDoneString_)
             onDoneString_(body);
     }
-    void DeliverError(const std::string& reason) const
+    void DeliverError(const HttpFailure& failure) const
     {
         if (onError_)
-            onError_(reason);
+            onError_(failure);
     }
 
 private:

@@ -46,9 +46,6 @@ public:
     void OfferScheduleDownload(int updatePrompt);
     void UuendaClick();
 
-    // The server's folder is fixed at build time; tests serve their own.
-    void UseBaseAddressForTests(std::string baseAddress) { baseAddress_ = std::move(baseAddress); }
-
 private:
     HttpGet& http_;
     ScheduleUpdateHooks hooks_;

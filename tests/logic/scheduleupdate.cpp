@@ -7,6 +7,7 @@
 #include "data/paths.h"
 #include "support/onairfiles.h"
 #include "support/scriptedhttpserver.h"
+#include "support/updateflag.h"
 #include "ui/messages.h"
 #include "update/curlhttpget.h"
 #include "update/scheduleupdate.h"
@@ -16,8 +17,10 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 
 using namespace kavalo;
+using kavalo::testing::ScopedIdleUpdate;
 using kavalo::testing::TestProgramFolder;
 using namespace std::chrono_literals;
 
@@ -92,10 +95,9 @@ HttpGetLimits TestLimits(std::chrono::milliseconds idle = 30s)
 struct Fixture {
     explicit Fixture(HttpGetLimits limits = TestLimits()) : http(limits)
     {
-        UpdateInProgress = false;
         IniFile::ForgetCachedFilesForTests();
         http.SetOnDoneString([this](const std::string& result) { update->HTTPGet1DoneString(result); });
-        http.SetOnError([this](const std::string&) { update->HTTPGet1Error(); });
+        http.SetOnError([this](const HttpFailure&) { update->HTTPGet1Error(); });
         UseServer(server.BaseAddress());
     }
 
@@ -113,6 +115,7 @@ struct Fixture {
 
     QString Log() const { return log.join(u' '); }
 
+    ScopedIdleUpdate idle;
     TestProgramFolder folder;
     ScopedClockForTests clock{At(Today, 10, 0)};
     QStringList log;
@@ -124,7 +127,10 @@ struct Fixture {
 };
 
 const QString Failed = QStringLiteral("Uuendamine ebaõnnestus");
-const QString Question = QStringLiteral("Andmed on vananenud Kas uuendame internetist?");
+const QString StaleQuestion = QStringLiteral("Andmed on vananenud Kas uuendame internetist?");
+
+enum class Check { Startup, Minute };
+enum class Question { NotAsked, AnswersYes, AnswersNo };
 
 } // namespace
 
@@ -222,27 +228,28 @@ private slots:
 
     void failureLeavesTheDayFile_data()
     {
-        QTest::addColumn<ScriptedReply>("reply");
-        QTest::addColumn<bool>("refused");
+        QTest::addColumn<std::optional<ScriptedReply>>("reply");   // none: nothing listens
 
-        const auto reply = [](std::string bytes) { return ScriptedReply{std::move(bytes), false, {}}; };
-        QTest::newRow("empty body") << reply(ScriptedHttpServer::Response(200, "")) << false;
-        QTest::newRow("404") << reply(ScriptedHttpServer::Response(404, "[info]\nolemas=1\n")) << false;
-        QTest::newRow("cut short") << reply("HTTP/1.0 200 OK\r\nContent-Length: 500\r\n\r\n[info]\nolemas=1\n") << false;
-        QTest::newRow("never answers") << ScriptedReply{"", true, {}} << false;
-        QTest::newRow("connection refused") << reply("") << true;
+        const auto reply = [](std::string bytes) {
+            return std::optional<ScriptedReply>({std::move(bytes), false, {}});
+        };
+        QTest::newRow("empty body") << reply(ScriptedHttpServer::Response(200, ""));
+        QTest::newRow("404") << reply(ScriptedHttpServer::Response(404, "[info]\nolemas=1\n"));
+        QTest::newRow("cut short") << reply("HTTP/1.0 200 OK\r\nContent-Length: 500\r\n\r\n[info]\nolemas=1\n");
+        QTest::newRow("never answers") << std::optional<ScriptedReply>({"", true, {}});
+        QTest::newRow("connection refused") << std::optional<ScriptedReply>();
     }
 
     void failureLeavesTheDayFile()
     {
-        QFETCH(ScriptedReply, reply);
-        QFETCH(bool, refused);
+        QFETCH(std::optional<ScriptedReply>, reply);
 
         f.reset();
         f = std::make_unique<Fixture>(TestLimits(300ms));
-        if (refused)
+        if (reply)
+            f->server.Answer(*reply);
+        else
             f->UseServer("http://127.0.0.1:" + std::to_string(RefusingPort()) + "/");
-        f->server.Answer(reply);
         const std::string old = "[info]\r\nolemas=0\r\n[etv]\r\n0=1\r\n1=06:00|Vana|\r\n";
         WriteFile(DayFile(Today), old);
 
@@ -278,14 +285,14 @@ private slots:
             QTRY_VERIFY(!UpdateInProgress);
         };
         f->update->StartScheduleDownload();
+        // The retry has ended inside the box, so nothing is left to come.
         QTRY_COMPARE(failures, 1);
-        QTRY_VERIFY(!UpdateInProgress);
-        QTest::qWait(100);
+        QVERIFY(!UpdateInProgress);
         QCOMPARE(f->server.RequestCount(), std::size_t{2});
         QCOMPARE(f->boxes.Texts(), QStringList{Failed});
     }
 
-    void dataFolderCannotBeMade()
+    void reportsADataFolderThatCannotBeMade()
     {
         WriteFile(ProgramFolder() / "data", "not a folder");
         f->update->UuendaClick();
@@ -297,11 +304,18 @@ private slots:
         QVERIFY(!UpdateInProgress);
         QVERIFY(!f->http.Busy());
         QCOMPARE(f->Log(), QStringLiteral("start2"));
-        QTest::qWait(100);
-        QCOMPARE(f->server.RequestCount(), std::size_t{0});
+
+        // Once the folder can be made, the next "Uuenda" is the server's
+        // first request.
+        std::filesystem::remove(ProgramFolder() / "data");
+        f->server.Answer({ScriptedHttpServer::Response(200, "[info]\nolemas=1\n"), false, {}});
+        f->update->UuendaClick();
+        QTRY_VERIFY(!UpdateInProgress);
+        QCOMPARE(f->server.RequestCount(), std::size_t{1});
+        QCOMPARE(FileBytes(DayFile(Today)), std::string("[info]\r\nolemas=1\r\n"));
     }
 
-    void dataFolderCannotBeMadeAfterYes()
+    void reportsADataFolderThatCannotBeMadeAfterYes()
     {
         WriteFile(ProgramFolder() / "data", "not a folder");
         WriteFile(SettingsFile(), "[seaded]\r\nupdateprompt=1\r\n");
@@ -313,7 +327,7 @@ private slots:
         QVERIFY(f->timer2Running);
     }
 
-    void dayFileCannotBeWritten()
+    void reportsADayFileThatCannotBeWritten()
     {
         // A folder where the day file should be: the rename over it fails.
         std::filesystem::create_directories(DayFile(Today));
@@ -332,18 +346,20 @@ private slots:
 
     // ---- when to fetch ----------------------------------------------------
 
-    void checks_data()
+    void offersADownloadWhenStale_data()
     {
-        QTest::addColumn<bool>("startup");      // else the minute check
+        QTest::addColumn<Check>("check");
         QTest::addColumn<QDateTime>("now");
-        QTest::addColumn<QDate>("dayFile");     // the one day file there is, if valid
-        QTest::addColumn<QByteArray>("info");   // its [info] lines after 0=0
-        QTest::addColumn<QByteArray>("prompt"); // "updateprompt"; null: no settings file
-        QTest::addColumn<bool>("yes");          // the answer, if asked
+        QTest::addColumn<QDate>("dayFile");                  // the one day file there is, if valid
+        QTest::addColumn<QByteArray>("info");                // its [info] lines after 0=0
+        QTest::addColumn<std::optional<int>>("prompt");      // "updateprompt"; none: no settings file
+        QTest::addColumn<Question>("question");              // asked, and the answer given
         QTest::addColumn<QString>("log");
-        QTest::addColumn<QDate>("fetched");     // invalid: nothing fetched
+        QTest::addColumn<QDate>("fetched");                  // invalid: nothing fetched
 
         const QByteArray none;
+        const std::optional<int> noSettings;
+        const auto prompt = [](int value) { return std::optional<int>(value); };
         const QDate no;
         const QString fetch = QStringLiteral("stop2 start2 rebuild");
         const QString askYes = QStringLiteral("stop2 ask stop2 start2 rebuild");
@@ -351,46 +367,48 @@ private slots:
         const QString quiet = QStringLiteral("rebuild");
         const QDateTime ten = At(Today, 10, 0);
 
+        using enum Check;
+        using enum Question;
         auto row = [](const char* name) { return &QTest::newRow(name); };
-        *row("startup, no day file, no settings") << true << ten << no << none << none << false << fetch << Today;
-        *row("startup, no olemas") << true << ten << Today << QByteArray("") << QByteArray("0") << false << fetch << Today;
-        *row("startup, olemas 0") << true << ten << Today << QByteArray("olemas=0") << QByteArray("0") << false << fetch << Today;
-        *row("startup, olemas empty") << true << ten << Today << QByteArray("olemas=") << QByteArray("0") << false << fetch << Today;
-        *row("startup, olemas x") << true << ten << Today << QByteArray("olemas=x") << QByteArray("0") << false << fetch << Today;
-        *row("startup, olemas 1") << true << ten << Today << QByteArray("olemas=1") << QByteArray("0") << false << quiet << no;
-        *row("startup 03:30 reads the day before") << true << At(Today, 3, 30) << DayBefore << QByteArray("olemas=1") << none << false << quiet << no;
-        *row("startup 03:30 fetches the day before") << true << At(Today, 3, 30) << Today << QByteArray("olemas=1") << none << false << fetch << DayBefore;
-        *row("startup 04:30 reads today") << true << At(Today, 4, 30) << DayBefore << QByteArray("olemas=1") << none << false << fetch << Today;
-        *row("startup, ask, yes") << true << ten << no << none << QByteArray("1") << true << askYes << Today;
-        *row("startup, ask, no") << true << ten << no << none << QByteArray("1") << false << askNo << no;
-        *row("startup, updateprompt 2") << true << ten << no << none << QByteArray("2") << false << fetch << Today;
-        *row("startup, updateprompt 1, present") << true << ten << Today << QByteArray("olemas=1") << QByteArray("1") << false << quiet << no;
+        *row("startup, no day file, no settings") << Startup << ten << no << none << noSettings << NotAsked << fetch << Today;
+        *row("startup, no olemas") << Startup << ten << Today << QByteArray("") << prompt(0) << NotAsked << fetch << Today;
+        *row("startup, olemas 0") << Startup << ten << Today << QByteArray("olemas=0") << prompt(0) << NotAsked << fetch << Today;
+        *row("startup, olemas empty") << Startup << ten << Today << QByteArray("olemas=") << prompt(0) << NotAsked << fetch << Today;
+        *row("startup, olemas x") << Startup << ten << Today << QByteArray("olemas=x") << prompt(0) << NotAsked << fetch << Today;
+        *row("startup, olemas 1") << Startup << ten << Today << QByteArray("olemas=1") << prompt(0) << NotAsked << quiet << no;
+        *row("startup 03:30 reads the day before") << Startup << At(Today, 3, 30) << DayBefore << QByteArray("olemas=1") << noSettings << NotAsked << quiet << no;
+        *row("startup 03:30 fetches the day before") << Startup << At(Today, 3, 30) << Today << QByteArray("olemas=1") << noSettings << NotAsked << fetch << DayBefore;
+        *row("startup 04:30 reads today") << Startup << At(Today, 4, 30) << DayBefore << QByteArray("olemas=1") << noSettings << NotAsked << fetch << Today;
+        *row("startup, ask, yes") << Startup << ten << no << none << prompt(1) << AnswersYes << askYes << Today;
+        *row("startup, ask, no") << Startup << ten << no << none << prompt(1) << AnswersNo << askNo << no;
+        *row("startup, updateprompt 2") << Startup << ten << no << none << prompt(2) << NotAsked << fetch << Today;
+        *row("startup, updateprompt 1, present") << Startup << ten << Today << QByteArray("olemas=1") << prompt(1) << NotAsked << quiet << no;
 
-        *row("minute, no day file, no settings") << false << ten << no << none << none << false << fetch << Today;
-        *row("minute, no olemas") << false << ten << Today << QByteArray("") << QByteArray("0") << false << fetch << Today;
-        *row("minute, olemas 0") << false << ten << Today << QByteArray("olemas=0") << QByteArray("0") << false << quiet << no;
-        *row("minute, olemas empty") << false << ten << Today << QByteArray("olemas=") << QByteArray("0") << false << quiet << no;
-        *row("minute, olemas x") << false << ten << Today << QByteArray("olemas=x") << QByteArray("0") << false << fetch << Today;
-        *row("minute, olemas X") << false << ten << Today << QByteArray("olemas=X") << QByteArray("0") << false << quiet << no;
-        *row("minute, olemas 1") << false << ten << Today << QByteArray("olemas=1") << QByteArray("0") << false << quiet << no;
-        *row("minute 03:30") << false << At(Today, 3, 30) << no << none << none << false << quiet << no;
-        *row("minute 04:30") << false << At(Today, 4, 30) << no << none << none << false << quiet << no;
-        *row("minute 04:59") << false << At(Today, 4, 59) << DayBefore << QByteArray("olemas=1") << none << false << quiet << no;
-        *row("minute 05:00") << false << At(Today, 5, 0) << DayBefore << QByteArray("olemas=1") << none << false << fetch << Today;
-        *row("minute, ask, yes") << false << ten << no << none << QByteArray("1") << true << askYes << Today;
-        *row("minute, ask, no") << false << ten << no << none << QByteArray("1") << false << askNo << no;
-        *row("minute, updateprompt 2") << false << ten << no << none << QByteArray("2") << false << fetch << Today;
-        *row("minute, updateprompt 1, present") << false << ten << Today << QByteArray("olemas=1") << QByteArray("1") << false << quiet << no;
+        *row("minute, no day file, no settings") << Minute << ten << no << none << noSettings << NotAsked << fetch << Today;
+        *row("minute, no olemas") << Minute << ten << Today << QByteArray("") << prompt(0) << NotAsked << fetch << Today;
+        *row("minute, olemas 0") << Minute << ten << Today << QByteArray("olemas=0") << prompt(0) << NotAsked << quiet << no;
+        *row("minute, olemas empty") << Minute << ten << Today << QByteArray("olemas=") << prompt(0) << NotAsked << quiet << no;
+        *row("minute, olemas x") << Minute << ten << Today << QByteArray("olemas=x") << prompt(0) << NotAsked << fetch << Today;
+        *row("minute, olemas X") << Minute << ten << Today << QByteArray("olemas=X") << prompt(0) << NotAsked << quiet << no;
+        *row("minute, olemas 1") << Minute << ten << Today << QByteArray("olemas=1") << prompt(0) << NotAsked << quiet << no;
+        *row("minute 03:30") << Minute << At(Today, 3, 30) << no << none << noSettings << NotAsked << quiet << no;
+        *row("minute 04:30") << Minute << At(Today, 4, 30) << no << none << noSettings << NotAsked << quiet << no;
+        *row("minute 04:59") << Minute << At(Today, 4, 59) << DayBefore << QByteArray("olemas=1") << noSettings << NotAsked << quiet << no;
+        *row("minute 05:00") << Minute << At(Today, 5, 0) << DayBefore << QByteArray("olemas=1") << noSettings << NotAsked << fetch << Today;
+        *row("minute, ask, yes") << Minute << ten << no << none << prompt(1) << AnswersYes << askYes << Today;
+        *row("minute, ask, no") << Minute << ten << no << none << prompt(1) << AnswersNo << askNo << no;
+        *row("minute, updateprompt 2") << Minute << ten << no << none << prompt(2) << NotAsked << fetch << Today;
+        *row("minute, updateprompt 1, present") << Minute << ten << Today << QByteArray("olemas=1") << prompt(1) << NotAsked << quiet << no;
     }
 
-    void checks()
+    void offersADownloadWhenStale()
     {
-        QFETCH(bool, startup);
+        QFETCH(Check, check);
         QFETCH(QDateTime, now);
         QFETCH(QDate, dayFile);
         QFETCH(QByteArray, info);
-        QFETCH(QByteArray, prompt);
-        QFETCH(bool, yes);
+        QFETCH(std::optional<int>, prompt);
+        QFETCH(Question, question);
         QFETCH(QString, log);
         QFETCH(QDate, fetched);
 
@@ -398,21 +416,21 @@ private slots:
         f->clock.Set(now);
         if (dayFile.isValid())
             WriteFile(DayFile(dayFile), "[info]\r\n0=0\r\n" + info.toStdString() + "\r\n");
-        if (!prompt.isNull())
-            WriteFile(SettingsFile(), "[seaded]\r\nupdateprompt=" + prompt.toStdString() + "\r\n");
-        f->boxes.Answer(yes);
+        if (prompt)
+            WriteFile(SettingsFile(), "[seaded]\r\nupdateprompt=" + std::to_string(*prompt) + "\r\n");
+        f->boxes.Answer(question == Question::AnswersYes);
 
-        if (startup)
+        if (check == Check::Startup)
             f->update->CheckScheduleAtStartup();
         else
             f->update->Timer2Timer();
 
         QCOMPARE(f->Log(), log);
         QVERIFY(f->timer2Running);
-        std::vector<Boxes::Record> asked;
-        if (log.contains(QStringLiteral("ask")))
-            asked.push_back({MessageKind::Question, Question});
-        QCOMPARE(f->boxes.Shown(), asked);
+        std::vector<Boxes::Record> questions;
+        if (question != Question::NotAsked)
+            questions.push_back({MessageKind::Question, StaleQuestion});
+        QCOMPARE(f->boxes.Shown(), questions);
 
         QCOMPARE(UpdateInProgress, fetched.isValid());
         QCOMPARE(f->http.Busy(), fetched.isValid());
@@ -423,9 +441,9 @@ private slots:
         }
     }
 
-    void uuendaWhileRunning()
+    void refusesUuendaWhileRunning()
     {
-        f->server.Answer({"", true, {}});
+        f->server.Answer({"", true, ScriptedHttpServer::Response(200, "[info]\nolemas=1\n")});
         f->update->UuendaClick();
         QCOMPARE(f->Log(), QStringLiteral("stop2 start2"));
         QTRY_COMPARE(f->server.RequestCount(), std::size_t{1});
@@ -435,8 +453,13 @@ private slots:
                  (std::vector<Boxes::Record>{{MessageKind::Message, QStringLiteral("Uuendamine juba käib")}}));
         QCOMPARE(f->Log(), QStringLiteral("stop2 start2"));
         QVERIFY(UpdateInProgress);
-        QTest::qWait(100);
+
+        // A request of the refused click would have come before the end of
+        // the running one.
+        f->server.Release();
+        QTRY_VERIFY(!UpdateInProgress);
         QCOMPARE(f->server.RequestCount(), std::size_t{1});
+        QCOMPARE(f->Log(), QStringLiteral("stop2 start2 rebuild"));
     }
 
     void uuendaFetchesAPresentDayFileAgain()

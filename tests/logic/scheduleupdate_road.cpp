@@ -7,7 +7,9 @@
 #include "data/inifile.h"
 #include "data/paths.h"
 #include "support/onairfiles.h"
+#include "support/httpfailurenames.h"
 #include "support/statichttpserver.h"
+#include "support/updateflag.h"
 #include "ui/messages.h"
 #include "update/curlhttpget.h"
 #include "update/daytext.h"
@@ -17,11 +19,13 @@
 #include <QTest>
 
 #include <filesystem>
+#include <vector>
 
 using namespace kavalo;
+using kavalo::testing::ScopedIdleUpdate;
 using kavalo::testing::TestProgramFolder;
 
-class ScheduleRoadTest : public QObject {
+class ScheduleUpdateRoadTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -31,7 +35,7 @@ private slots:
             qunsetenv(name);
     }
 
-    void fetchedAtStartAndShown()
+    void fetchesAtStartAndShowsTheDay()
     {
         const QDate today(2004, 3, 6);
         // LF line ends and Windows-1257 bytes, as the schedule server has it.
@@ -47,7 +51,7 @@ private slots:
         TestProgramFolder folder;
         ScopedClockForTests clock(QDateTime(today, QTime(10, 0)));
         ScopedMessageRecorderForTests boxes;
-        UpdateInProgress = false;
+        const ScopedIdleUpdate idle;
         folder.WriteSettings("[kanalactive]\r\n0=1\r\n1=etv\r\n");
 
         // What a rebuild would show in the row of the chosen channel: its
@@ -61,7 +65,11 @@ private slots:
         CurlHttpGet http;
         ScheduleUpdate update(http, {rebuild, {}, {}}, server.BaseAddress());
         http.SetOnDoneString([&](const std::string& result) { update.HTTPGet1DoneString(result); });
-        http.SetOnError([&](const std::string&) { update.HTTPGet1Error(); });
+        std::vector<HttpFailure> failures;
+        http.SetOnError([&](const HttpFailure& failure) {
+            failures.push_back(failure);
+            update.HTTPGet1Error();
+        });
 
         QVERIFY(!std::filesystem::exists(DataFolder()));
         update.CheckScheduleAtStartup();
@@ -84,9 +92,12 @@ private slots:
         update.UuendaClick();
         QTRY_VERIFY_WITH_TIMEOUT(!UpdateInProgress, 20000);
         QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("Uuendamine ebaõnnestus")});
+        QCOMPARE(failures.size(), std::size_t{1});
+        QCOMPARE(failures[0].kind, HttpFailureKind::BadStatus);
+        QCOMPARE(failures[0].status, 404L);
         QVERIFY(!std::filesystem::exists(DayFile(today.addDays(1))));
     }
 };
 
-QTEST_GUILESS_MAIN(ScheduleRoadTest)
-#include "scheduleroad.moc"
+QTEST_GUILESS_MAIN(ScheduleUpdateRoadTest)
+#include "scheduleupdate_road.moc"

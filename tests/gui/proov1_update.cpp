@@ -1,0 +1,153 @@
+// The main window's part of the schedule download, over the real client and
+// a real static server: two seconds after start Timer4 fetches the missing
+// day file, the minute timer then runs a full minute from the start of the
+// download, and "Uuenda" ends in the stored file and new rows or in the
+// failure message.
+#include "app/proov1.h"
+#include "data/atomicfile.h"
+#include "data/clock.h"
+#include "data/inifile.h"
+#include "data/paths.h"
+#include "onair/onairrows.h"
+#include "support/onairfiles.h"
+#include "support/redirectedhttpget.h"
+#include "support/statichttpserver.h"
+#include "support/updateflag.h"
+#include "ui/ellipslabel.h"
+#include "ui/messages.h"
+#include "update/daytext.h"
+#include "update/scheduleupdate.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <filesystem>
+#include <memory>
+
+using namespace kavalo;
+using kavalo::testing::RedirectedHttpGet;
+using kavalo::testing::ScopedIdleUpdate;
+using kavalo::testing::TestProgramFolder;
+
+namespace {
+
+const QDate Today(2004, 3, 6);
+const std::string Served = "[info]\n0=1\n1=etv\nolemas=1\n[etv]\n0=2\n1=06:30|Terevisioon|Hommikune otsesaade\n"
+                           "2=09:00|\xd5nne 13|Tartu maja elanikud\n";
+const QString Failed = QStringLiteral("Uuendamine ebaõnnestus");
+
+// A main window whose downloads go to the test's server, in a program folder
+// of its own that chooses the one channel of the served day.
+struct Window {
+    Window(const std::string& serverBaseAddress, QDate date) : clock(QDateTime(date, QTime(10, 0)))
+    {
+        folder.WriteSettings("[kanalactive]\r\n0=1\r\n1=etv\r\n");
+        auto client = std::make_unique<RedirectedHttpGet>(serverBaseAddress);
+        http = client.get();
+        form = std::make_unique<TForm1>(std::move(client));
+    }
+
+    ScopedIdleUpdate idle;
+    TestProgramFolder folder;
+    ScopedClockForTests clock;
+    ScopedMessageRecorderForTests boxes;
+    RedirectedHttpGet* http = nullptr;   // owned by the form
+    std::unique_ptr<TForm1> form;
+};
+
+} // namespace
+
+class Proov1UpdateTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir web_;
+    std::unique_ptr<StaticHttpServer> server_;
+
+private slots:
+    void initTestCase()
+    {
+        for (const char* name : {"http_proxy", "all_proxy", "ALL_PROXY"})
+            qunsetenv(name);
+        ReplaceFileAtomically(std::filesystem::path(web_.path().toStdString()) / "2004-03-06.txt", Served);
+        server_ = std::make_unique<StaticHttpServer>(web_.path());
+        QVERIFY2(server_->Running(), qPrintable(server_->Error()));
+    }
+    void cleanupTestCase() { server_.reset(); }
+
+    void fetchesTwoSecondsAfterStart()
+    {
+        Window window(server_->BaseAddress(), Today);
+        TForm1& form = *window.form;
+        QVERIFY(form.Timer4->isActive());
+        QCOMPARE(form.Timer4->interval(), 2000);
+        QCOMPARE(form.Timer2->interval(), 60000);
+
+        QTRY_VERIFY_WITH_TIMEOUT(std::filesystem::exists(DayFile(Today)), 15000);
+        // Restarted by the download two seconds after start, not running
+        // since the window was made.
+        QVERIFY2(form.Timer2->remainingTime() > 59000, qPrintable(QString::number(form.Timer2->remainingTime())));
+        QVERIFY(!UpdateInProgress);
+        // Timer4 has fired once and is stopped for good.
+        QVERIFY(!form.Timer4->isActive());
+        QVERIFY(form.Timer2->isActive());
+        QCOMPARE(window.http->Addresses().size(), std::size_t{1});
+        QVERIFY2(window.http->Addresses()[0].ends_with("/2004-03-06.txt"), window.http->Addresses()[0].c_str());
+        QCOMPARE(ReadWholeFile(DayFile(Today)).value_or(""), StoredDayText(Served));
+        QCOMPARE(TitleLabels[1]->Text(), QStringLiteral("Õnne 13"));
+        QVERIFY(window.boxes.Shown().empty());
+    }
+
+    void handlesTheOutcomeOfUuenda_data()
+    {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<bool>("stored");   // else the failure message
+        QTest::newRow("served day") << Today << true;
+        QTest::newRow("day not on the server") << Today.addDays(1) << false;
+    }
+
+    void handlesTheOutcomeOfUuenda()
+    {
+        QFETCH(QDate, date);
+        QFETCH(bool, stored);
+
+        Window window(server_->BaseAddress(), date);
+        TForm1& form = *window.form;
+        form.Timer4->stop();
+        const QString titleBefore = TitleLabels[1]->Text();
+
+        form.UuendaClick();
+        QVERIFY(UpdateInProgress);
+        QTRY_VERIFY_WITH_TIMEOUT(!UpdateInProgress, 15000);
+
+        QVERIFY(form.Timer2->isActive());
+        if (stored) {
+            QCOMPARE(ReadWholeFile(DayFile(date)).value_or(""), StoredDayText(Served));
+            QCOMPARE(TitleLabels[1]->Text(), QStringLiteral("Õnne 13"));
+            QVERIFY(window.boxes.Shown().empty());
+        } else {
+            QVERIFY(!std::filesystem::exists(DayFile(date)));
+            QCOMPARE(TitleLabels[1]->Text(), titleBefore);
+            QCOMPARE(window.boxes.Texts(), QStringList{Failed});
+        }
+    }
+
+    void refusesUuendaWhileRunning()
+    {
+        Window window(server_->BaseAddress(), Today);
+        TForm1& form = *window.form;
+        form.Timer4->stop();
+        form.UuendaClick();
+        QVERIFY(UpdateInProgress);
+        QVERIFY(form.Timer2->isActive());
+        form.UuendaClick();
+        QCOMPARE(window.boxes.Texts(), QStringList{QStringLiteral("Uuendamine juba käib")});
+        QTRY_VERIFY_WITH_TIMEOUT(!UpdateInProgress, 15000);
+        QCOMPARE(window.boxes.Texts(), QStringList{QStringLiteral("Uuendamine juba käib")});
+        QCOMPARE(window.http->Addresses().size(), std::size_t{1});
+        QVERIFY(std::filesystem::exists(DayFile(Today)));
+    }
+};
+
+QTEST_MAIN(Proov1UpdateTest)
+#include "proov1_update.moc"

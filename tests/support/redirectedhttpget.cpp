@@ -1,0 +1,23 @@
+#include "support/redirectedhttpget.h"
+
+#include <utility>
+
+namespace kavalo::testing {
+
+RedirectedHttpGet::RedirectedHttpGet(std::string serverBaseAddress)
+    : serverBaseAddress_(std::move(serverBaseAddress))
+{
+    curl_.SetOnDoneString([this](const std::string& body) { DeliverDone(body); });
+    curl_.SetOnError([this](const HttpFailure& failure) { DeliverError(failure); });
+}
+
+void RedirectedHttpGet::GetString()
+{
+    if (curl_.Busy())
+        return;
+    addresses_.push_back(URL());
+    curl_.SetURL(serverBaseAddress_ + URL().substr(URL().rfind('/') + 1));
+    curl_.GetString();
+}
+
+} // namespace kavalo::testing
