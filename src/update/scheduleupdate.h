@@ -1,6 +1,7 @@
 #pragma once
 
 #include "update/httpget.h"
+#include "update/scheduleaddress.h"
 
 #include <QDate>
 #include <functional>
@@ -12,9 +13,6 @@ namespace kavalo {
 // Set from the start of a download until its outcome has been handled; the
 // settings dialog and "Uuenda" refuse to run meanwhile. GUI thread only.
 extern bool UpdateInProgress;
-
-// The schedule server's web folder; a day's text is this plus yyyy-mm-dd.txt.
-inline constexpr std::string_view ScheduleBaseAddress = KAVALO_SCHEDULE_BASE_ADDRESS;
 
 std::string DownloadAddress(std::string_view baseAddress, QDate date);
 
@@ -31,7 +29,7 @@ struct ScheduleUpdateHooks {
 class ScheduleUpdate {
 public:
     ScheduleUpdate(HttpGet& http, ScheduleUpdateHooks hooks,
-                   std::string baseAddress = std::string(ScheduleBaseAddress));
+                   std::string baseAddress = std::string(ScheduleBaseAddress()));
 
     // The download. Its callers start Timer2 again right after
     // StartScheduleDownload returns.
