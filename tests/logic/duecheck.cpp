@@ -145,4 +145,4 @@ void ReminderDueCheckTest::stampsOfLocalTime()
 }
 
 QTEST_GUILESS_MAIN(ReminderDueCheckTest)
-#include "reminderduecheck.moc"
+#include "duecheck.moc"

@@ -106,4 +106,4 @@ void ChannelDayTest::channelCodeOfRow()
 }
 
 QTEST_APPLESS_MAIN(ChannelDayTest)
-#include "channelday.moc"
+#include "dayfile.moc"

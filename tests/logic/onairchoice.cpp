@@ -222,4 +222,4 @@ void OnAirChoiceTest::RowCounts()
 }
 
 QTEST_GUILESS_MAIN(OnAirChoiceTest)
-#include "onair_choice.moc"
+#include "onairchoice.moc"
