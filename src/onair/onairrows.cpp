@@ -75,7 +75,7 @@ void ShowRowTexts(int row, const OnAirRowTexts& texts)
 void BuildOnAirRows(TForm1& form)
 {
     const int rows = OnAirRowsToBuild();
-    OnAirRecord record;
+    ScheduleEntry record = FirstOnAirRecord;
 
     form.Image2->resize(form.Image2->width(), TopStripHeight);
     form.setFixedWidth(WindowWidth);

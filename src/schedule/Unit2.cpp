@@ -4,6 +4,7 @@
 #include "data/clock.h"
 #include "data/codepage.h"
 #include "data/inifile.h"
+#include "data/inikeys.h"
 #include "data/paths.h"
 #include "schedule/detailsballoon.h"
 #include "ui/application.h"
@@ -108,9 +109,9 @@ TForm2::~TForm2()
 void TForm2::FormCreate()
 {
     const IniFile settings(SettingsFile());
-    resize(settings.ReadInteger("seaded", "f2laius", 200), height());
-    move(settings.ReadInteger("seaded", "f2lastleft", 200), settings.ReadInteger("seaded", "f2lasttop", 200));
-    ApplyBalloonPlacement(bc1, settings.ReadInteger("seaded", "b2tyyp", 1));
+    resize(settings.ReadInteger(SettingsSection, DayWidthKey, 200), height());
+    move(settings.ReadInteger(SettingsSection, DayLeftKey, 200), settings.ReadInteger(SettingsSection, DayTopKey, 200));
+    ApplyBalloonPlacement(bc1, settings.ReadInteger(SettingsSection, DayBalloonCornerKey, 1));
 }
 
 void TForm2::FormDestroy() { StoreGeometry(); }
@@ -118,9 +119,9 @@ void TForm2::FormDestroy() { StoreGeometry(); }
 void TForm2::StoreGeometry() const
 {
     IniBatch batch{IniFile(SettingsFile())};
-    batch.WriteInteger("seaded", "f2lasttop", y());
-    batch.WriteInteger("seaded", "f2lastleft", x());
-    batch.WriteInteger("seaded", "f2laius", width());
+    batch.WriteInteger(SettingsSection, DayTopKey, y());
+    batch.WriteInteger(SettingsSection, DayLeftKey, x());
+    batch.WriteInteger(SettingsSection, DayWidthKey, width());
     batch.Commit();
 }
 
@@ -159,10 +160,10 @@ void TForm2::LabelsaadeClick(QObject* Sender)
     EllipsLabel* label = row ? ScheduleTitleLabels[static_cast<std::size_t>(row)].data() : nullptr;
     if (!label)
         return;
-    ShowDetailsBalloon(bc1, "b2reapikkus", label->Text(), label->Hint());
+    ShowDetailsBalloon(bc1, DayBalloonLineLengthKey, label->Text(), label->Hint());
 }
 
-void TForm2::BuildScheduleRows(const std::vector<ProgrammeLine>& programmes, ScheduleMark mark)
+void TForm2::BuildScheduleRows(const std::vector<ScheduleEntry>& programmes, ScheduleMark mark)
 {
     const int count = std::min(static_cast<int>(programmes.size()), ScheduleRowCapacity);
     resize(WindowWidth, RowHeight * count + TopStripHeight + BottomStripHeight);
@@ -173,7 +174,7 @@ void TForm2::BuildScheduleRows(const std::vector<ProgrammeLine>& programmes, Sch
     QFont labelFont = font();
     labelFont.setPointSize(8);
     for (int i = 1; i <= count; ++i) {
-        const ProgrammeLine& programme = programmes[static_cast<std::size_t>(i - 1)];
+        const ScheduleEntry& programme = programmes[static_cast<std::size_t>(i - 1)];
         const int top = TopStripHeight + RowHeight * (i - 1);
         const auto slot = static_cast<std::size_t>(i);
 
@@ -271,12 +272,12 @@ void ShowDaySchedule(int row, const QString& displayName)
     Form2 = new TForm2;
     Form2->setWindowTitle(displayName);
 
-    const std::vector<ProgrammeLine> programmes = ReadChannelDay(date, ChannelCodeOfRow(row));
+    const std::vector<ScheduleEntry> programmes = ReadChannelDay(date, ChannelCodeOfRow(row));
     if (programmes.empty())
         return;
     std::vector<std::string> startTimes;
     startTimes.reserve(programmes.size());
-    for (const ProgrammeLine& programme : programmes)
+    for (const ScheduleEntry& programme : programmes)
         startTimes.push_back(programme.time);
     Form2->BuildScheduleRows(programmes, OnAirMark(startTimes, Now().time()));
 }

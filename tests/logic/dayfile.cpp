@@ -1,12 +1,23 @@
-// Reading one channel's programmes of a broadcast day.
+// Reading a channel's section of a day file and its entries.
+#include "data/dayfile.h"
 #include "data/paths.h"
-#include "schedule/channelday.h"
 #include "support/onairfiles.h"
 
 #include <QTest>
 #include <optional>
 
 using namespace kavalo;
+using kavalo::testing::CrLf;
+
+using ScheduleEntries = std::vector<kavalo::ScheduleEntry>;
+Q_DECLARE_METATYPE(ScheduleEntries)
+
+namespace kavalo {
+char* toString(const ScheduleEntry& entry)
+{
+    return qstrdup(("{" + entry.time + " | " + entry.title + " | " + entry.description + "}").c_str());
+}
+} // namespace kavalo
 
 namespace {
 
@@ -19,91 +30,115 @@ std::string Section(const std::string& code, int count, int lines)
     return text;
 }
 
+const std::string WithGap = CrLf({"[etv]", "0=4", "1=06:00|Terevisioon|Hommik", "2=07:00|Pool", "4=09:00|Film|Lugu"});
+
 } // namespace
 
-class ChannelDayTest : public QObject {
+class DayFileTest : public QObject {
     Q_OBJECT
 private slots:
     void init();
-    void parsesLines_data();
-    void parsesLines();
-    void readsCount_data();
-    void readsCount();
-    void readsTheLines();
-    void channelCodeOfRow();
+    void parsesEntries_data();
+    void parsesEntries();
+    void readsTheCount_data();
+    void readsTheCount();
+    void readsTheEntries_data();
+    void readsTheEntries();
 
 private:
     std::optional<kavalo::testing::TestProgramFolder> folder_;
     const QDate day_{2005, 2, 3};
 };
 
-void ChannelDayTest::init()
+void DayFileTest::init()
 {
     QVERIFY(folder_.emplace().IsValid());
 }
 
-void ChannelDayTest::parsesLines_data()
+void DayFileTest::parsesEntries_data()
 {
-    QTest::addColumn<QString>("line");
-    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QByteArray>("time");
+    QTest::addColumn<QByteArray>("title");
+    QTest::addColumn<QByteArray>("description");
+    QTest::addColumn<int>("fields");   // of the three an entry has
 
-    QTest::newRow("three fields") << "20:05|Aktuaalne kaamera|Uudised" << QStringList{"20:05", "Aktuaalne kaamera", "Uudised"};
-    QTest::newRow("empty description") << "20:05|Film|" << QStringList{"20:05", "Film", ""};
-    QTest::newRow("further fields ignored") << "1|2|3|4" << QStringList{"1", "2", "3"};
-    QTest::newRow("two fields") << "20:05|Film" << QStringList{"20:05", "Film", ""};
-    QTest::newRow("one field") << "20:05" << QStringList{"20:05", "", ""};
-    QTest::newRow("empty line") << "" << QStringList{"", "", ""};
-    QTest::newRow("blanks kept") << " 7:00 | \"Film\" |x " << QStringList{" 7:00 ", " \"Film\" ", "x "};
+    QTest::newRow("three fields") << QByteArray("20:05|Aktuaalne kaamera|Uudised") << QByteArray("20:05")
+                                  << QByteArray("Aktuaalne kaamera") << QByteArray("Uudised") << 3;
+    QTest::newRow("empty description") << QByteArray("20:05|Film|") << QByteArray("20:05") << QByteArray("Film")
+                                       << QByteArray("") << 3;
+    QTest::newRow("further fields ignored") << QByteArray("1|2|3|4") << QByteArray("1") << QByteArray("2")
+                                            << QByteArray("3") << 3;
+    QTest::newRow("two fields") << QByteArray("20:05|Film") << QByteArray("20:05") << QByteArray("Film")
+                                << QByteArray("") << 2;
+    QTest::newRow("one field") << QByteArray("20:05") << QByteArray("20:05") << QByteArray("") << QByteArray("") << 1;
+    QTest::newRow("empty line") << QByteArray("") << QByteArray("") << QByteArray("") << QByteArray("") << 1;
+    QTest::newRow("blanks and quotes kept") << QByteArray(" 7:00 | \"Film\" |x ") << QByteArray(" 7:00 ")
+                                            << QByteArray(" \"Film\" ") << QByteArray("x ") << 3;
+    QTest::newRow("bytes kept") << QByteArray("21:30|J\xF5ulud|\xC3\xB5htu") << QByteArray("21:30")
+                                << QByteArray("J\xF5ulud") << QByteArray("\xC3\xB5htu") << 3;
 }
 
-void ChannelDayTest::parsesLines()
+void DayFileTest::parsesEntries()
 {
-    QFETCH(QString, line);
-    QFETCH(QStringList, fields);
-    const ProgrammeLine parsed = ParseProgrammeLine(line.toStdString());
-    QCOMPARE((QStringList{QString::fromStdString(parsed.time), QString::fromStdString(parsed.title),
-                          QString::fromStdString(parsed.description)}),
-             fields);
+    QFETCH(QByteArray, line);
+    QFETCH(QByteArray, time);
+    QFETCH(QByteArray, title);
+    QFETCH(QByteArray, description);
+    QFETCH(int, fields);
+    const ScheduleEntry expected{time.toStdString(), title.toStdString(), description.toStdString()};
+    QCOMPARE(ParseScheduleEntry(line.toStdString()), expected);
+    QCOMPARE(ScheduleFieldCount(line.toStdString()), fields);
 }
 
-void ChannelDayTest::readsCount_data()
+void DayFileTest::readsTheCount_data()
 {
-    QTest::addColumn<QString>("section");
-    QTest::addColumn<int>("expected");
+    QTest::addColumn<QByteArray>("day");   // null: no day file
+    QTest::addColumn<int>("count");
 
-    QTest::newRow("ten") << QString::fromStdString(Section("etv", 10, 10)) << 10;
-    QTest::newRow("zero") << QString::fromStdString(Section("etv", 0, 3)) << 0;
-    QTest::newRow("negative is zero") << QString::fromStdString(Section("etv", -4, 3)) << 0;
-    QTest::newRow("a hundred") << QString::fromStdString(Section("etv", 100, 100)) << 100;
-    QTest::newRow("beyond a hundred, the first hundred") << QString::fromStdString(Section("etv", 140, 140)) << 100;
-    QTest::newRow("count not a number") << "[etv]\r\n0=kolm\r\n1=06:00|a|b\r\n" << 0;
-    QTest::newRow("no count key") << "[etv]\r\n1=06:00|a|b\r\n" << 0;
-    QTest::newRow("no section") << QString::fromStdString(Section("tv3", 5, 5)) << 0;
+    QTest::newRow("ten") << QByteArray::fromStdString(Section("etv", 10, 10)) << 10;
+    QTest::newRow("zero") << QByteArray::fromStdString(Section("etv", 0, 3)) << 0;
+    QTest::newRow("negative is zero") << QByteArray::fromStdString(Section("etv", -4, 3)) << 0;
+    QTest::newRow("more than the lines there are") << QByteArray::fromStdString(Section("etv", 140, 3)) << 140;
+    QTest::newRow("count not a number") << QByteArray("[etv]\r\n0=kolm\r\n1=06:00|a|b\r\n") << 0;
+    QTest::newRow("no count key") << QByteArray("[etv]\r\n1=06:00|a|b\r\n") << 0;
+    QTest::newRow("no section") << QByteArray::fromStdString(Section("tv3", 5, 5)) << 0;
+    QTest::newRow("section name in another case") << QByteArray::fromStdString(Section("ETV", 5, 5)) << 5;
+    QTest::newRow("no day file") << QByteArray() << 0;
 }
 
-void ChannelDayTest::readsCount()
+void DayFileTest::readsTheCount()
 {
-    QFETCH(QString, section);
-    QFETCH(int, expected);
-    folder_->WriteDay(day_, "[info]\r\nolemas=1\r\n" + section.toStdString());
-    QCOMPARE(static_cast<int>(ReadChannelDay(day_, "ETV").size()), expected);
+    QFETCH(QByteArray, day);
+    QFETCH(int, count);
+    if (!day.isNull())
+        folder_->WriteDay(day_, "[info]\r\nolemas=1\r\n" + day.toStdString());
+    QCOMPARE(ChannelSection(IniFile(DayFile(day_)), "etv").Count(), count);
 }
 
-void ChannelDayTest::readsTheLines()
+void DayFileTest::readsTheEntries_data()
 {
-    folder_->WriteDay(day_, "[etv]\r\n0=4\r\n1=06:00|Terevisioon|Hommik\r\n2=07:00|Pool\r\n4=09:00|Film|Lugu\r\n");
-    const std::vector<ProgrammeLine> expected{
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<ScheduleEntries>("entries");
+
+    const ScheduleEntries all{
         {"06:00", "Terevisioon", "Hommik"}, {"07:00", "Pool", ""}, {"", "", ""}, {"09:00", "Film", "Lugu"}};
-    QCOMPARE(ReadChannelDay(day_, "etv"), expected);
-    QVERIFY(ReadChannelDay(day_.addDays(1), "etv").empty());
+    QTest::newRow("up to the count, a missing key as an empty line") << 10 << all;
+    QTest::newRow("the limit") << 2 << ScheduleEntries(all.begin(), all.begin() + 2);
+    QTest::newRow("limit 0") << 0 << ScheduleEntries();
+    QTest::newRow("negative limit") << -1 << ScheduleEntries();
 }
 
-void ChannelDayTest::channelCodeOfRow()
+void DayFileTest::readsTheEntries()
 {
-    folder_->WriteSettings("[kanalactive]\r\n0=2\r\n1=etv\r\n2=kanal2\r\n");
-    QCOMPARE(ChannelCodeOfRow(2), std::string("kanal2"));
-    QCOMPARE(ChannelCodeOfRow(3), std::string("100"));
+    QFETCH(int, limit);
+    QFETCH(ScheduleEntries, entries);
+    folder_->WriteDay(day_, WithGap);
+    const ChannelSection channel(IniFile(DayFile(day_)), "etv");
+    QCOMPARE(channel.Entries(limit), entries);
+    QCOMPARE(channel.Line(3), std::string());
+    QCOMPARE(channel.Line(2), std::string("07:00|Pool"));
 }
 
-QTEST_APPLESS_MAIN(ChannelDayTest)
+QTEST_APPLESS_MAIN(DayFileTest)
 #include "dayfile.moc"

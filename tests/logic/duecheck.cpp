@@ -1,32 +1,43 @@
 // The minute check with the clock frozen: which minutes a check covers, so
-// a skipped minute still fires, and what never fires.
+// a skipped minute still fires, what never fires, and what the check does
+// to the reminder file.
 #include "data/clock.h"
 #include "data/inifile.h"
 #include "data/paths.h"
 #include "reminders/duecheck.h"
 #include "reminders/reminderfile.h"
 #include "support/onairfiles.h"
+#include "support/plainfiles.h"
+#include "support/refusedwrites.h"
 
 #include <QTest>
 
 #include <optional>
 
 using namespace kavalo;
+using kavalo::testing::CrLf;
+using kavalo::testing::FileBytes;
+using kavalo::testing::PutFile;
 using kavalo::testing::TestProgramFolder;
 
 namespace {
 
-// "hh:mm:ss" on 3 February 2005, or a whole "yyyy-MM-dd hh:mm:ss".
-QDateTime At(const QString& text)
+const QDate Feb3(2005, 2, 3);
+
+QDateTime At(int hour, int minute, int second, QDate date = Feb3)
 {
-    if (text.size() > 8)
-        return QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    return QDateTime(QDate(2005, 2, 3), QTime::fromString(text, QStringLiteral("hh:mm:ss")));
+    return QDateTime(date, QTime(hour, minute, second));
 }
+
+// Checks run at 20:05:30 on 3 February 2005; the program started at 20:05.
+const QDateTime CheckTime = At(20, 5, 30);
+const QDateTime StartTime = At(20, 5, 0);
+
+QByteArray Bytes(const std::string& text) { return QByteArray::fromStdString(text); }
 
 } // namespace
 
-class ReminderDueCheckTest : public QObject {
+class DueCheckTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -39,91 +50,99 @@ private slots:
         folder_.reset();
     }
 
-    void checks_data();
-    void checks();
+    void firesDueReminders_data();
+    void firesDueReminders();
+    void removesWhatFiresFromTheFile_data();
+    void removesWhatFiresFromTheFile();
+    void failedRemovalFiresLater();
     void stampsOfLocalTime();
 
 private:
     std::optional<TestProgramFolder> folder_;
 };
 
-// Reminder k (counted from 1) has the title "Rk" and the k-th stamp. After
-// the checks have run at the given times, fired lists per check the titles
-// fired, and left the stamps still in the file.
-void ReminderDueCheckTest::checks_data()
+// Reminder k (counted from 1) has the title "Rk" and the k-th stamp. The
+// checks run in turn, each at its time; fired holds per check the titles it
+// fired, and left the stamps still in the file after the last.
+void DueCheckTest::firesDueReminders_data()
 {
-    QTest::addColumn<QString>("start");
+    QTest::addColumn<QDateTime>("start");
     QTest::addColumn<QStringList>("stamps");
-    QTest::addColumn<QStringList>("checks");
+    QTest::addColumn<QList<QDateTime>>("checks");
     QTest::addColumn<QStringList>("fired");
     QTest::addColumn<QStringList>("left");
 
     QTest::newRow("one check a minute")
-        << "20:00:05" << QStringList{"20:01:03:02:2005", "20:02:03:02:2005"}
-        << QStringList{"20:01:05", "20:02:05", "20:03:05"} << QStringList{"R1", "R2", ""} << QStringList();
-    QTest::newRow("a skipped minute still fires, once")
-        << "20:00:05" << QStringList{"20:02:03:02:2005", "20:03:03:02:2005"}
-        << QStringList{"20:01:05", "20:03:07", "20:04:07", "20:05:07"} << QStringList{"", "R1,R2", "", ""}
+        << At(20, 0, 5) << QStringList{"20:01:03:02:2005", "20:02:03:02:2005"}
+        << QList<QDateTime>{At(20, 1, 5), At(20, 2, 5), At(20, 3, 5)} << QStringList{"R1", "R2", ""}
         << QStringList();
+    QTest::newRow("a skipped minute still fires, once")
+        << At(20, 0, 5) << QStringList{"20:02:03:02:2005", "20:03:03:02:2005"}
+        << QList<QDateTime>{At(20, 1, 5), At(20, 3, 7), At(20, 4, 7), At(20, 5, 7)}
+        << QStringList{"", "R1,R2", "", ""} << QStringList();
     QTest::newRow("a late timer: two checks in one minute, none in the next")
-        << "20:00:05" << QStringList{"20:02:03:02:2005", "20:03:03:02:2005"}
-        << QStringList{"20:02:01", "20:02:59", "20:04:00"} << QStringList{"R1", "", "R2"} << QStringList();
+        << At(20, 0, 5) << QStringList{"20:02:03:02:2005", "20:03:03:02:2005"}
+        << QList<QDateTime>{At(20, 2, 1), At(20, 2, 59), At(20, 4, 0)} << QStringList{"R1", "", "R2"}
+        << QStringList();
     QTest::newRow("covered minutes fire in file order")
-        << "20:00:00" << QStringList{"20:03:03:02:2005", "20:01:03:02:2005", "20:03:03:02:2005"}
-        << QStringList{"20:03:30"} << QStringList{"R1,R2,R3"} << QStringList();
+        << At(20, 0, 0) << QStringList{"20:03:03:02:2005", "20:01:03:02:2005", "20:03:03:02:2005"}
+        << QList<QDateTime>{At(20, 3, 30)} << QStringList{"R1,R2,R3"} << QStringList();
     QTest::newRow("the minute of the start fires")
-        << "20:00:50" << QStringList{"20:00:03:02:2005"} << QStringList{"20:01:50"} << QStringList{"R1"}
+        << At(20, 0, 50) << QStringList{"20:00:03:02:2005"} << QList<QDateTime>{At(20, 1, 50)} << QStringList{"R1"}
         << QStringList();
     QTest::newRow("a stamp from before the start never fires")
-        << "20:00:30" << QStringList{"19:59:03:02:2005", "19:58:03:02:2005"}
-        << QStringList{"20:01:30", "20:02:30", "20:03:30"} << QStringList{"", "", ""}
+        << At(20, 0, 30) << QStringList{"19:59:03:02:2005", "19:58:03:02:2005"}
+        << QList<QDateTime>{At(20, 1, 30), At(20, 2, 30), At(20, 3, 30)} << QStringList{"", "", ""}
         << QStringList{"19:59:03:02:2005", "19:58:03:02:2005"};
     QTest::newRow("at most five minutes back")
-        << "19:00:00"
+        << At(19, 0, 0)
         << QStringList{"20:14:03:02:2005", "20:15:03:02:2005", "20:10:03:02:2005", "20:20:03:02:2005"}
-        << QStringList{"19:01:00", "20:20:30"} << QStringList{"", "R2,R4"}
+        << QList<QDateTime>{At(19, 1, 0), At(20, 20, 30)} << QStringList{"", "R2,R4"}
         << QStringList{"20:14:03:02:2005", "20:10:03:02:2005"};
     QTest::newRow("a one-digit hour never fires")
-        << "09:00:00" << QStringList{"9:05:03:02:2005", "09:05:3:02:2005"}
-        << QStringList{"09:05:10", "09:06:10"} << QStringList{"", ""}
+        << At(9, 0, 0) << QStringList{"9:05:03:02:2005", "09:05:3:02:2005"}
+        << QList<QDateTime>{At(9, 5, 10), At(9, 6, 10)} << QStringList{"", ""}
         << QStringList{"9:05:03:02:2005", "09:05:3:02:2005"};
     QTest::newRow("a stamp with more to it never fires")
-        << "20:00:00" << QStringList{"20:01:03:02:2005 ", "20:01:03:02:2005:00", "20:01:03:02:05"}
-        << QStringList{"20:01:10"} << QStringList{""}
+        << At(20, 0, 0) << QStringList{"20:01:03:02:2005 ", "20:01:03:02:2005:00", "20:01:03:02:05"}
+        << QList<QDateTime>{At(20, 1, 10)} << QStringList{""}
         << QStringList{"20:01:03:02:2005 ", "20:01:03:02:2005:00", "20:01:03:02:05"};
     QTest::newRow("minutes before midnight are covered after it")
-        << "2005-02-03 23:50:00" << QStringList{"23:59:03:02:2005", "00:00:04:02:2005"}
-        << QStringList{"2005-02-03 23:58:10", "2005-02-04 00:01:10"} << QStringList{"", "R1,R2"}
+        << At(23, 50, 0) << QStringList{"23:59:03:02:2005", "00:00:04:02:2005"}
+        << QList<QDateTime>{At(23, 58, 10), At(0, 1, 10, Feb3.addDays(1))} << QStringList{"", "R1,R2"}
         << QStringList();
     QTest::newRow("clock turned back: the current minute is still checked")
-        << "20:00:00" << QStringList{"20:03:03:02:2005"} << QStringList{"20:10:00", "20:03:20"}
+        << At(20, 0, 0) << QStringList{"20:03:03:02:2005"} << QList<QDateTime>{At(20, 10, 0), At(20, 3, 20)}
         << QStringList{"", "R1"} << QStringList();
 }
 
-void ReminderDueCheckTest::checks()
+void DueCheckTest::firesDueReminders()
 {
-    QFETCH(QString, start);
+    QFETCH(QDateTime, start);
     QFETCH(QStringList, stamps);
-    QFETCH(QStringList, checks);
+    QFETCH(QList<QDateTime>, checks);
     QFETCH(QStringList, fired);
     QFETCH(QStringList, left);
+    QCOMPARE(fired.size(), checks.size());   // the row gives an outcome for each check
 
     for (int k = 0; k < stamps.size(); ++k)
         AppendReminder(QStringLiteral("%1|R%2|kirjeldus|ETV").arg(stamps[k]).arg(k + 1).toStdString());
 
-    ScopedClockForTests clock(At(start));
-    ReminderDueCheck check(At(start));
-    QStringList got;
-    for (const QString& time : checks) {
-        clock.Set(At(time));
+    ScopedClockForTests clock(start);
+    ReminderDueCheck check(start);
+    for (qsizetype i = 0; i < checks.size(); ++i) {
+        clock.Set(checks[i]);
         QStringList titles;
+        QStringList times;
         check.Run([&](const DueReminder& due) {
-            QCOMPARE(due.checkTime, AlertTimeText(At(time)));
             titles << QString::fromStdString(due.title);
+            times << due.checkTime;
         });
-        got << titles.join(',');
+        const QString at = checks[i].toString(u"hh:mm:ss");
+        QVERIFY2(titles.join(',') == fired[i],
+                 qPrintable(QStringLiteral("the check at %1 fired \"%2\"").arg(at, titles.join(','))));
+        QCOMPARE(times, QStringList(titles.size(), AlertTimeText(checks[i])));
     }
-    QCOMPARE(got, fired);
 
     QStringList inFile;
     for (const std::string& entry : ReadReminderEntries())
@@ -131,10 +150,93 @@ void ReminderDueCheckTest::checks()
     QCOMPARE(inFile, left);
 }
 
-// The stamp and the alert's time are the local time's, with leading zeros.
-void ReminderDueCheckTest::stampsOfLocalTime()
+// One check at 20:05:30: the file before and after it, and the titles fired.
+void DueCheckTest::removesWhatFiresFromTheFile_data()
 {
-    const QDateTime time(QDate(2005, 2, 3), QTime(9, 5, 59));
+    QTest::addColumn<QByteArray>("before");   // null: no file
+    QTest::addColumn<QByteArray>("after");    // null: no file
+    QTest::addColumn<QStringList>("fired");
+
+    const char* due1 = "1=20:05:03:02:2005|Esimene|kirjeldus|ETV";
+    const char* later = "2=21:05:03:02:2005|Teine|kirjeldus|ETV";
+    QTest::newRow("entries 1 and 3 due, 2 not")
+        << Bytes(CrLf({"[timers]", "0=3", due1, later, "3=20:05:03:02:2005|Kolmas||TV3"}))
+        << Bytes(CrLf({"[timers]", "0=1", "1=21:05:03:02:2005|Teine|kirjeldus|ETV", "2=0", "3=0"}))
+        << QStringList{"Esimene", "Kolmas"};
+    QTest::newRow("two identical stamps side by side both fire")
+        << Bytes(CrLf({"[timers]", "0=3", "1=20:05:03:02:2005|Sama||ETV", "2=20:05:03:02:2005|Sama||ETV",
+                        "3=21:05:03:02:2005|Teine||ETV"}))
+        << Bytes(CrLf({"[timers]", "0=1", "1=21:05:03:02:2005|Teine||ETV", "2=0", "3=0"}))
+        << QStringList{"Sama", "Sama"};
+    QTest::newRow("the only reminder fires")
+        << Bytes(CrLf({"[timers]", "0=1", due1})) << Bytes(CrLf({"[timers]", "0=0", "1=0"}))
+        << QStringList{"Esimene"};
+    QTest::newRow("a count that is not a number fires nothing")
+        << Bytes(CrLf({"[timers]", "0=üks", due1})) << Bytes(CrLf({"[timers]", "0=üks", due1})) << QStringList();
+    QTest::newRow("a one-digit hour, an empty stamp and another day stay")
+        << Bytes(CrLf({"[timers]", "0=3", "1=9:05:03:02:2005|Yks||ETV", "2=::::|Tyhi||ETV",
+                        "3=20:05:04:02:2005|Homme||ETV"}))
+        << Bytes(CrLf({"[timers]", "0=3", "1=9:05:03:02:2005|Yks||ETV", "2=::::|Tyhi||ETV",
+                        "3=20:05:04:02:2005|Homme||ETV"}))
+        << QStringList();
+    QTest::newRow("an entry with fewer fields fires and goes")
+        << Bytes(CrLf({"[timers]", "0=2", "1=20:05:03:02:2005|Poolik", "2=20:05:03:02:2005"}))
+        << Bytes(CrLf({"[timers]", "0=0", "1=0", "2=0"})) << QStringList{"Poolik", ""};
+    QTest::newRow("no file") << QByteArray() << QByteArray() << QStringList();
+}
+
+void DueCheckTest::removesWhatFiresFromTheFile()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    QFETCH(QStringList, fired);
+    if (!before.isNull())
+        PutFile(ReminderFile(), before.toStdString());
+
+    ScopedClockForTests clock(CheckTime);
+    ReminderDueCheck check(StartTime);
+    QStringList got;
+    check.Run([&](const DueReminder& due) {
+        QCOMPARE(due.checkTime, QStringLiteral("20:05 03.02.2005"));
+        got << QString::fromStdString(due.title);
+    });
+    QCOMPARE(got, fired);
+    const std::optional<std::string> content = FileBytes(ReminderFile());
+    QCOMPARE(content.has_value(), !after.isNull());
+    QCOMPARE(QByteArray::fromStdString(content.value_or("")), after);
+}
+
+// A removal that fails shows nothing; the next check, once the file can be
+// written again, fires the reminder exactly once.
+void DueCheckTest::failedRemovalFiresLater()
+{
+    const std::string before =
+        CrLf({"[timers]", "0=2", "1=20:05:03:02:2005|Esimene||ETV", "2=20:05:03:02:2005|Teine||ETV"});
+    PutFile(ReminderFile(), before);
+    ScopedClockForTests clock(CheckTime);
+    ReminderDueCheck check(StartTime);
+    QStringList fired;
+    const auto alert = [&](const DueReminder& due) { fired << QString::fromStdString(due.title); };
+
+    {
+        ScopedRefusedFileWrites refused;
+        QVERIFY_THROWS_EXCEPTION(IniWriteError, check.Run(alert));
+    }
+    QCOMPARE(fired, QStringList());
+    QCOMPARE(FileBytes(ReminderFile()).value_or(""), before);
+
+    clock.Set(CheckTime.addSecs(60));
+    check.Run(alert);
+    QCOMPARE(fired, (QStringList{"Esimene", "Teine"}));
+    check.Run(alert);
+    QCOMPARE(fired.size(), 2);
+    QCOMPARE(ReadReminderCount(), 0);
+}
+
+// The stamp and the alert's time are the local time's, with leading zeros.
+void DueCheckTest::stampsOfLocalTime()
+{
+    const QDateTime time(Feb3, QTime(9, 5, 59));
     QCOMPARE(DueStamp(time), "09:05:03:02:2005");
     QCOMPARE(AlertTimeText(time), QStringLiteral("09:05 03.02.2005"));
     ReminderDueCheck check(time.addSecs(-3600));
@@ -144,5 +246,5 @@ void ReminderDueCheckTest::stampsOfLocalTime()
     QCOMPARE(check.StampsToCover(time).front(), "09:00:03:02:2005");
 }
 
-QTEST_GUILESS_MAIN(ReminderDueCheckTest)
+QTEST_GUILESS_MAIN(DueCheckTest)
 #include "duecheck.moc"
