@@ -6,6 +6,7 @@
 
 #include "data/inifile.h"
 
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,12 @@ struct ScheduleEntry {
     std::string title;
     std::string description;   // may be empty
     bool operator==(const ScheduleEntry&) const = default;
+};
+
+// A schedule entry that lacks a field its reader needs.
+class MalformedEntryError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
 };
 
 // The entry of a line split at "|": its first three fields, unchanged.

@@ -3,19 +3,12 @@
 #include "data/dayfile.h"
 
 #include <optional>
-#include <stdexcept>
 #include <string>
 
 namespace kavalo {
 
 // The main window has at most this many rows.
 inline constexpr int RowSlots = 53;
-
-// A schedule entry that lacks a field the scan needs.
-class MalformedEntryError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // The record of the entry scanned last, so the one before an entry that has
 // not started is at hand. One record serves a whole run of the rows and
