@@ -5,13 +5,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <optional>
 #include <string>
 
-#include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
