@@ -6,8 +6,9 @@
 //   onair_qsettings   the same reads through QSettings in INI format (c)
 //   onair_reads_just_written
 //                     (b) right after the day file was stored, as after a
-//                     download: the file is younger than the cache's racy
-//                     window, so reads compare its bytes
+//                     download: the first read parses the new file, and as
+//                     it is younger than the cache's racy window, later
+//                     reads compare its bytes
 //
 // The day file and the settings file are backdated, as files stored a while
 // ago are; the cache trusts a file's stamp only once it is old enough.
@@ -16,6 +17,7 @@
 #include "data/broadcast.h"
 #include "data/fields.h"
 #include "data/inifile.h"
+#include "data/inikeys.h"
 #include "data/paths.h"
 #include "large_dayfile.h"
 
@@ -77,15 +79,17 @@ void Backdate(const std::filesystem::path& file)
 std::vector<Read> OnAirReads(const IniFile& settings, const IniFile& day)
 {
     std::vector<Read> reads;
-    reads.push_back({Which::Settings, "kanalactive", "0", "47", true});
-    reads.push_back({Which::Settings, "kanalactive", "0", "28", true});
-    const int rows = settings.ReadInteger("kanalactive", "0", 47);
+    const std::string chosen(ChosenChannelsSection);
+    const std::string count0(CountKey);
+    reads.push_back({Which::Settings, chosen, count0, "47", true});
+    reads.push_back({Which::Settings, chosen, count0, "28", true});
+    const int rows = settings.ReadInteger(chosen, count0, 47);
     for (int i = 1; i <= rows && i <= 53; ++i) {
-        const std::string code = settings.ReadString("kanalactive", std::to_string(i), "100");
-        reads.push_back({Which::Settings, "kanalactive", std::to_string(i), "100", false});
-        reads.push_back({Which::Settings, "kanalinimed", code, code, false});
-        reads.push_back({Which::Day, code, "0", "0", true});
-        const int count = day.ReadInteger(code, "0", 0);
+        const std::string code = settings.ReadString(chosen, std::to_string(i), "100");
+        reads.push_back({Which::Settings, chosen, std::to_string(i), "100", false});
+        reads.push_back({Which::Settings, std::string(ChannelNamesSection), code, code, false});
+        reads.push_back({Which::Day, code, count0, "0", true});
+        const int count = day.ReadInteger(code, count0, 0);
         for (int k = 1; k <= count; ++k) {
             reads.push_back({Which::Day, code, std::to_string(k), "", false});
             const std::vector<std::string> fields = SplitFields(day.ReadString(code, std::to_string(k), ""), '|');
@@ -118,7 +122,7 @@ void parse_cold(benchmark::State& state)
     const IniFile day(TheFiles().day);
     for (auto _ : state) {
         IniFile::ForgetCachedFilesForTests();
-        benchmark::DoNotOptimize(day.ReadInteger("info", "0", 0));
+        benchmark::DoNotOptimize(day.ReadInteger(DayInfoSection, CountKey, 0));
     }
 }
 

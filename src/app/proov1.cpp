@@ -2,6 +2,7 @@
 
 #include "data/clock.h"
 #include "data/inifile.h"
+#include "data/inikeys.h"
 #include "data/paths.h"
 #include "onair/onairrows.h"
 #include "reminders/duecheck.h"
@@ -107,7 +108,7 @@ void TForm1::FormCreate()
 void TForm1::FormDestroy()
 {
     // One replacement of the file: either the whole position is stored or none.
-    StorePlace("lasttop", "lastleft", "laius");
+    StorePlace(MainTopKey, MainLeftKey, MainWidthKey);
 }
 
 void TForm1::FormResize()
@@ -140,10 +141,10 @@ void TForm1::ApplyWindowSettings()
 {
     const IniFile settings(SettingsFile());
 
-    setFixedWidth(std::clamp(settings.ReadInteger("seaded", "laius", 200), 0, QWIDGETSIZE_MAX));
-    move(settings.ReadInteger("seaded", "lastleft", 200), settings.ReadInteger("seaded", "lasttop", 200));
+    setFixedWidth(std::clamp(settings.ReadInteger(SettingsSection, MainWidthKey, 200), 0, QWIDGETSIZE_MAX));
+    move(settings.ReadInteger(SettingsSection, MainLeftKey, 200), settings.ReadInteger(SettingsSection, MainTopKey, 200));
 
-    const int onTop = settings.ReadInteger("seaded", "aontop", 0);
+    const int onTop = settings.ReadInteger(SettingsSection, AlwaysOnTopKey, 0);
     if ((onTop == 1 || onTop == 0) && windowFlags().testFlag(Qt::WindowStaysOnTopHint) != (onTop == 1)) {
         // A flag change takes the window off the screen; put it back.
         const bool wasVisible = isVisible();
@@ -153,13 +154,13 @@ void TForm1::ApplyWindowSettings()
     }
 
     HideTaskbarButton(this);
-    if (settings.ReadInteger("seaded", "startmin", 0) == 1) {
+    if (settings.ReadInteger(SettingsSection, StartInTrayKey, 0) == 1) {
         // Into the tray: hidden, no taskbar button, minimised.
         hide();
         setWindowState(windowState() | Qt::WindowMinimized);
     }
 
-    ApplyBalloonPlacement(bc1, settings.ReadInteger("seaded", "b1tyyp", 1));
+    ApplyBalloonPlacement(bc1, settings.ReadInteger(SettingsSection, MainBalloonCornerKey, 1));
 }
 
 void TForm1::LayoutCaptionButtons()
@@ -208,7 +209,7 @@ void TForm1::LabelsClick(EllipsLabel* Sender)
     if (row < 1 || row > RowSlots || !TitleLabels[row])
         return;
     EllipsLabel* title = TitleLabels[row];
-    ShowDetailsBalloon(bc1, "b1reapikkus", title->Text(), title->Hint());
+    ShowDetailsBalloon(bc1, MainBalloonLineLengthKey, title->Text(), title->Hint());
 }
 
 // ---- Application activation ----

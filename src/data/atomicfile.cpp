@@ -1,7 +1,5 @@
 #include "data/atomicfile.h"
 
-#include "data/inifile.h"
-
 #include <cerrno>
 #include <cstring>
 
@@ -156,7 +154,6 @@ void ReplaceFileAtomically(const std::filesystem::path& file, std::string_view c
         ::unlink(temporary.c_str());
         Refused(file, error);
     }
-    NoteFileReplaced(file, std::string(content));
 }
 
 } // namespace kavalo

@@ -8,7 +8,8 @@
 
 namespace kavalo {
 
-// A file the file system refused to write; what() names the file.
+// A file the file system refused to write; what() names the file. The one
+// error of a refused write, also of the INI layer (IniWriteError there).
 class FileWriteError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -29,7 +30,7 @@ bool FileHolds(const std::filesystem::path& file, std::string_view content);
 // Writes the bytes to a temporary file in the same folder, flushes it to disk
 // and renames it over the file, so a reader sees the old or the new content
 // and never a part. Raises FileWriteError and leaves the old file whole when
-// anything fails.
+// anything fails. It knows nothing of what the bytes mean.
 void ReplaceFileAtomically(const std::filesystem::path& file, std::string_view content);
 
 } // namespace kavalo

@@ -2,6 +2,8 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QTime>
+#include <optional>
 #include <string_view>
 
 namespace kavalo {
@@ -17,9 +19,17 @@ QDate BroadcastDate(int cutoffHour);
 // key taken together come from one reading.
 QDate BroadcastDate(const QDateTime& now, int cutoffHour);
 
-// Orders "hh:nn" within a broadcast day: hours 00 to 04 count as 24 to 28, so
-// 23:59 gives 2359 and 00:30 gives 2430. Raises ConvertError when a part of
-// the time is not a whole number.
+// Orders "hh:nn" within a broadcast day: hour x 100 + minute, the hours 00
+// to 04 counting as 24 to 28, so 23:59 gives 2359, 00:30 gives 2430 and
+// 20:5 is 20:05. The hour reads as a whole number (a leading blank and hex
+// allowed), the minute must be decimal digits only, and text after a second
+// ":" is ignored. Raises ConvertError when the time does not read so.
 int BroadcastTimeKey(std::string_view time);
+
+// The same, giving nothing where BroadcastTimeKey raises.
+std::optional<int> ParseBroadcastTimeKey(std::string_view time);
+
+// The key of a clock time.
+int BroadcastTimeKey(QTime time);
 
 } // namespace kavalo

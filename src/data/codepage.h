@@ -6,6 +6,10 @@
 
 namespace kavalo {
 
+// Whether the bytes are well-formed UTF-8: no overlong form, no surrogate,
+// nothing above U+10FFFF, no sequence cut short.
+bool IsValidUtf8(std::string_view bytes);
+
 // Bytes from a file as text for a widget: valid UTF-8 that holds non-ASCII
 // bytes is UTF-8, anything else is Windows-1257, the Estonian ANSI code page.
 QString DecodeText(std::string_view bytes);

@@ -1,17 +1,15 @@
 #pragma once
 
+#include "data/atomicfile.h"
+
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
 namespace kavalo {
 
 // A write that the file system refused; what() names the file.
-class IniWriteError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+using IniWriteError = FileWriteError;
 
 // Windows private-profile files, byte for byte. Every call is complete when it
 // returns: reads see the latest write of anyone, and writes replace the file
@@ -50,12 +48,5 @@ private:
     std::string content_;
     std::string readError_;   // the file is there but could not be read
 };
-
-// The content with one key written as a Windows private-profile write would.
-std::string WithIniValue(std::string content, std::string_view section, std::string_view key,
-                         std::string_view value);
-
-// Tells the parse cache the program itself has just replaced a file.
-void NoteFileReplaced(const std::filesystem::path& file, std::string content);
 
 } // namespace kavalo

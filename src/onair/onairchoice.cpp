@@ -2,27 +2,26 @@
 
 #include "data/broadcast.h"
 #include "data/clock.h"
-#include "data/fields.h"
 #include "data/inifile.h"
+#include "data/inikeys.h"
 #include "data/paths.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace kavalo {
 namespace {
 
 int RowCount(int def)
 {
-    const int count = IniFile(SettingsFile()).ReadInteger("kanalactive", "0", def);
+    const int count = IniFile(SettingsFile()).ReadInteger(ChosenChannelsSection, CountKey, def);
     return std::clamp(count, 0, RowSlots);
 }
 
-const std::string& Field(const std::vector<std::string>& fields, std::size_t index, const std::string& entry)
+// Raises unless the line holds at least `fields` of an entry's fields.
+void RequireFields(const std::string& line, int fields)
 {
-    if (index >= fields.size())
-        throw MalformedEntryError("'" + entry + "' is not a complete schedule entry");
-    return fields[index];
+    if (ScheduleFieldCount(line) < fields)
+        throw MalformedEntryError("'" + line + "' is not a complete schedule entry");
 }
 
 } // namespace
@@ -30,23 +29,23 @@ const std::string& Field(const std::vector<std::string>& fields, std::size_t ind
 int OnAirRowsToBuild() { return RowCount(47); }
 int OnAirRowsToSize() { return RowCount(28); }
 
-void ChooseOnAirRow(int row, OnAirRecord& record, OnAirRowTexts& texts)
+void ChooseOnAirRow(int row, ScheduleEntry& record, OnAirRowTexts& texts)
 {
     // One reading of the clock for both the day and the minute.
     const QDateTime now = Now();
     const QDate date = BroadcastDate(now, OnAirCutoffHour);
-    const int nowKey = BroadcastTimeKey(now.toString(u"hh:mm").toStdString());
+    const int nowKey = BroadcastTimeKey(now.time());
 
     const IniFile settings(SettingsFile());
-    const std::string code = settings.ReadString("kanalactive", std::to_string(row), "100");
-    const std::string name = settings.ReadString("kanalinimed", code, code);
+    const std::string code = settings.ReadString(ChosenChannelsSection, std::to_string(row), "100");
+    const std::string name = settings.ReadString(ChannelNamesSection, code, code);
 
-    const IniFile day(DayFile(date));
-    const int count = day.ReadInteger(code, "0", 0);
+    const ChannelSection channel(IniFile(DayFile(date)), code);
+    const int count = channel.Count();
     for (int k = 1; k <= count; ++k) {
-        const std::string entry = day.ReadString(code, std::to_string(k), "");
-        std::vector<std::string> fields = SplitFields(entry, '|');
-        if (BroadcastTimeKey(fields[0]) > nowKey) {
+        const std::string line = channel.Line(k);
+        ScheduleEntry entry = ParseScheduleEntry(line);
+        if (BroadcastTimeKey(entry.time) > nowKey) {
             // Not started yet: the entry before it is on air, if there is one.
             texts.name = name;
             if (k == 1) {
@@ -62,14 +61,14 @@ void ChooseOnAirRow(int row, OnAirRecord& record, OnAirRowTexts& texts)
         }
         if (k == count) {
             texts.name = name;
-            texts.time = fields[0];
-            texts.title = Field(fields, 1, entry);
-            texts.hint = Field(fields, 2, entry);
+            texts.time = entry.time;
+            RequireFields(line, 2);
+            texts.title = entry.title;
+            RequireFields(line, 3);
+            texts.hint = entry.description;
         }
-        Field(fields, 2, entry);   // all three are needed from here on
-        record.time = std::move(fields[0]);
-        record.title = std::move(fields[1]);
-        record.description = std::move(fields[2]);
+        RequireFields(line, 3);   // all three are needed from here on
+        record = std::move(entry);
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "data/dayfile.h"
+
 #include <optional>
-#include <stdexcept>
 #include <string>
 
 namespace kavalo {
@@ -9,19 +10,10 @@ namespace kavalo {
 // The main window has at most this many rows.
 inline constexpr int RowSlots = 53;
 
-// A schedule entry that lacks a field the scan needs.
-class MalformedEntryError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// The fields of the entry scanned last, so the one before an entry that has
-// not started is at hand. One record serves a whole run of the rows.
-struct OnAirRecord {
-    std::string time = "a";
-    std::string title = "a";
-    std::string description = "a";
-};
+// The record of the entry scanned last, so the one before an entry that has
+// not started is at hand. One record serves a whole run of the rows and
+// starts as the pieces of "a:a:a".
+inline const ScheduleEntry FirstOnAirRecord{"a", "a", "a"};
 
 // What a row shows, as bytes of the files. A text not set stays as the new
 // control had it: empty.
@@ -48,6 +40,6 @@ int OnAirRowsToSize();
 // of the broadcast date (new day at 05:00). Fills `texts` as it decides, so
 // when a malformed entry raises ConvertError or MalformedEntryError, `texts`
 // holds what was set before.
-void ChooseOnAirRow(int row, OnAirRecord& record, OnAirRowTexts& texts);
+void ChooseOnAirRow(int row, ScheduleEntry& record, OnAirRowTexts& texts);
 
 } // namespace kavalo

@@ -88,7 +88,7 @@ void ShowRowTexts(int row, const OnAirRowTexts& texts)
 void BuildOnAirRows(const OnAirRowsWindow& into)
 {
     const int rows = OnAirRowsToBuild();
-    OnAirRecord record;
+    ScheduleEntry record = FirstOnAirRecord;
 
     into.window.SizeForRows(OnAirRowsToSize());
 

@@ -12,7 +12,7 @@ std::string Key(int position) { return std::to_string(position); }
 
 int CountIn(const IniFile& file)
 {
-    const int count = file.ReadInteger(ReminderSection, "0", 0);
+    const int count = file.ReadInteger(ReminderSection, CountKey, 0);
     return std::clamp(count, 0, MaxReminders);
 }
 
@@ -41,7 +41,7 @@ void AppendReminder(std::string_view entry)
     // Entry and count in one replacement, so a failed write adds nothing.
     IniBatch batch(file);
     batch.WriteString(ReminderSection, Key(count + 1), entry);
-    batch.WriteInteger(ReminderSection, "0", count + 1);
+    batch.WriteInteger(ReminderSection, CountKey, count + 1);
     batch.Commit();
 }
 
@@ -55,9 +55,9 @@ bool RemoveReminder(int position)
     // can leave the old list or the new one, never a half-shifted one.
     IniBatch batch(file);
     for (int k = position; k < count; ++k)
-        batch.WriteString(ReminderSection, Key(k), file.ReadString(ReminderSection, Key(k + 1), "0"));
-    batch.WriteString(ReminderSection, Key(count), "0");
-    batch.WriteInteger(ReminderSection, "0", count - 1);
+        batch.WriteString(ReminderSection, Key(k), file.ReadString(ReminderSection, Key(k + 1), UnusedSlotValue));
+    batch.WriteString(ReminderSection, Key(count), UnusedSlotValue);
+    batch.WriteInteger(ReminderSection, CountKey, count - 1);
     batch.Commit();
     return true;
 }

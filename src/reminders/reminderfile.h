@@ -1,16 +1,17 @@
 #pragma once
 
+// The reminder file (timers.ini): section "timers", the count under "0" and
+// one entry "hh:nn:dd:mm:yyyy|title|description|channel" under each of "1" to
+// the count, in the order they were added.
+
+#include "data/inikeys.h"
+
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace kavalo {
-
-// The reminder file (timers.ini): section "timers", the count under "0" and
-// one entry "hh:nn:dd:mm:yyyy|title|description|channel" under each of "1" to
-// the count, in the order they were added.
-inline constexpr std::string_view ReminderSection = "timers";
 
 // A hand-edited count of two billion must not stall every minute's check,
 // so no position above this is ever looked at.

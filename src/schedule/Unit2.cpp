@@ -4,6 +4,7 @@
 #include "data/clock.h"
 #include "data/codepage.h"
 #include "data/inifile.h"
+#include "data/inikeys.h"
 #include "data/paths.h"
 #include "schedule/detailsballoon.h"
 #include "ui/messages.h"
@@ -72,14 +73,14 @@ TForm2::~TForm2()
 void TForm2::FormCreate()
 {
     const IniFile settings(SettingsFile());
-    resize(settings.ReadInteger("seaded", "f2laius", 200), height());
-    move(settings.ReadInteger("seaded", "f2lastleft", 200), settings.ReadInteger("seaded", "f2lasttop", 200));
-    ApplyBalloonPlacement(bc1, settings.ReadInteger("seaded", "b2tyyp", 1));
+    resize(settings.ReadInteger(SettingsSection, DayWidthKey, 200), height());
+    move(settings.ReadInteger(SettingsSection, DayLeftKey, 200), settings.ReadInteger(SettingsSection, DayTopKey, 200));
+    ApplyBalloonPlacement(bc1, settings.ReadInteger(SettingsSection, DayBalloonCornerKey, 1));
 }
 
 void TForm2::FormDestroy() { StoreGeometry(); }
 
-void TForm2::StoreGeometry() { StorePlace("f2lasttop", "f2lastleft", "f2laius"); }
+void TForm2::StoreGeometry() { StorePlace(DayTopKey, DayLeftKey, DayWidthKey); }
 
 void TForm2::FormClose()
 {
@@ -116,10 +117,10 @@ void TForm2::LabelsaadeClick(QObject* Sender)
     EllipsLabel* label = row ? ScheduleTitleLabels[row] : nullptr;
     if (!label)
         return;
-    ShowDetailsBalloon(bc1, "b2reapikkus", label->Text(), label->Hint());
+    ShowDetailsBalloon(bc1, DayBalloonLineLengthKey, label->Text(), label->Hint());
 }
 
-void TForm2::BuildScheduleRows(const std::vector<ProgrammeLine>& programmes, ScheduleMark mark)
+void TForm2::BuildScheduleRows(const std::vector<ScheduleEntry>& programmes, ScheduleMark mark)
 {
     const int count = std::min(static_cast<int>(programmes.size()), ScheduleRowCapacity);
     SizeForRows(count);
@@ -128,7 +129,7 @@ void TForm2::BuildScheduleRows(const std::vector<ProgrammeLine>& programmes, Sch
     QFont labelFont = font();
     labelFont.setPointSize(8);
     for (int i = 1; i <= count; ++i) {
-        const ProgrammeLine& programme = programmes[static_cast<std::size_t>(i - 1)];
+        const ScheduleEntry& programme = programmes[static_cast<std::size_t>(i - 1)];
         const int top = SkinRowTop(i);
 
         auto* image = new SkinPicture(this);
@@ -206,12 +207,12 @@ void ShowDaySchedule(int row, const QString& displayName)
     TForm2& window = RenewDaySchedule();
     window.setWindowTitle(displayName);
 
-    const std::vector<ProgrammeLine> programmes = ReadChannelDay(date, ChannelCodeOfRow(row));
+    const std::vector<ScheduleEntry> programmes = ReadChannelDay(date, ChannelCodeOfRow(row));
     if (programmes.empty())
         return;
     std::vector<std::string> startTimes;
     startTimes.reserve(programmes.size());
-    for (const ProgrammeLine& programme : programmes)
+    for (const ScheduleEntry& programme : programmes)
         startTimes.push_back(programme.time);
     window.BuildScheduleRows(programmes, OnAirMark(startTimes, Now().time()));
 }

@@ -46,7 +46,7 @@ public:
 
     // Sizes the frame for the programmes, makes their rows, colours the mark
     // and shows the window.
-    void BuildScheduleRows(const std::vector<ProgrammeLine>& programmes, ScheduleMark mark);
+    void BuildScheduleRows(const std::vector<ScheduleEntry>& programmes, ScheduleMark mark);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -1,6 +1,7 @@
 #include "schedule/detailsballoon.h"
 
 #include "data/inifile.h"
+#include "data/inikeys.h"
 #include "data/paths.h"
 #include "schedule/descriptionwrap.h"
 
@@ -13,7 +14,7 @@ int CloseAllBalloons() { return BalloonTip::CloseAll(); }
 BalloonTip* ShowDetailsBalloon(BalloonControl& balloon, std::string_view lineLengthKey,
                                const QString& title, const QString& description)
 {
-    const int lineLength = IniFile(SettingsFile()).ReadInteger("seaded", lineLengthKey, 100);
+    const int lineLength = IniFile(SettingsFile()).ReadInteger(SettingsSection, lineLengthKey, 100);
     const QPoint pointer = QCursor::pos();
     CloseAllBalloons();
     balloon.PixelCoordinateX = pointer.x();

@@ -15,11 +15,10 @@ struct ScheduleMark {
     bool operator==(const ScheduleMark&) const = default;
 };
 
-// The first programme, in file order, that starts at or after the current
-// minute (hours 00 to 04 counting as 24 to 28) is k. The programme before it,
-// k - 1, is on air and red when 2 <= k <= count - 1; in every other case the
-// last row is green. A start time that does not read as "h:m" never counts.
-// No programmes give no mark.
+// The first programme, in file order, whose BroadcastTimeKey is at or after
+// the current minute's is k. The programme before it, k - 1, is on air and
+// red when 2 <= k <= count - 1; in every other case the last row is green. A
+// start time that has no key never counts. No programmes give no mark.
 ScheduleMark OnAirMark(const std::vector<std::string>& startTimes, QTime now);
 
 } // namespace kavalo

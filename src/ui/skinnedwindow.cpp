@@ -1,6 +1,7 @@
 #include "ui/skinnedwindow.h"
 
 #include "data/inifile.h"
+#include "data/inikeys.h"
 #include "data/paths.h"
 #include "ui/desktop.h"
 #include "ui/skin.h"
@@ -44,9 +45,9 @@ void SkinnedWindow::StorePlace(std::string_view topKey, std::string_view leftKey
     // Qt's idea of the place may lag behind the window manager's.
     SyncWindowPosition(this);
     IniBatch settings{IniFile(SettingsFile())};
-    settings.WriteInteger("seaded", topKey, y());
-    settings.WriteInteger("seaded", leftKey, x());
-    settings.WriteInteger("seaded", widthKey, width());
+    settings.WriteInteger(SettingsSection, topKey, y());
+    settings.WriteInteger(SettingsSection, leftKey, x());
+    settings.WriteInteger(SettingsSection, widthKey, width());
     settings.Commit();
 }
 

@@ -4,6 +4,7 @@
 #include "data/broadcast.h"
 #include "data/clock.h"
 #include "data/inifile.h"
+#include "data/inikeys.h"
 #include "data/paths.h"
 #include "ui/messages.h"
 #include "update/daytext.h"
@@ -38,7 +39,7 @@ void EnsureDataFolder()
     }
 }
 
-int UpdatePrompt() { return IniFile(SettingsFile()).ReadInteger("seaded", "updateprompt", 0); }
+int UpdatePrompt() { return IniFile(SettingsFile()).ReadInteger(SettingsSection, UpdatePromptKey, 0); }
 
 } // namespace
 
@@ -103,7 +104,7 @@ void ScheduleUpdate::CheckScheduleAtStartup()
 {
     const QDate date = BroadcastDate(ScheduleCutoffHour);
     const int prompt = UpdatePrompt();
-    if (IniFile(DayFile(date)).ReadInteger("info", "olemas", 0) == 0)
+    if (IniFile(DayFile(date)).ReadInteger(DayInfoSection, PresenceKey, 0) == 0)
         OfferScheduleDownload(prompt);
     Call(hooks_.BuildOnAirRows);
 }
@@ -114,7 +115,7 @@ void ScheduleUpdate::Timer2Timer()
     // fetched, and from then on the two are the same.
     const QDateTime now = Now();
     const int prompt = UpdatePrompt();
-    if (IniFile(DayFile(now.date())).ReadString("info", "olemas", "x") == "x" && now.time().hour() > 4)
+    if (IniFile(DayFile(now.date())).ReadString(DayInfoSection, PresenceKey, "x") == "x" && now.time().hour() > 4)
         OfferScheduleDownload(prompt);
     Call(hooks_.BuildOnAirRows);
 }

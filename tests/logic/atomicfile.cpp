@@ -49,7 +49,7 @@ private slots:
         QCOMPARE(ModeOf(folder_ / "fresh.ini"), mode_t(0644));
     }
 
-    void fileHolds_data()
+    void comparesAFileWithBytes_data()
     {
         QTest::addColumn<QByteArray>("onDisk");   // null: no file
         QTest::addColumn<QByteArray>("compared");
@@ -66,7 +66,7 @@ private slots:
         QTest::newRow("large, last byte differs") << big << QByteArray(big).replace(big.size() - 1, 1, "y") << false;
     }
 
-    void fileHolds()
+    void comparesAFileWithBytes()
     {
         QFETCH(QByteArray, onDisk);
         QFETCH(QByteArray, compared);
@@ -77,7 +77,7 @@ private slots:
         QCOMPARE(FileHolds(file, std::string_view(compared.constData(), compared.size())), holds);
     }
 
-    void readingWhatIsNoFile()
+    void readsWhatIsNoFile()
     {
         QCOMPARE(ReadFileForRewrite(folder_ / "missing.ini"), std::optional<std::string>());
         PutFile(folder_ / "plain", "x");

@@ -4,6 +4,7 @@
 
 #include <QTest>
 
+#include <optional>
 #include <string>
 
 using namespace kavalo;
@@ -12,7 +13,7 @@ class BroadcastTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void date_data()
+    void choosesTheBroadcastDate_data()
     {
         QTest::addColumn<QDateTime>("now");
         QTest::addColumn<int>("cutoff");
@@ -30,7 +31,7 @@ private slots:
         QTest::newRow("leap day") << QDateTime(QDate(2004, 3, 1), QTime(1, 0)) << ScheduleCutoffHour << QDate(2004, 2, 29);
     }
 
-    void date()
+    void choosesTheBroadcastDate()
     {
         QFETCH(QDateTime, now);
         QFETCH(int, cutoff);
@@ -39,7 +40,7 @@ private slots:
         QCOMPARE(BroadcastDate(cutoff), expected);
     }
 
-    void timeKey_data()
+    void keysATime_data()
     {
         QTest::addColumn<QByteArray>("time");
         QTest::addColumn<int>("key");
@@ -54,23 +55,60 @@ private slots:
         QTest::newRow("leading blank") << QByteArray(" 8:05") << 805;
         QTest::newRow("further parts ignored") << QByteArray("20:05:17") << 2005;
         QTest::newRow("hex hour, as the integer read") << QByteArray("$A:00") << 1000;
+        QTest::newRow("one-digit minute") << QByteArray("20:5") << 2005;
+        QTest::newRow("leading zeros in the minute") << QByteArray("20:005") << 2005;
+        QTest::newRow("one-digit minute after midnight") << QByteArray("0:7") << 2407;
     }
 
-    void timeKey()
+    void keysATime()
     {
         QFETCH(QByteArray, time);
         QFETCH(int, key);
         QCOMPARE(BroadcastTimeKey(time.toStdString()), key);
+        QCOMPARE(ParseBroadcastTimeKey(time.toStdString()), std::optional<int>(key));
     }
 
-    void timeKeyOrdersTheBroadcastDay()
+    void keysOrderTheBroadcastDay_data()
     {
-        const char* times[] = {"05:00", "06:00", "12:30", "23:59", "00:00", "00:30", "04:59"};
-        for (std::size_t i = 1; i < std::size(times); ++i)
-            QVERIFY2(BroadcastTimeKey(times[i - 1]) < BroadcastTimeKey(times[i]), times[i]);
+        QTest::addColumn<QByteArray>("earlier");
+        QTest::addColumn<QByteArray>("later");
+
+        QTest::newRow("05:00 before 06:00") << QByteArray("05:00") << QByteArray("06:00");
+        QTest::newRow("06:00 before 12:30") << QByteArray("06:00") << QByteArray("12:30");
+        QTest::newRow("12:30 before 23:59") << QByteArray("12:30") << QByteArray("23:59");
+        QTest::newRow("23:59 before 00:00") << QByteArray("23:59") << QByteArray("00:00");
+        QTest::newRow("00:00 before 00:30") << QByteArray("00:00") << QByteArray("00:30");
+        QTest::newRow("00:30 before 04:59") << QByteArray("00:30") << QByteArray("04:59");
+        QTest::newRow("the morning before 20:5") << QByteArray("05:00") << QByteArray("20:5");
+        QTest::newRow("20:5 before 20:10") << QByteArray("20:5") << QByteArray("20:10");
     }
 
-    void timeKeyRaises_data()
+    void keysOrderTheBroadcastDay()
+    {
+        QFETCH(QByteArray, earlier);
+        QFETCH(QByteArray, later);
+        QVERIFY(BroadcastTimeKey(earlier.toStdString()) < BroadcastTimeKey(later.toStdString()));
+    }
+
+    void keysAClockTime_data()
+    {
+        QTest::addColumn<QTime>("time");
+        QTest::addColumn<QByteArray>("written");
+
+        QTest::newRow("evening") << QTime(20, 5) << QByteArray("20:05");
+        QTest::newRow("midnight") << QTime(0, 0) << QByteArray("00:00");
+        QTest::newRow("04:59") << QTime(4, 59, 59) << QByteArray("04:59");
+        QTest::newRow("05:00") << QTime(5, 0) << QByteArray("05:00");
+    }
+
+    void keysAClockTime()
+    {
+        QFETCH(QTime, time);
+        QFETCH(QByteArray, written);
+        QCOMPARE(BroadcastTimeKey(time), BroadcastTimeKey(written.toStdString()));
+    }
+
+    void refusesAMalformedTime_data()
     {
         QTest::addColumn<QByteArray>("time");
         QTest::addColumn<QString>("message");
@@ -84,9 +122,14 @@ private slots:
         QTest::newRow("empty minute") << QByteArray("08:") << "'' is not a valid integer value";
         QTest::newRow("no minute part") << QByteArray("08") << "'08' is not a valid time";
         QTest::newRow("key out of range") << QByteArray("99999999:00") << "'9999999900' is not a valid integer value";
+        QTest::newRow("minute out of range")
+            << QByteArray("20:99999999999") << "'2099999999999' is not a valid integer value";
+        QTest::newRow("signed minute") << QByteArray("08:+30") << "'8+30' is not a valid integer value";
+        QTest::newRow("hex minute") << QByteArray("08:$1E") << "'8$1E' is not a valid integer value";
+        QTest::newRow("blank after the minute") << QByteArray("08:30 ") << "'830 ' is not a valid integer value";
     }
 
-    void timeKeyRaises()
+    void refusesAMalformedTime()
     {
         QFETCH(QByteArray, time);
         QFETCH(QString, message);
@@ -97,6 +140,7 @@ private slots:
             const std::runtime_error& general = error;   // what the error report catches
             QCOMPARE(QString::fromStdString(general.what()), message);
         }
+        QCOMPARE(ParseBroadcastTimeKey(time.toStdString()), std::optional<int>());
     }
 };
 

@@ -1,5 +1,5 @@
-// Reading one channel's programmes of a broadcast day.
-#include "data/paths.h"
+// The day schedule window's reads: the channel of a main-window row, and
+// that channel's programmes of a date, as many as the window holds.
 #include "schedule/channelday.h"
 #include "support/onairfiles.h"
 
@@ -7,15 +7,15 @@
 #include <optional>
 
 using namespace kavalo;
+using kavalo::testing::CrLf;
 
 namespace {
 
-std::string Section(const std::string& code, int count, int lines)
+std::string Section(int count, int lines)
 {
-    std::string text = "[" + code + "]\r\n0=" + std::to_string(count) + "\r\n";
+    std::string text = "[etv]\r\n0=" + std::to_string(count) + "\r\n";
     for (int i = 1; i <= lines; ++i)
-        text += std::to_string(i) + "=" + std::to_string(6 + i / 60) + ":" + std::to_string(10 + i % 50) +
-                "|Saade " + std::to_string(i) + "|Kirjeldus " + std::to_string(i) + "\r\n";
+        text += std::to_string(i) + "=06:" + std::to_string(10 + i % 50) + "|Saade " + std::to_string(i) + "|\r\n";
     return text;
 }
 
@@ -25,12 +25,11 @@ class ChannelDayTest : public QObject {
     Q_OBJECT
 private slots:
     void init();
-    void parsesLines_data();
-    void parsesLines();
-    void readsCount_data();
-    void readsCount();
-    void readsTheLines();
-    void channelCodeOfRow();
+    void readsAWindowfulOfProgrammes_data();
+    void readsAWindowfulOfProgrammes();
+    void readsTheDateItIsGiven();
+    void findsTheChannelOfARow_data();
+    void findsTheChannelOfARow();
 
 private:
     std::optional<kavalo::testing::TestProgramFolder> folder_;
@@ -42,67 +41,55 @@ void ChannelDayTest::init()
     QVERIFY(folder_.emplace().IsValid());
 }
 
-void ChannelDayTest::parsesLines_data()
+void ChannelDayTest::readsAWindowfulOfProgrammes_data()
 {
-    QTest::addColumn<QString>("line");
-    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("rows");
 
-    QTest::newRow("three fields") << "20:05|Aktuaalne kaamera|Uudised" << QStringList{"20:05", "Aktuaalne kaamera", "Uudised"};
-    QTest::newRow("empty description") << "20:05|Film|" << QStringList{"20:05", "Film", ""};
-    QTest::newRow("further fields ignored") << "1|2|3|4" << QStringList{"1", "2", "3"};
-    QTest::newRow("two fields") << "20:05|Film" << QStringList{"20:05", "Film", ""};
-    QTest::newRow("one field") << "20:05" << QStringList{"20:05", "", ""};
-    QTest::newRow("empty line") << "" << QStringList{"", "", ""};
-    QTest::newRow("blanks kept") << " 7:00 | \"Film\" |x " << QStringList{" 7:00 ", " \"Film\" ", "x "};
+    QTest::newRow("ten") << 10 << 10;
+    QTest::newRow("a hundred") << 100 << 100;
+    QTest::newRow("beyond a hundred, the first hundred") << 140 << 100;
+    QTest::newRow("negative") << -4 << 0;
 }
 
-void ChannelDayTest::parsesLines()
+void ChannelDayTest::readsAWindowfulOfProgrammes()
 {
-    QFETCH(QString, line);
-    QFETCH(QStringList, fields);
-    const ProgrammeLine parsed = ParseProgrammeLine(line.toStdString());
-    QCOMPARE((QStringList{QString::fromStdString(parsed.time), QString::fromStdString(parsed.title),
-                          QString::fromStdString(parsed.description)}),
-             fields);
+    QFETCH(int, count);
+    QFETCH(int, rows);
+    folder_->WriteDay(day_, Section(count, std::max(count, 0)));
+    const std::vector<ScheduleEntry> programmes = ReadChannelDay(day_, "etv");
+    QCOMPARE(static_cast<int>(programmes.size()), rows);
+    if (rows > 0)
+        QCOMPARE(programmes.back().title, "Saade " + std::to_string(rows));
 }
 
-void ChannelDayTest::readsCount_data()
+void ChannelDayTest::readsTheDateItIsGiven()
 {
-    QTest::addColumn<QString>("section");
-    QTest::addColumn<int>("expected");
-
-    QTest::newRow("ten") << QString::fromStdString(Section("etv", 10, 10)) << 10;
-    QTest::newRow("zero") << QString::fromStdString(Section("etv", 0, 3)) << 0;
-    QTest::newRow("negative is zero") << QString::fromStdString(Section("etv", -4, 3)) << 0;
-    QTest::newRow("a hundred") << QString::fromStdString(Section("etv", 100, 100)) << 100;
-    QTest::newRow("beyond a hundred, the first hundred") << QString::fromStdString(Section("etv", 140, 140)) << 100;
-    QTest::newRow("count not a number") << "[etv]\r\n0=kolm\r\n1=06:00|a|b\r\n" << 0;
-    QTest::newRow("no count key") << "[etv]\r\n1=06:00|a|b\r\n" << 0;
-    QTest::newRow("no section") << QString::fromStdString(Section("tv3", 5, 5)) << 0;
-}
-
-void ChannelDayTest::readsCount()
-{
-    QFETCH(QString, section);
-    QFETCH(int, expected);
-    folder_->WriteDay(day_, "[info]\r\nolemas=1\r\n" + section.toStdString());
-    QCOMPARE(static_cast<int>(ReadChannelDay(day_, "ETV").size()), expected);
-}
-
-void ChannelDayTest::readsTheLines()
-{
-    folder_->WriteDay(day_, "[etv]\r\n0=4\r\n1=06:00|Terevisioon|Hommik\r\n2=07:00|Pool\r\n4=09:00|Film|Lugu\r\n");
-    const std::vector<ProgrammeLine> expected{
-        {"06:00", "Terevisioon", "Hommik"}, {"07:00", "Pool", ""}, {"", "", ""}, {"09:00", "Film", "Lugu"}};
-    QCOMPARE(ReadChannelDay(day_, "etv"), expected);
+    folder_->WriteDay(day_, Section(3, 3));
+    QCOMPARE(ReadChannelDay(day_, "etv").size(), std::size_t(3));
     QVERIFY(ReadChannelDay(day_.addDays(1), "etv").empty());
 }
 
-void ChannelDayTest::channelCodeOfRow()
+void ChannelDayTest::findsTheChannelOfARow_data()
 {
-    folder_->WriteSettings("[kanalactive]\r\n0=2\r\n1=etv\r\n2=kanal2\r\n");
-    QCOMPARE(ChannelCodeOfRow(2), std::string("kanal2"));
-    QCOMPARE(ChannelCodeOfRow(3), std::string("100"));
+    QTest::addColumn<QByteArray>("settings");   // null: no settings file
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QByteArray>("code");
+
+    const QByteArray two = QByteArray::fromStdString(CrLf({"[kanalactive]", "0=2", "1=etv", "2=kanal2"}));
+    QTest::newRow("a chosen channel") << two << 2 << QByteArray("kanal2");
+    QTest::newRow("a row past the chosen ones") << two << 3 << QByteArray("100");
+    QTest::newRow("no settings file") << QByteArray() << 1 << QByteArray("100");
+}
+
+void ChannelDayTest::findsTheChannelOfARow()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(int, row);
+    QFETCH(QByteArray, code);
+    if (!settings.isNull())
+        folder_->WriteSettings(settings.toStdString());
+    QCOMPARE(QByteArray::fromStdString(ChannelCodeOfRow(row)), code);
 }
 
 QTEST_APPLESS_MAIN(ChannelDayTest)

@@ -35,7 +35,7 @@ class CodePageTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void decode_data()
+    void decodesBytes_data()
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("text");
@@ -54,14 +54,14 @@ private slots:
         QTest::newRow("cut UTF-8 is Windows-1257") << QByteArray("a\xC3") << QString("aĆ");
     }
 
-    void decode()
+    void decodesBytes()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, text);
         QCOMPARE(DecodeText(Bytes(bytes)), text);
     }
 
-    void encode_data()
+    void encodesText_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QByteArray>("bytes");
@@ -75,7 +75,7 @@ private slots:
         QTest::newRow("beyond the basic plane") << QString::fromUtf8("\xF0\x9F\x93\xBA") << QByteArray("\xF0\x9F\x93\xBA");
     }
 
-    void encode()
+    void encodesText()
     {
         QFETCH(QString, text);
         QFETCH(QByteArray, bytes);
@@ -83,7 +83,40 @@ private slots:
         QCOMPARE(DecodeText(EncodeText(text)), text);
     }
 
-    void encodeWindows1257MarksOutsiders() { QCOMPARE(Bytes(EncodeWindows1257("õ Дx")), QByteArray("\xF5 ?x")); }
+    void encodingWindows1257MarksOutsiders() { QCOMPARE(Bytes(EncodeWindows1257("õ Дx")), QByteArray("\xF5 ?x")); }
+
+    // Well-formed UTF-8 only: what decodes as UTF-8 and what is cut by
+    // characters, not bytes, in an over-long INI value.
+    void checksUtf8_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("valid");
+
+        QTest::newRow("empty") << QByteArray("") << true;
+        QTest::newRow("ASCII") << QByteArray("Tere") << true;
+        QTest::newRow("two-byte") << QByteArray("\xC3\xB5") << true;
+        QTest::newRow("three-byte") << QByteArray("\xE2\x82\xAC") << true;
+        QTest::newRow("four-byte") << QByteArray("\xF0\x9F\x93\xBA") << true;
+        QTest::newRow("highest character") << QByteArray("\xF4\x8F\xBF\xBF") << true;
+        QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBFx") << true;
+        QTest::newRow("lone continuation") << QByteArray("\x80") << false;
+        QTest::newRow("cut short") << QByteArray("a\xE2\x82") << false;
+        QTest::newRow("lead without continuation") << QByteArray("\xC3x") << false;
+        QTest::newRow("overlong two-byte") << QByteArray("\xC0\xAF") << false;
+        QTest::newRow("overlong three-byte") << QByteArray("\xE0\x80\xAF") << false;
+        QTest::newRow("overlong four-byte") << QByteArray("\xF0\x80\x80\xAF") << false;
+        QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80") << false;
+        QTest::newRow("above U+10FFFF") << QByteArray("\xF4\x90\x80\x80") << false;
+        QTest::newRow("five-byte lead") << QByteArray("\xF8\x88\x80\x80\x80") << false;
+        QTest::newRow("Windows-1257 letters") << QByteArray("\xF5\xE4") << false;
+    }
+
+    void checksUtf8()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, valid);
+        QCOMPARE(IsValidUtf8(Bytes(bytes)), valid);
+    }
 
     // The table against glibc's, byte by byte. Bytes the code page leaves
     // undefined decode as the character of the same number, so every byte

@@ -18,12 +18,12 @@ QString WithoutSpaces(QString text) { return text.remove(u' '); }
 class DescriptionWrapTest : public QObject {
     Q_OBJECT
 private slots:
-    void wraps_data();
-    void wraps();
+    void wrapsTheDescription_data();
+    void wrapsTheDescription();
     void balloonTextTrimsBlanksAndEmptyLines();
 };
 
-void DescriptionWrapTest::wraps_data()
+void DescriptionWrapTest::wrapsTheDescription_data()
 {
     QTest::addColumn<QString>("description");
     QTest::addColumn<int>("lineLength");
@@ -68,7 +68,7 @@ void DescriptionWrapTest::wraps_data()
     QTest::newRow("empty description") << QString() << 100 << QStringList{QString()} << 2;
 }
 
-void DescriptionWrapTest::wraps()
+void DescriptionWrapTest::wrapsTheDescription()
 {
     QFETCH(QString, description);
     QFETCH(int, lineLength);

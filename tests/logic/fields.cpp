@@ -8,7 +8,7 @@ class FieldsTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void split_data()
+    void splitsAtTheSeparator_data()
     {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<char>("separator");
@@ -33,7 +33,7 @@ private slots:
             << QByteArray("J\xF5ulud|\xC3\xB5\r\n") << '|' << QList<QByteArray>{"J\xF5ulud", "\xC3\xB5\r\n"};
     }
 
-    void split()
+    void splitsAtTheSeparator()
     {
         QFETCH(QByteArray, text);
         QFETCH(char, separator);

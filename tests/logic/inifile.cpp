@@ -1,24 +1,16 @@
 #include "data/inifile.h"
 #include "support/plainfiles.h"
+#include "support/refusedwrites.h"
 
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 
-#include <algorithm>
-#include <chrono>
 #include <climits>
-#include <csignal>
-#include <cstring>
 #include <filesystem>
-#include <iterator>
 #include <optional>
 #include <string>
 
-#include <fcntl.h>
 #include <sys/inotify.h>
-#include <sys/mman.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,51 +35,6 @@ QStringList FolderNames(const fs::path& folder)
     names.sort();
     return names;
 }
-
-struct Stamp {
-    struct stat info {};
-    explicit Stamp(const fs::path& file) { ::stat(file.c_str(), &info); }
-    bool operator==(const Stamp& other) const
-    {
-        return info.st_ino == other.info.st_ino && info.st_size == other.info.st_size &&
-               info.st_mtim.tv_sec == other.info.st_mtim.tv_sec && info.st_mtim.tv_nsec == other.info.st_mtim.tv_nsec &&
-               info.st_ctim.tv_sec == other.info.st_ctim.tv_sec && info.st_ctim.tv_nsec == other.info.st_ctim.tv_nsec;
-    }
-};
-
-// Another program that edits the file through a shared mapping. Once a page
-// is dirty, further stores to it do not touch the file's times, so an edit
-// leaves size, times and identity exactly as they were.
-class MappedEditor {
-public:
-    MappedEditor(const fs::path& file, const std::string& content)
-    {
-        PutFile(file, content);
-        fd_ = ::open(file.c_str(), O_RDWR);
-        size_ = content.size();
-        data_ = static_cast<char*>(::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0));
-        Store(content);   // dirties the page
-    }
-    ~MappedEditor()
-    {
-        ::munmap(data_, size_);
-        ::close(fd_);
-    }
-    bool Ok() const { return fd_ >= 0 && data_ != MAP_FAILED; }
-    void Store(const std::string& content) { std::memcpy(data_, content.data(), std::min(size_, content.size())); }
-    void SetModificationTimeBack()
-    {
-        struct stat info {};
-        ::fstat(fd_, &info);
-        const struct timespec times[2] = {{0, UTIME_OMIT}, {info.st_mtim.tv_sec - 60, 0}};
-        ::futimens(fd_, times);
-    }
-
-private:
-    int fd_ = -1;
-    std::size_t size_ = 0;
-    char* data_ = static_cast<char*>(MAP_FAILED);
-};
 
 // Counts the times a file name in a folder is replaced by a rename.
 class ReplacementCounter {
@@ -138,17 +85,17 @@ private slots:
     }
     void cleanup() { dir_.reset(); }
 
-    void reads_data();
-    void reads();
-    void integers_data();
-    void integers();
-    void writes_data();
-    void writes();
-    void writeRefused_data();
-    void writeRefused();
+    void readsStrings_data();
+    void readsStrings();
+    void readsIntegers_data();
+    void readsIntegers();
+    void writesKeys_data();
+    void writesKeys();
+    void reportsARefusedWrite_data();
+    void reportsARefusedWrite();
     void unreadableFileIsNotReplaced();
-    void outsideEdits_data();
-    void outsideEdits();
+    void seesEditsOfOtherPrograms_data();
+    void seesEditsOfOtherPrograms();
     void batchReplacesOnce();
     void cacheHoldsFewFiles();
 
@@ -160,7 +107,7 @@ private:
 
 // ---- reads -----------------------------------------------------------------
 
-void IniFileTest::reads_data()
+void IniFileTest::readsStrings_data()
 {
     QTest::addColumn<QByteArray>("content");   // null: no file
     QTest::addColumn<QByteArray>("section");
@@ -228,7 +175,7 @@ void IniFileTest::reads_data()
         << "[s]\r\nk=" + QByteArray(2045, 'x') + "\xE2\x82\xAC" << s << k << QByteArray(2045, 'x');
 }
 
-void IniFileTest::reads()
+void IniFileTest::readsStrings()
 {
     QFETCH(QByteArray, content);
     QFETCH(QByteArray, section);
@@ -242,7 +189,7 @@ void IniFileTest::reads()
 
 // ---- integers --------------------------------------------------------------
 
-void IniFileTest::integers_data()
+void IniFileTest::readsIntegers_data()
 {
     QTest::addColumn<QByteArray>("value");   // null: no such key
     QTest::addColumn<int>("expected");       // -7 is the default
@@ -280,7 +227,7 @@ void IniFileTest::integers_data()
     QTest::newRow("no key") << QByteArray() << -7;
 }
 
-void IniFileTest::integers()
+void IniFileTest::readsIntegers()
 {
     QFETCH(QByteArray, value);
     QFETCH(int, expected);
@@ -290,7 +237,7 @@ void IniFileTest::integers()
 
 // ---- writes ----------------------------------------------------------------
 
-void IniFileTest::writes_data()
+void IniFileTest::writesKeys_data()
 {
     QTest::addColumn<QByteArray>("before");   // null: no file
     QTest::addColumn<QByteArray>("section");
@@ -371,7 +318,7 @@ void IniFileTest::writes_data()
         << QByteArray("[s]\r\nk=a  [kanalactive] 0=53 b\r\n[kanalactive]\r\n0=2\r\n") << QByteArray("a  [kanalactive] 0=53 b");
 }
 
-void IniFileTest::writes()
+void IniFileTest::writesKeys()
 {
     QFETCH(QByteArray, before);
     QFETCH(QByteArray, section);
@@ -395,60 +342,48 @@ void IniFileTest::writes()
 // one that stops root too: a folder that is a regular file, a write cut short
 // by the file size limit, and a file name taken by a folder.
 
-void IniFileTest::writeRefused_data()
+void IniFileTest::reportsARefusedWrite_data()
 {
-    QTest::addColumn<QString>("how");
-    QTest::newRow("folder is a regular file") << "folder is a file";
-    QTest::newRow("write cut short midway") << "size limit";
-    QTest::newRow("file name taken by a folder") << "file is a folder";
+    QTest::addColumn<QString>("kept");          // the file put there first, which must stay as it was
+    QTest::addColumn<QString>("written");       // the file written to
+    QTest::addColumn<int>("allowedSize");       // bytes a file may grow to; -1: no limit
+    QTest::addColumn<QByteArray>("readBack");   // what reading the written file then gives
+
+    QTest::newRow("folder is a regular file") << "plain" << "plain/data.ini" << -1 << QByteArray("DEF");
+    QTest::newRow("write cut short midway") << "data.ini" << "data.ini" << 16 << QByteArray("old");
+    QTest::newRow("file name taken by a folder") << "data.ini/inside" << "data.ini" << -1 << QByteArray("DEF");
 }
 
-void IniFileTest::writeRefused()
+void IniFileTest::reportsARefusedWrite()
 {
-    QFETCH(QString, how);
+    QFETCH(QString, kept);
+    QFETCH(QString, written);
+    QFETCH(int, allowedSize);
+    QFETCH(QByteArray, readBack);
     const std::string old = "[s]\r\nk=old\r\n; every byte of this stays\r\n";
-    fs::path target = file_;
-    fs::path kept = file_;   // what must come through unchanged
-    if (how == "folder is a file") {
-        kept = folder_ / "plain";
-        PutFile(kept, old);
-        target = kept / "data.ini";
-    } else if (how == "file is a folder") {
-        fs::create_directory(file_);
-        kept = file_ / "inside";
-        PutFile(kept, old);
-    } else {
-        PutFile(file_, old);
-    }
+    const fs::path keptFile = folder_ / kept.toStdString();
+    const fs::path target = folder_ / written.toStdString();
+    fs::create_directories(keptFile.parent_path());
+    PutFile(keptFile, old);
     const QStringList namesBefore = FolderNames(folder_);
 
     std::optional<std::string> error;
     {
-        struct rlimit limit {};
-        ::getrlimit(RLIMIT_FSIZE, &limit);
-        const struct rlimit previous = limit;
-        const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
-        if (how == "size limit") {
-            limit.rlim_cur = 16;   // the new content is longer
-            ::setrlimit(RLIMIT_FSIZE, &limit);
-        }
+        std::optional<ScopedRefusedFileWrites> limit;
+        if (allowedSize >= 0)
+            limit.emplace(static_cast<std::size_t>(allowedSize));   // the new content is longer
         try {
             IniFile(target).WriteString("s", "k", std::string(100, 'n'));
         } catch (const IniWriteError& e) {
             error = e.what();
         }
-        ::setrlimit(RLIMIT_FSIZE, &previous);
-        std::signal(SIGXFSZ, previousSignal);
     }
 
     QVERIFY2(error, "the write did not fail");
     QVERIFY2(error->find(target.string()) != std::string::npos, error->c_str());
-    QCOMPARE(Shown(kept), Bytes(old));
+    QCOMPARE(Shown(keptFile), Bytes(old));
     QCOMPARE(FolderNames(folder_), namesBefore);   // no temporary left behind
-    if (how == "size limit")
-        QCOMPARE(Bytes(IniFile(target).ReadString("s", "k", "DEF")), QByteArray("old"));
-    else   // and reading what is no file gives the default
-        QCOMPARE(Bytes(IniFile(target).ReadString("s", "k", "DEF")), QByteArray("DEF"));
+    QCOMPARE(Bytes(IniFile(target).ReadString("s", "k", "DEF")), readBack);
 }
 
 // A file that is there but cannot be read must not be replaced by one that
@@ -490,55 +425,56 @@ void IniFileTest::unreadableFileIsNotReplaced()
 }
 
 // ---- edits by another program ----------------------------------------------------
+//
+// The file is read once, then changed behind the reader's back, then read
+// again. Edits that keep size, times and identity are the parse cache's
+// own test.
 
-void IniFileTest::outsideEdits_data()
+enum class OutsideEdit { Rewrite, RenameOver, AtomicWriter, Delete };
+Q_DECLARE_METATYPE(OutsideEdit)
+
+void IniFileTest::seesEditsOfOtherPrograms_data()
 {
-    QTest::addColumn<QString>("edit");
-    QTest::newRow("rewritten with another size") << "other size";
-    QTest::newRow("same size, replaced by a rename") << "rename";
-    QTest::newRow("same size, same stamp, just written") << "same stamp";
-    QTest::newRow("same size, same stamp, time set back") << "same stamp, time set back";
-    QTest::newRow("same size, same stamp, whole-second times, read a moment later")
-        << "same stamp, time set back, later";
-    QTest::newRow("deleted") << "delete";
+    QTest::addColumn<OutsideEdit>("edit");
+    QTest::addColumn<QByteArray>("after");      // the new content
+    QTest::addColumn<QByteArray>("readBack");   // "DEF" is the default
+
+    QTest::newRow("rewritten with another size")
+        << OutsideEdit::Rewrite << QByteArray("[s]\r\nk=ccccccc\r\n") << QByteArray("ccccccc");
+    QTest::newRow("same size, rewritten in place")
+        << OutsideEdit::Rewrite << QByteArray("[s]\r\nk=bbbb\r\n") << QByteArray("bbbb");
+    QTest::newRow("same size, replaced by a rename")
+        << OutsideEdit::RenameOver << QByteArray("[s]\r\nk=bbbb\r\n") << QByteArray("bbbb");
+    QTest::newRow("same size, stored as a download stores a day file")
+        << OutsideEdit::AtomicWriter << QByteArray("[s]\r\nk=bbbb\r\n") << QByteArray("bbbb");
+    QTest::newRow("deleted") << OutsideEdit::Delete << QByteArray() << QByteArray("DEF");
 }
 
-void IniFileTest::outsideEdits()
+void IniFileTest::seesEditsOfOtherPrograms()
 {
-    QFETCH(QString, edit);
-    const std::string before = "[s]\r\nk=aaaa\r\n";
-    const std::string after = "[s]\r\nk=bbbb\r\n";
+    QFETCH(OutsideEdit, edit);
+    QFETCH(QByteArray, after);
+    QFETCH(QByteArray, readBack);
     const IniFile ini(file_);
-
-    if (edit.startsWith("same stamp")) {
-        MappedEditor editor(file_, before);
-        QVERIFY(editor.Ok());
-        if (edit.contains("time set back"))
-            editor.SetModificationTimeBack();   // as a copy that keeps the times
-        if (edit.endsWith("later"))
-            QThread::msleep(200);   // past the tick of file systems that keep fractions
-        QCOMPARE(Bytes(ini.ReadString("s", "k", "DEF")), QByteArray("aaaa"));
-        const Stamp stamp(file_);
-        editor.Store(after);
-        if (!(Stamp(file_) == stamp))
-            QSKIP("this file system changed the stamp, so the case cannot be made here");
-        QCOMPARE(Bytes(ini.ReadString("s", "k", "DEF")), QByteArray("bbbb"));
-        return;
-    }
-
-    PutFile(file_, before);
+    PutFile(file_, "[s]\r\nk=aaaa\r\n");
     QCOMPARE(Bytes(ini.ReadString("s", "k", "DEF")), QByteArray("aaaa"));
-    if (edit == "other size") {
-        PutFile(file_, "[s]\r\nk=ccccccc\r\n");
-        QCOMPARE(Bytes(ini.ReadString("s", "k", "DEF")), QByteArray("ccccccc"));
-    } else if (edit == "rename") {
-        PutFile(folder_ / "new.ini", after);
+
+    switch (edit) {
+    case OutsideEdit::Rewrite:
+        PutFile(file_, Bytes(after));
+        break;
+    case OutsideEdit::RenameOver:
+        PutFile(folder_ / "new.ini", Bytes(after));
         fs::rename(folder_ / "new.ini", file_);
-        QCOMPARE(Bytes(ini.ReadString("s", "k", "DEF")), QByteArray("bbbb"));
-    } else {
+        break;
+    case OutsideEdit::AtomicWriter:
+        ReplaceFileAtomically(file_, Bytes(after));
+        break;
+    case OutsideEdit::Delete:
         fs::remove(file_);
-        QCOMPARE(Bytes(ini.ReadString("s", "k", "DEF")), QByteArray("DEF"));
+        break;
     }
+    QCOMPARE(Bytes(ini.ReadString("s", "k", "DEF")), readBack);
 }
 
 // ---- batch -------------------------------------------------------------------

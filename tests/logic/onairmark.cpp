@@ -10,11 +10,11 @@ Q_DECLARE_METATYPE(kavalo::MarkColour)
 class OnAirMarkTest : public QObject {
     Q_OBJECT
 private slots:
-    void marks_data();
-    void marks();
+    void marksTheProgrammeOnAir_data();
+    void marksTheProgrammeOnAir();
 };
 
-void OnAirMarkTest::marks_data()
+void OnAirMarkTest::marksTheProgrammeOnAir_data()
 {
     QTest::addColumn<QStringList>("startTimes");
     QTest::addColumn<QTime>("now");
@@ -45,13 +45,19 @@ void OnAirMarkTest::marks_data()
     QTest::newRow("one-digit hour") << QStringList{"6:00", "9:05", "13:00"} << QTime(9, 0) << 1 << red;
     QTest::newRow("minutes compared as numbers")
         << QStringList{"06:00", "09:5", "13:00"} << QTime(9, 10) << 3 << green;
+    // 20:5 starts at 20:05, as the on-air rows take it too.
+    const QStringList oneDigitMinute{"06:00", "20:5", "21:00", "22:00"};
+    QTest::newRow("one-digit minute, before it") << oneDigitMinute << QTime(20, 4) << 1 << red;
+    QTest::newRow("one-digit minute, from it on") << oneDigitMinute << QTime(20, 6) << 2 << red;
+    QTest::newRow("a minute with a blank never qualifies")
+        << QStringList{"06:00", "12: 30", "18:00", "22:00"} << QTime(12, 0) << 2 << red;
     QTest::newRow("a time that does not parse never qualifies")
         << QStringList{"06:00", "12:00", "kell", "", "20:00", "22:00"} << QTime(13, 0) << 4 << red;
     QTest::newRow("no time parses") << QStringList{"x", "y:z", "7"} << QTime(6, 0) << 3 << green;
     QTest::newRow("no programmes") << QStringList{} << QTime(12, 0) << 0 << MarkColour::None;
 }
 
-void OnAirMarkTest::marks()
+void OnAirMarkTest::marksTheProgrammeOnAir()
 {
     QFETCH(QStringList, startTimes);
     QFETCH(QTime, now);

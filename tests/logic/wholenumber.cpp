@@ -10,7 +10,7 @@ class WholeNumberTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void parse_data()
+    void readsWholeNumbers_data()
     {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<int>("expected");   // -7: no number
@@ -22,7 +22,7 @@ private slots:
         QTest::newRow("blanks only") << QByteArray("  ") << -7;
     }
 
-    void parse()
+    void readsWholeNumbers()
     {
         QFETCH(QByteArray, text);
         QFETCH(int, expected);

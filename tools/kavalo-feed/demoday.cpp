@@ -2,6 +2,7 @@
 
 #include "data/atomicfile.h"
 #include "data/codepage.h"
+#include "data/inikeys.h"
 
 #include <QStringList>
 #include <array>
@@ -10,6 +11,12 @@ namespace kavalo::feed {
 namespace {
 
 constexpr int H(int hour, int minute) { return hour * 60 + minute; }
+
+QString Latin(std::string_view name) { return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())); }
+
+QString SectionLine(std::string_view name) { return u'[' + Latin(name) + u']'; }
+
+QString KeyLine(std::string_view key, const QString& value) { return Latin(key) + u'=' + value; }
 constexpr int Follows = -1;
 
 // One programme of a channel's day. `at` fixes its start (minutes from the
@@ -357,7 +364,7 @@ QStringList ChannelLines(const Channel& channel, int channelIndex, QDate date)
     entries << Clock(end) + QStringLiteral("|Saadete lõpp|");
 
     QStringList lines;
-    lines << u'[' + QString::fromLatin1(channel.code) + u']' << QStringLiteral("0=%1").arg(entries.size());
+    lines << SectionLine(channel.code) << KeyLine(CountKey, QString::number(entries.size()));
     for (int i = 0; i < entries.size(); ++i)
         lines << QString::number(i + 1) + u'=' + entries[i];
     return lines;
@@ -380,10 +387,10 @@ std::string DemoDayText(QDate date)
 {
     const std::vector<Channel>& channels = Channels();
     QStringList lines;
-    lines << QStringLiteral("[info]") << QStringLiteral("0=%1").arg(channels.size());
+    lines << SectionLine(DayInfoSection) << KeyLine(CountKey, QString::number(channels.size()));
     for (std::size_t i = 0; i < channels.size(); ++i)
         lines << QString::number(i + 1) + u'=' + QString::fromLatin1(channels[i].code);
-    lines << QStringLiteral("olemas=1");
+    lines << KeyLine(PresenceKey, QStringLiteral("1"));
     for (std::size_t i = 0; i < channels.size(); ++i)
         lines << ChannelLines(channels[i], static_cast<int>(i), date);
     return EncodeWindows1257(lines.join(u'\n') + u'\n');
@@ -403,13 +410,13 @@ std::string DemoSettingsText()
     const std::vector<DemoChannel>& channels = DemoChannels();
     const std::vector<std::string> chosen = {"etv", "kanal2", "tv3", "etv2", "pbk", "tv6"};
     QStringList lines;
-    lines << QStringLiteral("[seaded]") << QStringLiteral("updateprompt=0") << QStringLiteral("[kanalactive]")
-          << QStringLiteral("0=%1").arg(chosen.size());
+    lines << SectionLine(SettingsSection) << KeyLine(UpdatePromptKey, QStringLiteral("0"))
+          << SectionLine(ChosenChannelsSection) << KeyLine(CountKey, QString::number(chosen.size()));
     for (std::size_t i = 0; i < chosen.size(); ++i)
         lines << QString::number(i + 1) + u'=' + QString::fromStdString(chosen[i]);
     for (std::size_t i = chosen.size() + 1; i <= 53; ++i)
-        lines << QString::number(i) + QStringLiteral("=0");
-    lines << QStringLiteral("[kanalinimed]");
+        lines << QString::number(i) + u'=' + Latin(UnusedSlotValue);
+    lines << SectionLine(ChannelNamesSection);
     for (const DemoChannel& channel : channels)
         lines << QString::fromStdString(channel.code) + u'=' + channel.name;
     return EncodeWindows1257(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));

@@ -35,7 +35,7 @@ class DemoDayTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void dayText_data()
+    void makesADayKavaloReads_data()
     {
         QTest::addColumn<QDate>("date");
         QTest::newRow("2004-03-06") << QDate(2004, 3, 6);
@@ -43,7 +43,7 @@ private slots:
         QTest::newRow("new year's eve") << QDate(2026, 12, 31);
     }
 
-    void dayText()
+    void makesADayKavaloReads()
     {
         QFETCH(QDate, date);
         const std::string text = feed::DemoDayText(date);
@@ -144,7 +144,7 @@ private slots:
         QCOMPARE(DecodeText(settings.ReadString("kanalinimed", "kanal2", "")), QStringLiteral("Kanal 2"));
     }
 
-    void usage()
+    void printsUsageForOtherArguments()
     {
         QProcess process;
         QCOMPARE(RunFeed(process, {}).exitCode(), 2);

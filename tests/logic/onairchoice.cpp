@@ -73,13 +73,13 @@ QDateTime At(QDate date, int hour, int minute) { return QDateTime(date, QTime(ho
 class OnAirChoiceTest : public QObject {
     Q_OBJECT
 private slots:
-    void Choice_data();
-    void Choice();
-    void RowCounts_data();
-    void RowCounts();
+    void choosesTheProgrammeOnAir_data();
+    void choosesTheProgrammeOnAir();
+    void countsTheRows_data();
+    void countsTheRows();
 };
 
-void OnAirChoiceTest::Choice_data()
+void OnAirChoiceTest::choosesTheProgrammeOnAir_data()
 {
     QTest::addColumn<QByteArray>("settings");    // null: no settings file
     QTest::addColumn<QByteArray>("today");       // null: no day file
@@ -133,20 +133,36 @@ void OnAirChoiceTest::Choice_data()
         << settings << QByteArray::fromStdString(CrLf({"[etv]", "0=-3", "1=06:00|Hommik|h"})) << QByteArray()
         << At(Today, 8, 0) << 1 << Empty << QString();
 
-    // Malformed entries: what was set before the fault stays.
-    const auto malformed = [&](const char* name, std::initializer_list<std::string_view> etv, int hour,
-                               OnAirRowTexts expected, const char* error) {
+    // Row 1 alone, over a section of its own.
+    const auto etvAt = [&](const char* name, std::initializer_list<std::string_view> etv, QDateTime now,
+                           OnAirRowTexts expected, const char* error) {
         std::string day = "[etv]\r\n";
         for (std::string_view line : etv)
             (day += line) += "\r\n";
-        QTest::newRow(name) << settings << QByteArray::fromStdString(day) << QByteArray() << At(Today, hour, 0) << 1
-                            << expected << QString::fromUtf8(error);
+        QTest::newRow(name) << settings << QByteArray::fromStdString(day) << QByteArray() << now << 1 << expected
+                            << QString::fromUtf8(error);
+    };
+
+    // A one-digit minute is that minute: 20:5 starts at 20:05, after the
+    // morning, as the day schedule's mark takes it too.
+    const std::initializer_list<std::string_view> oneDigitMinute = {"0=3", "1=06:00|A|a", "2=20:5|B|b",
+                                                                    "3=21:00|C|c"};
+    etvAt("one-digit minute, before it", oneDigitMinute, At(Today, 20, 4), Shows("ETV", "06:00", "A", "a"), "");
+    etvAt("one-digit minute, from it on", oneDigitMinute, At(Today, 20, 5), Shows("ETV", "20:5", "B", "b"), "");
+    etvAt("one-digit minute before the morning's first entry", {"0=2", "1=20:5|B|b", "2=21:00|C|c"},
+          At(Today, 6, 0), Shows("ETV", "----", "Saateid ei ole", ""), "");
+
+    // Malformed entries: what was set before the fault stays.
+    const auto malformed = [&](const char* name, std::initializer_list<std::string_view> etv, int hour,
+                               OnAirRowTexts expected, const char* error) {
+        etvAt(name, etv, At(Today, hour, 0), std::move(expected), error);
     };
     malformed("time not a number, passed", {"0=2", "1=xx:00|A|a", "2=12:00|B|b"}, 13, Empty,
               "'xx' is not a valid integer value");
     malformed("time not a number, stops the scan", {"0=2", "1=06:00|A|a", "2=1x:00|B|b"}, 13, Empty,
               "'1x' is not a valid integer value");
     malformed("minute missing", {"0=1", "1=06|A|a"}, 13, Empty, "'06' is not a valid time");
+    malformed("minute not decimal digits", {"0=1", "1=06:+30|A|a"}, 13, Empty, "'6+30' is not a valid integer value");
     malformed("key missing within the count", {"0=2", "1=06:00|A|a"}, 13, Empty, "'' is not a valid integer value");
     malformed("passed entry without a description", {"0=2", "1=06:00|A", "2=12:00|B|b"}, 13, Empty,
               "'06:00|A' is not a complete schedule entry");
@@ -158,7 +174,7 @@ void OnAirChoiceTest::Choice_data()
               Shows("ETV", "06:00", "A", "a"), "");
 }
 
-void OnAirChoiceTest::Choice()
+void OnAirChoiceTest::choosesTheProgrammeOnAir()
 {
     QFETCH(QByteArray, settings);
     QFETCH(QByteArray, today);
@@ -177,7 +193,7 @@ void OnAirChoiceTest::Choice()
         folder.WriteDay(Today.addDays(-1), yesterday.toStdString());
     ScopedClockForTests clock(now);
 
-    OnAirRecord record;
+    ScheduleEntry record = FirstOnAirRecord;
     OnAirRowTexts texts;
     QString raised;
     try {
@@ -192,7 +208,7 @@ void OnAirChoiceTest::Choice()
     QCOMPARE(texts, expected);
 }
 
-void OnAirChoiceTest::RowCounts_data()
+void OnAirChoiceTest::countsTheRows_data()
 {
     QTest::addColumn<QByteArray>("settings");
     QTest::addColumn<int>("build");
@@ -208,7 +224,7 @@ void OnAirChoiceTest::RowCounts_data()
     QTest::newRow("negative") << QByteArray("[kanalactive]\r\n0=-4\r\n") << 0 << 0;
 }
 
-void OnAirChoiceTest::RowCounts()
+void OnAirChoiceTest::countsTheRows()
 {
     QFETCH(QByteArray, settings);
     QFETCH(int, build);
@@ -222,4 +238,4 @@ void OnAirChoiceTest::RowCounts()
 }
 
 QTEST_GUILESS_MAIN(OnAirChoiceTest)
-#include "onair_choice.moc"
+#include "onairchoice.moc"

@@ -1,0 +1,58 @@
+#pragma once
+
+// The day schedule file: one section per channel, named by its code, with
+// the number of programmes under "0" and one entry "hh:nn|title|description"
+// under each of "1" to that number, in broadcast order.
+
+#include "data/inifile.h"
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kavalo {
+
+// One programme of a day file, as bytes of the file.
+struct ScheduleEntry {
+    std::string time;          // start "hh:nn", as written
+    std::string title;
+    std::string description;   // may be empty
+    bool operator==(const ScheduleEntry&) const = default;
+};
+
+// A schedule entry that lacks a field its reader needs.
+class MalformedEntryError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The entry of a line split at "|": its first three fields, unchanged.
+// Further fields are ignored; fields the line lacks are empty.
+ScheduleEntry ParseScheduleEntry(std::string_view line);
+
+// How many of an entry's three fields the line holds: 1 to 3.
+int ScheduleFieldCount(std::string_view line);
+
+// One channel's section of a day file. A missing file, section or count
+// reads as no programmes, as does a count that is not a whole number or is
+// negative; a missing entry within the count reads as an empty line.
+class ChannelSection {
+public:
+    ChannelSection(IniFile day, std::string channelCode);
+
+    int Count() const { return count_; }
+
+    // The line under key k, as the file has it.
+    std::string Line(int k) const;
+
+    // Entries 1 to the count, but no more than `limit`.
+    std::vector<ScheduleEntry> Entries(int limit) const;
+
+private:
+    IniFile day_;
+    std::string code_;
+    int count_;
+};
+
+} // namespace kavalo
