@@ -70,8 +70,7 @@ void BM_FixedControls(benchmark::State& state)
             FixedRow& r = rows[row];
             const int top = 12 + 13 * (row - 1);
             delete r.back;
-            r.back = new SkinPicture(form);
-            r.back->SetPicture(form->Image1->Picture());
+            r.back = new SkinPicture(form->Image1->Picture(), form);
             r.back->setGeometry(0, top, 320, 13);
             r.back->SetTag(row);
             r.back->show();

@@ -53,8 +53,7 @@ void ReplaceRowControls(const OnAirRowsWindow& into, int row)
     const int top = SkinRowTop(row);
 
     Retire(RowImages[row]);
-    auto* back = new SkinPicture(&window);
-    back->SetPicture(into.rowPicture);
+    auto* back = new SkinPicture(into.rowPicture, &window);
     back->setGeometry(0, top, width, SkinRowHeight);
     back->SetTag(row);
     back->show();

@@ -132,8 +132,7 @@ void TForm2::BuildScheduleRows(const std::vector<ScheduleEntry>& programmes, Sch
         const ScheduleEntry& programme = programmes[static_cast<std::size_t>(i - 1)];
         const int top = SkinRowTop(i);
 
-        auto* image = new SkinPicture(this);
-        image->SetPicture(rowPicture);
+        auto* image = new SkinPicture(rowPicture, this);
         image->setGeometry(0, top, width(), SkinRowHeight);
         image->SetTag(i);
 

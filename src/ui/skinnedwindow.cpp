@@ -11,8 +11,7 @@ namespace kavalo {
 
 SkinPicture* MakeSkinPicture(QWidget* parent, const char* picture, QRect place)
 {
-    auto* control = new SkinPicture(parent);
-    control->SetPicture(SkinPixmap(picture));
+    auto* control = new SkinPicture(SkinPixmap(picture), parent);
     control->setGeometry(place);
     return control;
 }

@@ -5,14 +5,10 @@
 
 namespace kavalo {
 
-SkinPicture::SkinPicture(QWidget* parent) : TaggedControl(parent) {}
-
-void SkinPicture::SetPicture(const QPixmap& picture)
+SkinPicture::SkinPicture(const QPixmap& picture, QWidget* parent) : TaggedControl(parent), picture_(picture)
 {
-    picture_ = picture;
     // An opaque picture covers every pixel, so Qt need not paint what lies under it.
     setAttribute(Qt::WA_OpaquePaintEvent, !picture_.isNull() && !picture_.hasAlphaChannel());
-    update();
 }
 
 void SkinPicture::paintEvent(QPaintEvent*)

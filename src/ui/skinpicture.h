@@ -11,9 +11,8 @@ namespace kavalo {
 class SkinPicture : public TaggedControl {
     Q_OBJECT
 public:
-    explicit SkinPicture(QWidget* parent = nullptr);
+    SkinPicture(const QPixmap& picture, QWidget* parent);
 
-    void SetPicture(const QPixmap& picture);
     const QPixmap& Picture() const { return picture_; }
 
 signals:
