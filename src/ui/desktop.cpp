@@ -1,5 +1,7 @@
 #include "ui/desktop.h"
 
+#include "ui/messages.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -197,10 +199,10 @@ void HideTaskbarButton(QWidget* window)
     SkipTaskbarX11(window->windowHandle());
     // Called while a show is under way, the X window may still be replaced
     // or not yet mapped; once the show is done it is asked for again.
-    QTimer::singleShot(0, window, [window] {
-        if (window->isVisible() && window->windowHandle())
-            SkipTaskbarX11(window->windowHandle());
-    });
+    QTimer::singleShot(0, window, Reporting([window] {
+                           if (window->isVisible() && window->windowHandle())
+                               SkipTaskbarX11(window->windowHandle());
+                       }));
 #elif defined(Q_OS_WIN)
     // A tool window gets no taskbar button; the window has no frame, so
     // nothing else of the style shows.
@@ -271,12 +273,12 @@ void QuitOnTerminationSignals()
     ::fcntl(signalPipe[0], F_SETFL, ::fcntl(signalPipe[0], F_GETFL) | O_NONBLOCK);
 
     auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
-    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
-        char bytes[16];
-        while (::read(signalPipe[0], bytes, sizeof bytes) > 0) {
-        }
-        QCoreApplication::quit();
-    });
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, Reporting([] {
+                         char bytes[16];
+                         while (::read(signalPipe[0], bytes, sizeof bytes) > 0) {
+                         }
+                         QCoreApplication::quit();
+                     }));
 
     struct sigaction action {};
     action.sa_handler = OnTerminationSignal;

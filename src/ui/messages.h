@@ -3,6 +3,7 @@
 #include <QString>
 #include <deque>
 #include <exception>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -47,8 +48,14 @@ auto Reporting(Object* object, void (Object::*handler)(Args...))
 template <typename Handler>
 auto Reporting(Handler handler)
 {
+    // Like a slot, it may take fewer arguments than the signal gives.
     return [handler = std::move(handler)](auto&&... args) {
-        ReportingErrors([&] { handler(std::forward<decltype(args)>(args)...); });
+        ReportingErrors([&] {
+            if constexpr (std::is_invocable_v<const Handler&, decltype(args)...>)
+                handler(std::forward<decltype(args)>(args)...);
+            else
+                handler();
+        });
     };
 }
 

@@ -1,5 +1,7 @@
 #include "update/curlhttpget.h"
 
+#include "ui/messages.h"
+
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -206,7 +208,11 @@ void CurlHttpGet::GetString()
 
     auto post = [this](Outcome outcome) {
         QMetaObject::invokeMethod(
-            &context_, [this, outcome = std::move(outcome)]() mutable { Finish(std::move(outcome)); },
+            &context_,
+            [this, outcome = std::move(outcome)]() mutable {
+                // The owner's handlers run here, inside Qt's event delivery.
+                ReportingErrors([&] { Finish(std::move(outcome)); });
+            },
             Qt::QueuedConnection);
     };
 
