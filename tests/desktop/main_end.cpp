@@ -104,4 +104,4 @@ void ProgramEndTest::EndsTheOrdinaryWay()
 }
 
 QTEST_MAIN(ProgramEndTest)
-#include "program_end.moc"
+#include "main_end.moc"

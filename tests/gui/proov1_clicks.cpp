@@ -188,4 +188,4 @@ void MainWindowClicksTest::deactivationClosesEveryBalloon()
 }
 
 QTEST_MAIN(MainWindowClicksTest)
-#include "mainwindowclicks.moc"
+#include "proov1_clicks.moc"

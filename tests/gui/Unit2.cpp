@@ -494,4 +494,4 @@ void DayScheduleTest::stripsMoveTheWindow()
 }
 
 QTEST_MAIN(DayScheduleTest)
-#include "dayschedule.moc"
+#include "Unit2.moc"

@@ -180,4 +180,4 @@ int main(int argc, char** argv)
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "main_window_desktop.moc"
+#include "proov1.moc"

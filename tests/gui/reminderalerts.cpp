@@ -72,4 +72,4 @@ void RemindersTimerTest::firesOnceFromTheMinuteAfterStart()
 }
 
 QTEST_MAIN(RemindersTimerTest)
-#include "reminderstimer.moc"
+#include "reminderalerts.moc"

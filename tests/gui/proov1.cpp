@@ -540,4 +540,4 @@ int main(int argc, char** argv)
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "main_window.moc"
+#include "proov1.moc"

@@ -221,4 +221,4 @@ int main(int argc, char** argv)
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "dayschedule.moc"
+#include "Unit2.moc"
