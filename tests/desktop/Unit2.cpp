@@ -78,7 +78,7 @@ void Unit2DesktopTest::init()
     f_->folder.WriteDay(Today, "[etv]\r\n0=4\r\n1=06:00|Terevisioon|Hommikune saade\r\n"
                                "2=12:00|Lõunauudised|Päeva tähtsamad sündmused kodu- ja välismaalt\r\n"
                                "3=18:00|Õhtu|x\r\n4=21:00|Film|y\r\n");
-    f_->form = std::make_unique<TForm1>();
+    f_->Create();
     QVERIFY(f_->ShowAndWait());
     RenewDaySchedule();   // as at program start
     ShowDaySchedule(1, QStringLiteral("ETV"));
