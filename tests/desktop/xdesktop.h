@@ -56,27 +56,22 @@ inline QPoint ScreenPosition(quintptr window)
     return QPoint(x.captured(1).toInt(), y.captured(1).toInt());
 }
 
-// The client windows from the bottom of the stack to the top.
-inline QList<quintptr> StackingOrder()
+// The windows a property of the root window lists.
+inline QList<quintptr> RootWindowList(const char* name)
 {
     QList<quintptr> windows;
-    const QString list = RootProperty("_NET_CLIENT_LIST_STACKING");
+    const QString list = RootProperty(name);
     const QRegularExpression id(QStringLiteral("0x[0-9a-fA-F]+"));
     for (auto match = id.globalMatch(list); match.hasNext();)
         windows.append(match.next().captured(0).toULongLong(nullptr, 16));
     return windows;
 }
 
+// The client windows from the bottom of the stack to the top.
+inline QList<quintptr> StackingOrder() { return RootWindowList("_NET_CLIENT_LIST_STACKING"); }
+
 // The windows the window manager manages, in the order it took them in.
-inline QList<quintptr> ClientList()
-{
-    QList<quintptr> windows;
-    const QString list = RootProperty("_NET_CLIENT_LIST");
-    const QRegularExpression id(QStringLiteral("0x[0-9a-fA-F]+"));
-    for (auto match = id.globalMatch(list); match.hasNext();)
-        windows.append(match.next().captured(0).toULongLong(nullptr, 16));
-    return windows;
-}
+inline QList<quintptr> ClientList() { return RootWindowList("_NET_CLIENT_LIST"); }
 
 inline QString Xdotool(const QStringList& arguments)
 {
@@ -95,8 +90,8 @@ inline int NumberOfDesktops()
 // Waits until the window manager has handled everything this program and
 // the X tools asked of it so far, so a test can show that something did
 // not happen. The window manager reads its events in order, so once it has
-// answered a later request of its own (a change of the number of desktops,
-// which touches no window) it has handled every one before.
+// answered a request sent after them (a change of the number of desktops,
+// which touches no window) it has handled every one of them.
 inline bool WindowManagerCaughtUp()
 {
     // Twice: the first round trip brings in the events sent to this program
