@@ -2,6 +2,7 @@
 // one is on top.
 #include "data/clock.h"
 #include "data/paths.h"
+#include "desktop/xdesktop.h"
 #include "reminders/alarm.h"
 #include "reminders/duecheck.h"
 #include "reminders/reminderalerts.h"
@@ -83,7 +84,7 @@ void AlarmDesktopTest::laterAlertOnTopAndAboveOtherWindows()
     QVERIFY(QTest::qWaitForWindowExposed(&other));
     other.activateWindow();
     other.raise();
-    QTest::qWait(200);
+    QVERIFY(WindowManagerCaughtUp());   // the raise and the activation are done with
     QCOMPARE(QApplication::topLevelAt(Inside), upper.data());
 
     upper->Button1->click();

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QPoint>
 #include <QProcess>
 #include <QRegularExpression>
@@ -55,17 +56,53 @@ inline QPoint ScreenPosition(quintptr window)
     return QPoint(x.captured(1).toInt(), y.captured(1).toInt());
 }
 
-// The client windows from the bottom of the stack to the top.
-inline QList<quintptr> StackingOrder()
+// The windows a property of the root window lists.
+inline QList<quintptr> RootWindowList(const char* name)
 {
     QList<quintptr> windows;
-    const QString list = RootProperty("_NET_CLIENT_LIST_STACKING");
+    const QString list = RootProperty(name);
     const QRegularExpression id(QStringLiteral("0x[0-9a-fA-F]+"));
     for (auto match = id.globalMatch(list); match.hasNext();)
         windows.append(match.next().captured(0).toULongLong(nullptr, 16));
     return windows;
 }
 
-inline void Xdotool(const QStringList& arguments) { RunTool(QStringLiteral("xdotool"), arguments); }
+// The client windows from the bottom of the stack to the top.
+inline QList<quintptr> StackingOrder() { return RootWindowList("_NET_CLIENT_LIST_STACKING"); }
+
+// The windows the window manager manages, in the order it took them in.
+inline QList<quintptr> ClientList() { return RootWindowList("_NET_CLIENT_LIST"); }
+
+inline QString Xdotool(const QStringList& arguments)
+{
+    return RunTool(QStringLiteral("xdotool"), arguments).trimmed();
+}
+
+// The window the window manager holds active.
+inline quintptr ActiveWindow() { return Xdotool({QStringLiteral("getactivewindow")}).toULongLong(); }
+
+inline int NumberOfDesktops()
+{
+    const auto number = QRegularExpression(QStringLiteral("=\\s*(\\d+)")).match(RootProperty("_NET_NUMBER_OF_DESKTOPS"));
+    return number.hasMatch() ? number.captured(1).toInt() : 0;
+}
+
+// Waits until the window manager has handled everything this program and
+// the X tools asked of it so far, so a test can show that something did
+// not happen. The window manager reads its events in order, so once it has
+// answered a request sent after them (a change of the number of desktops,
+// which touches no window) it has handled every one of them.
+inline bool WindowManagerCaughtUp()
+{
+    // Twice: the first round trip brings in the events sent to this program
+    // and handles them, the second sends what that handling asked for and
+    // sees the X server has processed it.
+    QGuiApplication::sync();
+    QGuiApplication::sync();
+    const int desktops = NumberOfDesktops();
+    const int changed = desktops == 4 ? 5 : 4;
+    RunTool(QStringLiteral("wmctrl"), {QStringLiteral("-n"), QString::number(changed)});
+    return QTest::qWaitFor([changed] { return NumberOfDesktops() == changed; }, 5000);
+}
 
 } // namespace kavalo::testing

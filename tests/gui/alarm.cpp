@@ -183,11 +183,13 @@ void AlarmTest::closingTheLastAlertKeepsTheProgram()
     // The program's end is decided only inside the running event loop.
     QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
     QPointer<TForm4> alert = AlertWindows().front();
-    // Closed from its title bar, as the window system closes it.
+    // Closed from its title bar, as the window system closes it; the loop
+    // ends once the closed window is gone and what was queued before it ran.
     QTimer::singleShot(0, alert, [&] { alert->windowHandle()->close(); });
-    QTimer::singleShot(100, qApp, &QCoreApplication::quit);
+    connect(alert, &QObject::destroyed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    // Only a net, should the window never go: then the check below fails.
+    QTimer::singleShot(5000, qApp, &QCoreApplication::quit);
     QApplication::exec();
-    FlushDeferredDeletes();
 
     QVERIFY(!alert);
     QCOMPARE(lastClosed.count(), 0);

@@ -1,5 +1,6 @@
 #include "data/inifile.h"
 #include "data/wholenumber.h"
+#include "support/deferreddelete.h"
 #include "ui/application.h"
 #include "ui/messages.h"
 
@@ -36,7 +37,25 @@ public:
     }
 };
 
+// Work that fails with some exception.
+using Raise = std::function<void()>;
+
+// The boxes shown once a timer ran the failing work and the event loop went
+// on past it.
+std::vector<Record> ReportsOfATimerThatRaises(const Raise& raise)
+{
+    ScopedMessageRecorderForTests recorder;
+    QTimer::singleShot(0, raise);
+    bool laterRan = false;
+    QTimer::singleShot(0, [&] { laterRan = true; });
+    if (!QTest::qWaitFor([&] { return laterRan; }))
+        return {};
+    return recorder.Shown();
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Raise)
 
 class ApplicationTest : public QObject {
     Q_OBJECT
@@ -44,45 +63,38 @@ class ApplicationTest : public QObject {
 private slots:
     void errorFromATimerIsReported_data()
     {
-        QTest::addColumn<QString>("kind");
-        QTest::addColumn<QString>("text");   // empty: checked in the test
-        QTest::newRow("runtime error") << "runtime" << "Midagi läks valesti";
-        QTest::newRow("time that does not parse") << "convert" << "'ab' is not a valid integer value";
-        QTest::newRow("file bytes in the text") << "bytes" << "'Jõulud' is not a valid integer value";
-        QTest::newRow("refused write") << "write" << "";
-        QTest::newRow("not a standard exception") << "other" << "Tundmatu viga";
+        QTest::addColumn<Raise>("raise");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("runtime error") << Raise([] { throw std::runtime_error("Midagi läks valesti"); })
+                                       << "Midagi läks valesti";
+        QTest::newRow("time that does not parse") << Raise([] { ToWholeNumber("ab"); })
+                                                  << "'ab' is not a valid integer value";
+        // A Windows-1257 title from a day file.
+        QTest::newRow("file bytes in the text") << Raise([] { ToWholeNumber("J\xF5ulud"); })
+                                                << "'Jõulud' is not a valid integer value";
+        QTest::newRow("not a standard exception") << Raise([] { throw 42; }) << "Tundmatu viga";
     }
 
     void errorFromATimerIsReported()
     {
-        QFETCH(QString, kind);
+        QFETCH(Raise, raise);
         QFETCH(QString, text);
-        ScopedMessageRecorderForTests recorder;
+        const std::vector<Record> expected = {{MessageKind::ErrorReport, text}};
+        QCOMPARE(ReportsOfATimerThatRaises(raise), expected);
+    }
+
+    // The report of a refused write names the file; the rest of its text is
+    // the system's.
+    void refusedWriteFromATimerNamesTheFile()
+    {
         QTemporaryDir dir;
         const std::filesystem::path notAFolder = std::filesystem::path(dir.path().toStdString()) / "plain";
         std::ofstream(notAFolder) << "x";
-
-        QTimer::singleShot(0, [&] {
-            if (kind == "runtime")
-                throw std::runtime_error("Midagi läks valesti");
-            if (kind == "convert")
-                ToWholeNumber("ab");
-            if (kind == "bytes")
-                ToWholeNumber("J\xF5ulud");   // a Windows-1257 title from a day file
-            if (kind == "write")
-                IniFile(notAFolder / "data.ini").WriteString("seaded", "laius", "320");
-            throw 42;
-        });
-        bool laterRan = false;
-        QTimer::singleShot(0, [&] { laterRan = true; });
-        QTRY_VERIFY(laterRan);   // the event loop went on
-
-        QCOMPARE(recorder.Shown().size(), std::size_t(1));
-        QCOMPARE(recorder.Shown()[0].kind, MessageKind::ErrorReport);
-        if (kind == "write")
-            QVERIFY2(recorder.Shown()[0].text.contains(dir.path() + "/plain/data.ini"), qPrintable(recorder.Shown()[0].text));
-        else
-            QCOMPARE(recorder.Shown()[0].text, text);
+        const std::vector<Record> shown = ReportsOfATimerThatRaises(
+            [&] { IniFile(notAFolder / "data.ini").WriteString("seaded", "laius", "320"); });
+        QCOMPARE(shown.size(), std::size_t(1));
+        QCOMPARE(shown[0].kind, MessageKind::ErrorReport);
+        QVERIFY2(shown[0].text.contains(dir.path() + "/plain/data.ini"), qPrintable(shown[0].text));
     }
 
     void errorFromAnEventHandlerIsReported()
@@ -109,7 +121,8 @@ private slots:
                     QEventLoop box;
                     QTimer::singleShot(0, [] { throw std::runtime_error("Korduv viga"); });
                     QTimer::singleShot(0, [] { throw std::runtime_error("Teine viga"); });
-                    QTimer::singleShot(20, &box, &QEventLoop::quit);
+                    // Closed once both failures have been handled.
+                    QTimer::singleShot(0, &box, &QEventLoop::quit);
                     box.exec();
                 }
                 return true;
@@ -117,7 +130,8 @@ private slots:
         } recorder;
         QTimer::singleShot(0, [] { throw std::runtime_error("Korduv viga"); });
         QTRY_COMPARE(recorder.Shown().size(), std::size_t(2));
-        QTest::qWait(50);
+        // Nothing held back shows later either.
+        QVERIFY(kavalo::testing::EventLoopCaughtUp());
         const std::vector<Record> expected = {{MessageKind::ErrorReport, "Korduv viga"},
                                               {MessageKind::ErrorReport, "Teine viga"}};
         QCOMPARE(recorder.Shown(), expected);

@@ -1,14 +1,15 @@
 // The balloon window: shape and placement, closing, fading, focus and what
 // assistive technologies see.
 #include "schedule/detailsballoon.h"
-#include "ui/balloontip.h"
 #include "support/deferreddelete.h"
+#include "ui/balloontip.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
+#include <functional>
 
 using namespace kavalo;
 
@@ -30,7 +31,15 @@ BalloonControl Component(TBalloonPosition position, QPoint at)
 
 QRect OnScreen(const BalloonTip* balloon, QRect local) { return local.translated(balloon->pos()); }
 
+// A point of a balloon, in its own pixels.
+using PlaceOn = std::function<QPoint(const BalloonTip&)>;
+
+// Its labels: icon, title, text.
+QLabel* LabelOf(const BalloonTip& balloon, int index) { return balloon.findChildren<QLabel*>().at(index); }
+
 } // namespace
+
+Q_DECLARE_METATYPE(PlaceOn)
 
 class BalloonTipTest : public QObject {
     Q_OBJECT
@@ -65,13 +74,15 @@ void BalloonTipTest::arrowTipLandsOnThePoint_data()
     QTest::addColumn<bool>("above");
     QTest::addColumn<bool>("left");
 
-    for (const QPoint point : {QPoint(640, 480), QPoint(3, 2)}) {
-        const QByteArray at = QByteArray::number(point.x()) + "," + QByteArray::number(point.y());
-        QTest::newRow("top left " + at) << blnArrowTopLeft << point << true << true;
-        QTest::newRow("bottom left " + at) << blnArrowBottomLeft << point << false << true;
-        QTest::newRow("top right " + at) << blnArrowTopRight << point << true << false;
-        QTest::newRow("bottom right " + at) << blnArrowBottomRight << point << false << false;
-    }
+    QTest::newRow("top left 640,480") << blnArrowTopLeft << QPoint(640, 480) << true << true;
+    QTest::newRow("bottom left 640,480") << blnArrowBottomLeft << QPoint(640, 480) << false << true;
+    QTest::newRow("top right 640,480") << blnArrowTopRight << QPoint(640, 480) << true << false;
+    QTest::newRow("bottom right 640,480") << blnArrowBottomRight << QPoint(640, 480) << false << false;
+    // Near the screen's corner.
+    QTest::newRow("top left 3,2") << blnArrowTopLeft << QPoint(3, 2) << true << true;
+    QTest::newRow("bottom left 3,2") << blnArrowBottomLeft << QPoint(3, 2) << false << true;
+    QTest::newRow("top right 3,2") << blnArrowTopRight << QPoint(3, 2) << true << false;
+    QTest::newRow("bottom right 3,2") << blnArrowBottomRight << QPoint(3, 2) << false << false;
 }
 
 void BalloonTipTest::arrowTipLandsOnThePoint()
@@ -169,26 +180,20 @@ void BalloonTipTest::sizeFollowsContents()
 
 void BalloonTipTest::clickAnywhereCloses_data()
 {
-    QTest::addColumn<QString>("where");
-    QTest::newRow("body") << "body";
-    QTest::newRow("icon") << "icon";
-    QTest::newRow("title") << "title";
-    QTest::newRow("text") << "text";
-    QTest::newRow("arrow tip") << "tip";
+    QTest::addColumn<PlaceOn>("where");
+    QTest::newRow("body") << PlaceOn([](const BalloonTip& b) { return b.Body().bottomRight() - QPoint(4, 4); });
+    QTest::newRow("icon") << PlaceOn([](const BalloonTip& b) { return LabelOf(b, 0)->geometry().center(); });
+    QTest::newRow("title") << PlaceOn([](const BalloonTip& b) { return LabelOf(b, 1)->geometry().center(); });
+    QTest::newRow("text") << PlaceOn([](const BalloonTip& b) { return LabelOf(b, 2)->geometry().center(); });
+    QTest::newRow("arrow tip") << PlaceOn([](const BalloonTip& b) { return b.ArrowTip(); });
 }
 
 void BalloonTipTest::clickAnywhereCloses()
 {
-    QFETCH(QString, where);
+    QFETCH(PlaceOn, where);
     QPointer<BalloonTip> balloon = Component(blnArrowBottomRight, {300, 200}).ShowBalloon();
     QVERIFY(QTest::qWaitForWindowExposed(balloon));
-    const auto labels = balloon->findChildren<QLabel*>();
-    const QPoint at = where == "icon"    ? labels[0]->geometry().center()
-                      : where == "title" ? labels[1]->geometry().center()
-                      : where == "text"  ? labels[2]->geometry().center()
-                      : where == "tip"   ? balloon->ArrowTip()
-                                         : QPoint(balloon->Body().right() - 4, balloon->Body().bottom() - 4);
-    QTest::mouseClick(balloon, Qt::LeftButton, {}, at);
+    QTest::mouseClick(balloon, Qt::LeftButton, {}, where(*balloon));
     QVERIFY(BalloonTip::OpenBalloons().empty());
     QTRY_VERIFY(balloon.isNull());
 }
@@ -198,7 +203,10 @@ void BalloonTipTest::durationZeroStays()
     BalloonControl component = Component(blnArrowTopLeft, {400, 400});
     component.Duration = 0;
     QPointer<BalloonTip> balloon = component.ShowBalloon();
-    QTest::qWait(400);
+    // One shown with it for 400 ms closes; this one is still up then.
+    component.Duration = 400;
+    QPointer<BalloonTip> timed = component.ShowBalloon();
+    QTRY_VERIFY(timed.isNull());
     QVERIFY(balloon && balloon->isVisible());
 }
 

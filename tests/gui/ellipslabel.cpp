@@ -48,18 +48,18 @@ QImage Drawn(const QString& text, int width = 200)
 class EllipsLabelTest : public QObject {
     Q_OBJECT
 private slots:
-    void EndEllipsis_data();
-    void EndEllipsis();
-    void OneLine();
-    void AccentsOfCapitalsAreNotCut();
-    void Transparent();
-    void Clicks_data();
-    void Clicks();
-    void ClickableShowsTheHand();
-    void AssistiveTechnologiesReadTheFullText();
+    void cutsTheEndWithThreeDots_data();
+    void cutsTheEndWithThreeDots();
+    void showsOneLine();
+    void accentsOfCapitalsAreNotCut();
+    void isTransparent();
+    void clicksOnALeftPressAndReleaseInside_data();
+    void clicksOnALeftPressAndReleaseInside();
+    void clickableShowsTheHand();
+    void assistiveTechnologiesReadTheFullText();
 };
 
-void EllipsLabelTest::EndEllipsis_data()
+void EllipsLabelTest::cutsTheEndWithThreeDots_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("room");   // width minus the text's own width
@@ -76,7 +76,7 @@ void EllipsLabelTest::EndEllipsis_data()
         << QStringLiteral(u"Film \U0001F3AC\U0001F3AC\U0001F3AC\U0001F3AC\U0001F3AC\U0001F3AC") << -20 << true;
 }
 
-void EllipsLabelTest::EndEllipsis()
+void EllipsLabelTest::cutsTheEndWithThreeDots()
 {
     QFETCH(QString, text);
     QFETCH(int, room);
@@ -103,7 +103,7 @@ void EllipsLabelTest::EndEllipsis()
     QVERIFY(metrics.horizontalAdvance(text.left(next) + QStringLiteral("...")) > width);
 }
 
-void EllipsLabelTest::OneLine()
+void EllipsLabelTest::showsOneLine()
 {
     EllipsLabel label;
     label.resize(500, 13);
@@ -119,7 +119,7 @@ void EllipsLabelTest::OneLine()
     QCOMPARE(label.DisplayedText(), QStringLiteral("Uudised ja  ilm"));
 }
 
-void EllipsLabelTest::AccentsOfCapitalsAreNotCut()
+void EllipsLabelTest::accentsOfCapitalsAreNotCut()
 {
     // Top aligned, yet the dots of Ö and the tilde of Õ stay inside the line:
     // the label shows as much ink as the same text drawn with room around it.
@@ -143,7 +143,7 @@ void EllipsLabelTest::AccentsOfCapitalsAreNotCut()
     QVERIFY(InkRows(inLabel).first <= 2);   // still at the top of the row
 }
 
-void EllipsLabelTest::Transparent()
+void EllipsLabelTest::isTransparent()
 {
     QWidget back;
     back.setAutoFillBackground(true);
@@ -159,7 +159,7 @@ void EllipsLabelTest::Transparent()
     QCOMPARE(label.focusPolicy(), Qt::NoFocus);
 }
 
-void EllipsLabelTest::Clicks_data()
+void EllipsLabelTest::clicksOnALeftPressAndReleaseInside_data()
 {
     QTest::addColumn<Qt::MouseButton>("button");
     QTest::addColumn<QPoint>("releaseAt");
@@ -170,7 +170,7 @@ void EllipsLabelTest::Clicks_data()
     QTest::newRow("released outside") << Qt::LeftButton << QPoint(150, 5) << 0;
 }
 
-void EllipsLabelTest::Clicks()
+void EllipsLabelTest::clicksOnALeftPressAndReleaseInside()
 {
     QFETCH(Qt::MouseButton, button);
     QFETCH(QPoint, releaseAt);
@@ -191,7 +191,7 @@ void EllipsLabelTest::Clicks()
     QCOMPARE(clicked.count(), clicks);
 }
 
-void EllipsLabelTest::ClickableShowsTheHand()
+void EllipsLabelTest::clickableShowsTheHand()
 {
     EllipsLabel label;
     QCOMPARE(label.cursor().shape(), Qt::ArrowCursor);
@@ -204,7 +204,7 @@ void EllipsLabelTest::ClickableShowsTheHand()
     QVERIFY(label.toolTip().isEmpty());   // the hint is never displayed
 }
 
-void EllipsLabelTest::AssistiveTechnologiesReadTheFullText()
+void EllipsLabelTest::assistiveTechnologiesReadTheFullText()
 {
     QWidget window;
     EllipsLabel label(&window);

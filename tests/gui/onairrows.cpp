@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QTest>
+#include <functional>
 
 using namespace kavalo;
 using kavalo::testing::CrLf;
@@ -22,7 +23,12 @@ namespace {
 
 const QDate Today(2026, 3, 10);
 
+// One of the row controls, as the rows are now.
+using RowControl = std::function<EllipsLabel*()>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(RowControl)
 
 class OnAirRowsTest : public QObject {
     Q_OBJECT
@@ -54,9 +60,10 @@ void OnAirRowsTest::buildsIntoTheGivenWindow()
 
 void OnAirRowsTest::clickThatRebuildsKeepsItsControl_data()
 {
-    QTest::addColumn<bool>("title");
-    QTest::newRow("channel name") << false;
-    QTest::newRow("title") << true;
+    QTest::addColumn<RowControl>("control");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("channel name") << RowControl([] { return ChannelNameLabels[1]; }) << "etv";
+    QTest::newRow("title") << RowControl([] { return TitleLabels[1]; }) << "Uudised";
 }
 
 // A click whose handler rebuilds the rows goes on using its control; the
@@ -64,7 +71,8 @@ void OnAirRowsTest::clickThatRebuildsKeepsItsControl_data()
 // after its deletion fails the test).
 void OnAirRowsTest::clickThatRebuildsKeepsItsControl()
 {
-    QFETCH(bool, title);
+    QFETCH(RowControl, control);
+    QFETCH(QString, text);
     TestProgramFolder folder;
     ScopedClockForTests clock(QDateTime(Today, QTime(21, 0)));
     ScopedMessageRecorderForTests messages;
@@ -82,12 +90,12 @@ void OnAirRowsTest::clickThatRebuildsKeepsItsControl()
         textAfterRebuild = clicked->Text();
     };
     BuildOnAirRows(into());
-    const QPointer<EllipsLabel> clicked = title ? TitleLabels[1] : ChannelNameLabels[1];
+    const QPointer<EllipsLabel> clicked = control();
 
     clicked->Click();
 
     QCOMPARE(clicks, 1);
-    QCOMPARE(textAfterRebuild, title ? QStringLiteral("Uudised") : QStringLiteral("etv"));
+    QCOMPARE(textAfterRebuild, text);
     QVERIFY(clicked && clicked->isHidden());   // out of sight until the loop is back
     QVERIFY(TitleLabels[1] != clicked && ChannelNameLabels[1] != clicked);
     FlushDeferredDeletes();

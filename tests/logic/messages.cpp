@@ -3,6 +3,8 @@
 #include <QTest>
 
 #include <functional>
+#include <stdexcept>
+#include <string>
 
 using namespace kavalo;
 
@@ -26,7 +28,23 @@ public:
 
 using Record = ScopedMessageRecorderForTests::Record;
 
+// Work that may fail.
+using Work = std::function<void()>;
+
+// A receiver of a connection whose handler fails on a negative number.
+struct Receiver {
+    QStringList seen;
+    void Handle(int number, const QString& text)
+    {
+        if (number < 0)
+            throw std::runtime_error("Negatiivne arv");
+        seen << QString::number(number) + u' ' + text;
+    }
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(Work)
 
 class MessagesTest : public QObject {
     Q_OBJECT
@@ -73,6 +91,60 @@ private slots:
         QVERIFY(!AskYesNo("a"));
         QVERIFY(!AskYesNo("a"));   // script used up: No
         QCOMPARE(recorder.Shown().size(), std::size_t(3));
+    }
+
+    void reportingErrorsReportsWhatEscapes_data()
+    {
+        QTest::addColumn<Work>("work");
+        QTest::addColumn<QStringList>("reports");
+        QTest::newRow("nothing escapes") << Work([] {}) << QStringList();
+        QTest::newRow("standard exception") << Work([] { throw std::runtime_error("Midagi läks valesti"); })
+                                            << QStringList{"Midagi läks valesti"};
+        // A Windows-1257 title from a day file, quoted in the text.
+        QTest::newRow("file bytes in the text") << Work([] { throw std::runtime_error("'J\xF5ulud' is wrong"); })
+                                                << QStringList{"'Jõulud' is wrong"};
+        QTest::newRow("not a standard exception") << Work([] { throw 42; }) << QStringList{"Tundmatu viga"};
+    }
+
+    void reportingErrorsReportsWhatEscapes()
+    {
+        QFETCH(Work, work);
+        QFETCH(QStringList, reports);
+        ScopedMessageRecorderForTests recorder;
+        ReportingErrors(work);
+        QCOMPARE(recorder.Texts(), reports);
+        for (const Record& shown : recorder.Shown())
+            QCOMPARE(shown.kind, MessageKind::ErrorReport);
+    }
+
+    // A member function as handler: it gets the arguments, and its error is
+    // reported instead of leaving the handler.
+    void memberHandlerReportsItsOwnError()
+    {
+        ScopedMessageRecorderForTests recorder;
+        Receiver receiver;
+        const auto handler = Reporting(&receiver, &Receiver::Handle);
+        handler(3, QStringLiteral("kolm"));
+        handler(-1, QStringLiteral("miinus"));
+        handler(4, QStringLiteral("neli"));   // the next call runs as ever
+        QCOMPARE(receiver.seen, (QStringList{"3 kolm", "4 neli"}));
+        const std::vector<Record> expected = {{MessageKind::ErrorReport, "Negatiivne arv"}};
+        QCOMPARE(recorder.Shown(), expected);
+    }
+
+    void functionHandlerReportsItsOwnError()
+    {
+        ScopedMessageRecorderForTests recorder;
+        std::string seen;
+        const auto handler = Reporting([&](const std::string& result) {
+            if (result.empty())
+                throw std::runtime_error("Tühi vastus");
+            seen += result;
+        });
+        handler(std::string("[etv]"));
+        handler(std::string());
+        QCOMPARE(seen, std::string("[etv]"));
+        QCOMPARE(recorder.Texts(), QStringList{"Tühi vastus"});
     }
 
     void recordersNest()

@@ -45,8 +45,7 @@ struct MainWindowFixture {
     // every balloon, then runs the deletions they posted.
     void CloseWindows()
     {
-        delete Form2;
-        Form2 = nullptr;
+        DestroyDaySchedule();
         form.reset();
         CloseAllBalloons();
         FlushDeferredDeletes();

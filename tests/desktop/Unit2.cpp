@@ -4,37 +4,30 @@
 #include "data/clock.h"
 #include "data/inifile.h"
 #include "data/paths.h"
+#include "desktop/xdesktop.h"
 #include "schedule/Unit2.h"
 #include "schedule/detailsballoon.h"
 #include "support/mainwindowfixture.h"
-#include "ui/application.h"
 #include "ui/ellipslabel.h"
 #include "ui/messages.h"
 #include "ui/skinpicture.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QPointer>
 #include <QProcess>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 #include <optional>
 
 using namespace kavalo;
-using kavalo::testing::MainWindowFixture;
+using namespace kavalo::testing;
 
 namespace {
 
 const QDate Today(2005, 2, 3);
 const QColor Outline(0x40, 0x40, 0x40);
-
-QString Xdotool(const QStringList& arguments)
-{
-    QProcess xdotool;
-    xdotool.start(QStringLiteral("xdotool"), arguments);
-    if (!xdotool.waitForFinished(10000) || xdotool.exitCode() != 0)
-        qWarning() << "xdotool" << arguments << "failed:" << xdotool.readAllStandardError();
-    return QString::fromLocal8Bit(xdotool.readAllStandardOutput()).trimmed();
-}
 
 void MovePointer(QPoint to)
 {
@@ -45,21 +38,6 @@ void Click(QPoint at)
 {
     MovePointer(at);
     Xdotool({"click", "1"});
-}
-
-// The window the window manager holds active.
-WId ActiveWindow() { return Xdotool({"getactivewindow"}).toULongLong(); }
-
-QList<WId> ManagedWindows()
-{
-    QProcess xprop;
-    xprop.start(QStringLiteral("xprop"), {"-root", "_NET_CLIENT_LIST"});
-    xprop.waitForFinished(10000);
-    QList<WId> ids;
-    const QString list = QString::fromLocal8Bit(xprop.readAllStandardOutput()).section(u'#', 1);
-    for (const QString& id : list.split(u',', Qt::SkipEmptyParts))
-        ids << id.trimmed().toULongLong(nullptr, 16);
-    return ids;
 }
 
 QColor ScreenPixel(QPoint at)
@@ -75,7 +53,7 @@ BalloonTip* OnlyBalloon()
 
 } // namespace
 
-class DesktopDayScheduleTest : public QObject {
+class Unit2DesktopTest : public QObject {
     Q_OBJECT
 private slots:
     void init();
@@ -91,7 +69,7 @@ private:
     std::optional<MainWindowFixture> f_;
 };
 
-void DesktopDayScheduleTest::init()
+void Unit2DesktopTest::init()
 {
     f_.emplace(QDateTime(Today, QTime(13, 0)));
     QVERIFY(f_->folder.IsValid());
@@ -100,28 +78,28 @@ void DesktopDayScheduleTest::init()
     f_->folder.WriteDay(Today, "[etv]\r\n0=4\r\n1=06:00|Terevisioon|Hommikune saade\r\n"
                                "2=12:00|Lõunauudised|Päeva tähtsamad sündmused kodu- ja välismaalt\r\n"
                                "3=18:00|Õhtu|x\r\n4=21:00|Film|y\r\n");
-    f_->form = std::make_unique<TForm1>();
+    f_->Create();
     QVERIFY(f_->ShowAndWait());
-    Form2 = new TForm2;
+    RenewDaySchedule();   // as at program start
     ShowDaySchedule(1, QStringLiteral("ETV"));
     QVERIFY(QTest::qWaitForWindowActive(Form2));
     QTRY_COMPARE(ActiveWindow(), Form2->winId());
 }
 
-void DesktopDayScheduleTest::cleanup()
+void Unit2DesktopTest::cleanup()
 {
     f_->CloseWindows();
     QVERIFY2(f_->messages.Shown().empty(), qPrintable(f_->messages.Texts().join(u'\n')));
     f_.reset();
 }
 
-QPoint DesktopDayScheduleTest::TitleCentre(int row) const
+QPoint Unit2DesktopTest::TitleCentre(int row) const
 {
     const EllipsLabel* title = ScheduleTitleLabels[static_cast<std::size_t>(row)];
     return title->mapToGlobal(QPoint(40, title->height() / 2));
 }
 
-void DesktopDayScheduleTest::titleClickShowsBalloonAtThePointer()
+void Unit2DesktopTest::titleClickShowsBalloonAtThePointer()
 {
     const QPoint at = TitleCentre(2);
     Click(at);
@@ -141,22 +119,24 @@ void DesktopDayScheduleTest::titleClickShowsBalloonAtThePointer()
     // The pixel beside the tip, outside the shape, shows what is below.
     QVERIFY(ScreenPixel(at + QPoint(-2, 0)) != Outline);
 
-    // The focus stayed where it was, and the balloon has no taskbar entry.
-    QTest::qWait(200);
+    // The focus stayed where it was, and the balloon has no taskbar entry,
+    // once the window manager has dealt with the balloon's showing.
+    QVERIFY(WindowManagerCaughtUp());
     QCOMPARE(QApplication::activeWindow(), Form2);
     QCOMPARE(ActiveWindow(), Form2->winId());
-    QVERIFY(ManagedWindows().contains(Form2->winId()));
-    QVERIFY(!ManagedWindows().contains(balloon->winId()));
+    QVERIFY(ClientList().contains(Form2->winId()));
+    QVERIFY(!ClientList().contains(balloon->winId()));
 
     // A click on it closes it, still without moving the focus.
     Click(balloon->pos() + balloon->Body().center());
     QTRY_VERIFY(BalloonTip::OpenBalloons().empty());
     QTRY_VERIFY(balloon.isNull());
+    QVERIFY(WindowManagerCaughtUp());
     QCOMPARE(ActiveWindow(), Form2->winId());
     QCOMPARE(QApplication::activeWindow(), Form2);
 }
 
-void DesktopDayScheduleTest::switchingToAnotherApplicationClosesIt()
+void Unit2DesktopTest::switchingToAnotherApplicationClosesIt()
 {
     Click(TitleCentre(3));
     QTRY_VERIFY(OnlyBalloon());
@@ -174,51 +154,58 @@ void DesktopDayScheduleTest::switchingToAnotherApplicationClosesIt()
     other.waitForFinished();
 }
 
-void DesktopDayScheduleTest::stripsMoveTheWindow_data()
+void Unit2DesktopTest::stripsMoveTheWindow_data()
 {
     QTest::addColumn<bool>("bottom");
     QTest::addColumn<int>("button");   // X button number
-    for (const bool bottom : {false, true}) {
-        const QByteArray strip = bottom ? "bottom strip, " : "top strip, ";
-        QTest::newRow(strip + "left") << bottom << 1;
-        QTest::newRow(strip + "middle") << bottom << 2;
-        QTest::newRow(strip + "right") << bottom << 3;
-    }
+    QTest::newRow("top strip, left") << false << 1;
+    QTest::newRow("top strip, middle") << false << 2;
+    QTest::newRow("top strip, right") << false << 3;
+    QTest::newRow("bottom strip, left") << true << 1;
+    QTest::newRow("bottom strip, middle") << true << 2;
+    QTest::newRow("bottom strip, right") << true << 3;
 }
 
-void DesktopDayScheduleTest::stripsMoveTheWindow()
+// The left button hands the move to the window manager, the others move the
+// window by following the mouse.
+void Unit2DesktopTest::stripsMoveTheWindow()
 {
     QFETCH(bool, bottom);
     QFETCH(int, button);
     const QPoint start = Form2->pos();
     QCOMPARE(start, QPoint(600, 300));
-    const SkinPicture* strip = bottom ? Form2->Image2 : Form2->Image1;
+    SkinPicture* strip = bottom ? Form2->Image2 : Form2->Image1;
     const QPoint grip = strip->mapToGlobal(QPoint(120, strip->height() / 2));
+    QSignalSpy pressed(strip, &SkinPicture::mouseDown);
 
     MovePointer(grip);
     Xdotool({"mousedown", QString::number(button)});
-    QTest::qWait(100);
-    for (int step = 1; step <= 8; ++step) {
+    // The press has reached the window, and whatever move it started has
+    // begun before the pointer goes on.
+    QTRY_COMPARE(pressed.count(), 1);
+    QVERIFY(WindowManagerCaughtUp());
+    for (int step = 1; step <= 8; ++step)
         MovePointer(grip + QPoint(10 * step, 6 * step));
-        QTest::qWait(20);
-    }
     Xdotool({"mouseup", QString::number(button)});
     QTRY_COMPARE(Form2->pos(), start + QPoint(80, 48));
 
     // Released, it stays put.
     MovePointer(grip + QPoint(200, 150));
-    QTest::qWait(300);
+    QVERIFY(WindowManagerCaughtUp());
+    QCOMPARE(ScreenPosition(Form2->winId()), start + QPoint(80, 48));
     QCOMPARE(Form2->pos(), start + QPoint(80, 48));
     Form2->close();
     QCOMPARE(IniFile(SettingsFile()).ReadInteger("seaded", "f2lastleft", 0), 680);
     QCOMPARE(IniFile(SettingsFile()).ReadInteger("seaded", "f2lasttop", 0), 348);
 }
 
+// A plain application, without the last net of KavaloApplication: the
+// handlers report their own errors.
 int main(int argc, char** argv)
 {
-    KavaloApplication app(argc, argv);
-    DesktopDayScheduleTest test;
+    QApplication app(argc, argv);
+    Unit2DesktopTest test;
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "dayschedule.moc"
+#include "Unit2.moc"

@@ -27,7 +27,7 @@ const QDate Today(2005, 2, 3);
 
 } // namespace
 
-class MainWindowClicksTest : public QObject {
+class Proov1ClicksTest : public QObject {
     Q_OBJECT
 private slots:
     void init();
@@ -47,7 +47,7 @@ private:
     std::optional<MainWindowFixture> f_;
 };
 
-void MainWindowClicksTest::init()
+void Proov1ClicksTest::init()
 {
     f_.emplace(QDateTime(Today, QTime(13, 0)));
     QVERIFY(f_->folder.IsValid());
@@ -56,18 +56,18 @@ void MainWindowClicksTest::init()
                              "[kanalinimed]\r\netv=ETV\r\nkanal2=Kanal 2\r\n");
     f_->folder.WriteDay(Today, "[etv]\r\n0=2\r\n1=06:00|Terevisioon|Hommik\r\n2=12:00|Lõuna|Uudised\r\n"
                                "[kanal2]\r\n0=4\r\n1=07:00|A|a\r\n2=12:30|B|b\r\n3=14:00|C|c\r\n4=20:00|D|d\r\n");
-    f_->form = std::make_unique<TForm1>();
-    Form2 = new TForm2;
+    f_->Create();
+    RenewDaySchedule();   // as at program start, hidden
 }
 
-void MainWindowClicksTest::cleanup()
+void Proov1ClicksTest::cleanup()
 {
     f_->CloseWindows();
     QVERIFY2(f_->messages.Shown().empty(), qPrintable(f_->messages.Texts().join(u'\n')));
     f_.reset();
 }
 
-void MainWindowClicksTest::PutRow(int row, const QString& name, const QString& title, const QString& description)
+void Proov1ClicksTest::PutRow(int row, const QString& name, const QString& title, const QString& description)
 {
     auto* nameLabel = new EllipsLabel(f_->form.get());
     nameLabel->SetTag(row);
@@ -82,7 +82,7 @@ void MainWindowClicksTest::PutRow(int row, const QString& name, const QString& t
     TitleLabels.Slot(row) = titleLabel;
 }
 
-void MainWindowClicksTest::channelNameOpensItsDay()
+void Proov1ClicksTest::channelNameOpensItsDay()
 {
     PutRow(2, QStringLiteral("Kanal 2"), QStringLiteral("B"), QStringLiteral("b"));
     f_->form->LabelkClick(ChannelNameLabels[2]);
@@ -105,7 +105,7 @@ void MainWindowClicksTest::channelNameOpensItsDay()
     QVERIFY(!ScheduleTitleLabels[3]);
 }
 
-void MainWindowClicksTest::channelWithoutProgrammesClosesTheWindow()
+void Proov1ClicksTest::channelWithoutProgrammesClosesTheWindow()
 {
     PutRow(2, QStringLiteral("Kanal 2"), QString(), QString());
     PutRow(3, QStringLiteral("tv3"), QString(), QString());
@@ -116,7 +116,7 @@ void MainWindowClicksTest::channelWithoutProgrammesClosesTheWindow()
     QVERIFY(!Form2->isVisible());
 }
 
-void MainWindowClicksTest::titleShowsItsDetails()
+void Proov1ClicksTest::titleShowsItsDetails()
 {
     const QString title = QStringLiteral("Väga pikk pealkiri, mis ei mahu reale ära ja lõpeb punktidega");
     PutRow(1, QStringLiteral("ETV"), title, QStringLiteral("Kaks sõna ja veel teised"));
@@ -132,7 +132,7 @@ void MainWindowClicksTest::titleShowsItsDetails()
     QCOMPARE(open.front()->Position(), blnArrowTopLeft);
 }
 
-void MainWindowClicksTest::titleClickInEitherWindowClosesTheOther()
+void Proov1ClicksTest::titleClickInEitherWindowClosesTheOther()
 {
     PutRow(2, QStringLiteral("Kanal 2"), QStringLiteral("B"), QStringLiteral("b"));
     f_->form->LabelsClick(TitleLabels[2]);
@@ -152,7 +152,7 @@ void MainWindowClicksTest::titleClickInEitherWindowClosesTheOther()
     QCOMPARE(BalloonTip::OpenBalloons().front()->Title(), QStringLiteral("B"));
 }
 
-void MainWindowClicksTest::balloonCornerFromSettings_data()
+void Proov1ClicksTest::balloonCornerFromSettings_data()
 {
     QTest::addColumn<std::string>("value");
     QTest::addColumn<TBalloonPosition>("position");
@@ -162,7 +162,7 @@ void MainWindowClicksTest::balloonCornerFromSettings_data()
     QTest::newRow("4") << std::string("b1tyyp=4\r\n") << blnArrowBottomRight;
 }
 
-void MainWindowClicksTest::balloonCornerFromSettings()
+void Proov1ClicksTest::balloonCornerFromSettings()
 {
     QFETCH(std::string, value);
     QFETCH(TBalloonPosition, position);
@@ -176,7 +176,7 @@ void MainWindowClicksTest::balloonCornerFromSettings()
     QCOMPARE(f_->form->bc1.Position, position);
 }
 
-void MainWindowClicksTest::deactivationClosesEveryBalloon()
+void Proov1ClicksTest::deactivationClosesEveryBalloon()
 {
     PutRow(1, QStringLiteral("ETV"), QStringLiteral("Lõuna"), QStringLiteral("Uudised"));
     f_->form->LabelsClick(TitleLabels[1]);
@@ -187,5 +187,5 @@ void MainWindowClicksTest::deactivationClosesEveryBalloon()
     QVERIFY(BalloonTip::OpenBalloons().empty());
 }
 
-QTEST_MAIN(MainWindowClicksTest)
-#include "mainwindowclicks.moc"
+QTEST_MAIN(Proov1ClicksTest)
+#include "proov1_clicks.moc"

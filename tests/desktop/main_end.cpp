@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
+#include <functional>
 
 using namespace kavalo::testing;
 
@@ -24,42 +25,46 @@ QString BuiltProgram()
     return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../program/kavalo"));
 }
 
-quintptr WaitForWindow(qint64 pid)
+// The program's main window once the window manager has framed it, or 0.
+quintptr FramedWindow(qint64 pid)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 20000) {
-        const QString found = RunTool(QStringLiteral("xdotool"),
-                                      {"search", "--onlyvisible", "--pid", QString::number(pid), "--name", "Hetkel eetris"});
-        const QString first = found.section(QLatin1Char('\n'), 0, 0).trimmed();
-        if (!first.isEmpty() && Property(first.toULongLong(), "_NET_FRAME_EXTENTS").contains(QLatin1Char('=')))
-            return first.toULongLong();
-        QTest::qWait(50);
-    }
-    return 0;
+    const QString found =
+        RunTool(QStringLiteral("xdotool"),
+                {"search", "--onlyvisible", "--pid", QString::number(pid), "--name", "Hetkel eetris"});
+    const quintptr first = found.section(QLatin1Char('\n'), 0, 0).trimmed().toULongLong();
+    return first && Property(first, "_NET_FRAME_EXTENTS").contains(QLatin1Char('=')) ? first : 0;
 }
+
+// Tells the running program to end, given its process and its main window.
+using Ending = std::function<void(const QProcess& program, quintptr window)>;
+
+void Signal(const QProcess& program, int signal) { ::kill(static_cast<pid_t>(program.processId()), signal); }
 
 } // namespace
 
-class ProgramEndTest : public QObject {
+Q_DECLARE_METATYPE(Ending)
+
+class MainEndTest : public QObject {
     Q_OBJECT
 private slots:
-    void EndsTheOrdinaryWay_data();
-    void EndsTheOrdinaryWay();
+    void endsTheOrdinaryWay_data();
+    void endsTheOrdinaryWay();
 };
 
-void ProgramEndTest::EndsTheOrdinaryWay_data()
+void MainEndTest::endsTheOrdinaryWay_data()
 {
-    QTest::addColumn<QString>("how");
+    QTest::addColumn<Ending>("end");
 
-    QTest::newRow("closed by the window manager") << "close";
-    QTest::newRow("SIGTERM") << "term";
-    QTest::newRow("SIGINT") << "int";
+    QTest::newRow("closed by the window manager") << Ending([](const QProcess&, quintptr window) {
+        RunTool(QStringLiteral("wmctrl"), {"-i", "-c", HexId(window)});
+    });
+    QTest::newRow("SIGTERM") << Ending([](const QProcess& program, quintptr) { Signal(program, SIGTERM); });
+    QTest::newRow("SIGINT") << Ending([](const QProcess& program, quintptr) { Signal(program, SIGINT); });
 }
 
-void ProgramEndTest::EndsTheOrdinaryWay()
+void MainEndTest::endsTheOrdinaryWay()
 {
-    QFETCH(QString, how);
+    QFETCH(Ending, end);
 
     QVERIFY2(QFile::exists(BuiltProgram()), qPrintable(BuiltProgram()));
     QTemporaryDir folder;
@@ -80,19 +85,15 @@ void ProgramEndTest::EndsTheOrdinaryWay()
     kavalo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     kavalo.start();
     QVERIFY(kavalo.waitForStarted());
-    const quintptr window = WaitForWindow(kavalo.processId());
-    QVERIFY(window);
+    quintptr window = 0;
+    QVERIFY(QTest::qWaitFor([&] { return (window = FramedWindow(kavalo.processId())) != 0; }, 20000));
     QTRY_COMPARE(ScreenPosition(window), QPoint(210, 220));
 
     // Moved by the window manager, as a user may.
     Xdotool({"windowmove", QString::number(window), "340", "360"});
     QTRY_COMPARE(ScreenPosition(window), QPoint(340, 360));
-    QTest::qWait(200);
 
-    if (how == "close")
-        RunTool(QStringLiteral("wmctrl"), {"-i", "-c", HexId(window)});
-    else
-        ::kill(static_cast<pid_t>(kavalo.processId()), how == "term" ? SIGTERM : SIGINT);
+    end(kavalo, window);
 
     QTRY_VERIFY_WITH_TIMEOUT(kavalo.state() == QProcess::NotRunning, 20000);
     QCOMPARE(kavalo.exitStatus(), QProcess::NormalExit);
@@ -103,5 +104,5 @@ void ProgramEndTest::EndsTheOrdinaryWay()
     QCOMPARE(settings.ReadInteger("seaded", "laius", 0), 320);
 }
 
-QTEST_MAIN(ProgramEndTest)
-#include "program_end.moc"
+QTEST_MAIN(MainEndTest)
+#include "main_end.moc"

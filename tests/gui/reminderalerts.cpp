@@ -6,9 +6,11 @@
 #include "reminders/reminderfile.h"
 #include "support/alertwindows.h"
 #include "support/onairfiles.h"
+#include "ui/messages.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QMetaObject>
 #include <QTest>
 #include <QTimer>
 
@@ -17,7 +19,13 @@
 using namespace kavalo;
 using namespace kavalo::testing;
 
-class RemindersTimerTest : public QObject {
+namespace {
+
+const QDate Day(2005, 2, 3);
+
+} // namespace
+
+class ReminderAlertsTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -27,49 +35,62 @@ private slots:
     }
     void cleanup()
     {
-        qDeleteAll(VisibleAlertWindows());
+        qDeleteAll(AlertWindows());
         folder_.reset();
     }
 
-    void timer3RunsEveryMinute();
+    void timer3RunsTheCheckEveryMinute();
     void firesOnceFromTheMinuteAfterStart();
 
 private:
     std::optional<TestProgramFolder> folder_;
 };
 
-void RemindersTimerTest::timer3RunsEveryMinute()
+// Timer3 runs from the start, once a minute, and each run is the due check.
+void ReminderAlertsTest::timer3RunsTheCheckEveryMinute()
 {
+    ScopedClockForTests clock(QDateTime(Day, QTime(20, 0, 30)));
+    ScopedMessageRecorderForTests messages;
     TForm1 form;
     QVERIFY(form.Timer3->isActive());
     QCOMPARE(form.Timer3->interval(), 60000);
     QVERIFY(!form.Timer3->isSingleShot());
+
+    AppendReminder("20:01:03:02:2005|Uudised|Päeva uudised|ETV");
+    clock.Set(QDateTime(Day, QTime(20, 1, 40)));
+    // What the timer does when its minute is up.
+    QVERIFY(QMetaObject::invokeMethod(form.Timer3, "timeout"));
+    QCOMPARE(VisibleAlertWindows().size(), 1);
+    QCOMPARE(VisibleAlertWindows().front()->Label6->text(), QStringLiteral("Uudised"));
+    QVERIFY(messages.Shown().empty());
 }
 
 // Started at 20:00:30: the 19:59 reminder is from before the start and stays;
 // the 20:01 one fires at the first tick after its minute has come, once.
-void RemindersTimerTest::firesOnceFromTheMinuteAfterStart()
+void ReminderAlertsTest::firesOnceFromTheMinuteAfterStart()
 {
-    ScopedClockForTests clock(QDateTime(QDate(2005, 2, 3), QTime(20, 0, 30)));
+    ScopedClockForTests clock(QDateTime(Day, QTime(20, 0, 30)));
     TForm1 form;
     AppendReminder("19:59:03:02:2005|Varasem||ETV");
     AppendReminder("20:01:03:02:2005|Uudised|Päeva uudised|ETV");
 
-    form.Timer3->setInterval(5);   // the real one waits a minute
-    QTest::qWait(50);
+    // The ticks of the same minute.
+    form.Timer3Timer();
+    form.Timer3Timer();
     QCOMPARE(VisibleAlertWindows().size(), 0);
 
-    clock.Set(QDateTime(QDate(2005, 2, 3), QTime(20, 1, 40)));
-    QTRY_COMPARE(VisibleAlertWindows().size(), 1);
+    clock.Set(QDateTime(Day, QTime(20, 1, 40)));
+    form.Timer3Timer();
+    QCOMPARE(VisibleAlertWindows().size(), 1);
     QCOMPARE(VisibleAlertWindows().front()->Label6->text(), QStringLiteral("Uudised"));
     QCOMPARE(VisibleAlertWindows().front()->Label5->text(), QStringLiteral("20:01 03.02.2005"));
 
-    clock.Set(QDateTime(QDate(2005, 2, 3), QTime(20, 2, 40)));
-    QTest::qWait(50);
+    clock.Set(QDateTime(Day, QTime(20, 2, 40)));
+    form.Timer3Timer();
     QCOMPARE(VisibleAlertWindows().size(), 1);
     const std::vector<std::string> left{"19:59:03:02:2005|Varasem||ETV"};
     QCOMPARE(ReadReminderEntries(), left);
 }
 
-QTEST_MAIN(RemindersTimerTest)
-#include "reminderstimer.moc"
+QTEST_MAIN(ReminderAlertsTest)
+#include "reminderalerts.moc"

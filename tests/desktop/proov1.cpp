@@ -4,9 +4,10 @@
 #include "desktop/xdesktop.h"
 #include "onair/onairrows.h"
 #include "support/mainwindowfixture.h"
-#include "ui/application.h"
 #include "ui/skinpicture.h"
 
+#include <QApplication>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace kavalo;
@@ -19,16 +20,11 @@ const QDateTime Evening(QDate(2026, 3, 10), QTime(21, 40));
 struct Fixture : MainWindowFixture {
     Fixture() : MainWindowFixture(Evening) {}
 
-    // Shown and taken in by the window manager.
+    // Shown and taken in by the window manager, which sets the frame's extents.
     bool ShowAndWaitForManager()
     {
-        if (!ShowAndWait())
-            return false;
-        QElapsedTimer clock;
-        clock.start();
-        while (!Property(Id(), "_NET_FRAME_EXTENTS").contains(QLatin1Char('=')) && clock.elapsed() < 5000)
-            QTest::qWait(20);
-        return clock.elapsed() < 5000;
+        return ShowAndWait() &&
+               QTest::qWaitFor([this] { return Property(Id(), "_NET_FRAME_EXTENTS").contains(QLatin1Char('=')); }, 5000);
     }
 
     // The X window as it is now: a change of the stay-on-top flag replaces it.
@@ -42,18 +38,18 @@ bool SkipsTaskbar(quintptr window)
 
 } // namespace
 
-class MainWindowDesktopTest : public QObject {
+class Proov1DesktopTest : public QObject {
     Q_OBJECT
 private slots:
-    void NoFrameNoTaskbarEntryAtStoredPlace();
-    void StaysOffTheTaskbarWhenShownAgain();
-    void StripsMoveTheWindow_data();
-    void StripsMoveTheWindow();
-    void AlwaysOnTop_data();
-    void AlwaysOnTop();
+    void showsWithoutFrameOrTaskbarEntryAtTheStoredPlace();
+    void staysOffTheTaskbarWhenShownAgain();
+    void stripsMoveTheWindow_data();
+    void stripsMoveTheWindow();
+    void staysAboveOtherWindowsAsSet_data();
+    void staysAboveOtherWindowsAsSet();
 };
 
-void MainWindowDesktopTest::NoFrameNoTaskbarEntryAtStoredPlace()
+void Proov1DesktopTest::showsWithoutFrameOrTaskbarEntryAtTheStoredPlace()
 {
     Fixture f;
     f.folder.WriteSettings(CrLf({"[seaded]", "lastleft=150", "lasttop=170", "[kanalactive]", "0=3"}));
@@ -69,7 +65,7 @@ void MainWindowDesktopTest::NoFrameNoTaskbarEntryAtStoredPlace()
     QVERIFY(Property(f.Id(), "WM_NAME").contains(QStringLiteral("Hetkel eetris")));
 }
 
-void MainWindowDesktopTest::StaysOffTheTaskbarWhenShownAgain()
+void Proov1DesktopTest::staysOffTheTaskbarWhenShownAgain()
 {
     Fixture f;
     f.Create();
@@ -77,9 +73,11 @@ void MainWindowDesktopTest::StaysOffTheTaskbarWhenShownAgain()
     QTRY_VERIFY(SkipsTaskbar(f.Id()));
 
     // As the tray does: hidden, then shown again.
+    const quintptr shown = f.Id();
     f.form->hide();
     QTRY_VERIFY(!f.form->isVisible());
-    QTest::qWait(100);
+    // Shown again only once the window manager has let it go.
+    QTRY_VERIFY(!ClientList().contains(shown));
     QVERIFY(f.ShowAndWaitForManager());
     QTRY_VERIFY(SkipsTaskbar(f.Id()));
 
@@ -91,7 +89,7 @@ void MainWindowDesktopTest::StaysOffTheTaskbarWhenShownAgain()
     QTRY_COMPARE(ScreenPosition(f.Id()), QPoint(200, 200));
 }
 
-void MainWindowDesktopTest::StripsMoveTheWindow_data()
+void Proov1DesktopTest::stripsMoveTheWindow_data()
 {
     QTest::addColumn<bool>("bottom");
     QTest::addColumn<int>("button");   // X button number
@@ -102,7 +100,9 @@ void MainWindowDesktopTest::StripsMoveTheWindow_data()
     QTest::newRow("bottom strip, right button") << true << 3;
 }
 
-void MainWindowDesktopTest::StripsMoveTheWindow()
+// The left button hands the move to the window manager, the right one moves
+// the window by following the mouse.
+void Proov1DesktopTest::stripsMoveTheWindow()
 {
     QFETCH(bool, bottom);
     QFETCH(int, button);
@@ -113,31 +113,36 @@ void MainWindowDesktopTest::StripsMoveTheWindow()
     QVERIFY(f.ShowAndWaitForManager());
     QTRY_COMPARE(ScreenPosition(f.Id()), QPoint(300, 250));
 
+    SkinPicture* strip = bottom ? f.form->Image3 : f.form->Image2;
     const int stripY = bottom ? f.form->height() - 3 : 5;
     const QPoint grab(300 + 120, 250 + stripY);
+    const auto movePointer = [](QPoint to) {
+        Xdotool({"mousemove", "--sync", QString::number(to.x()), QString::number(to.y())});
+    };
     const QString number = QString::number(button);
-    Xdotool({"mousemove", QString::number(grab.x()), QString::number(grab.y())});
-    QTest::qWait(50);
+    QSignalSpy pressed(strip, &SkinPicture::mouseDown);
+    movePointer(grab);
     Xdotool({"mousedown", number});
-    QTest::qWait(100);
+    // The press has reached the window, and whatever move it started has
+    // begun before the pointer goes on.
+    QTRY_COMPARE(pressed.count(), 1);
+    QVERIFY(WindowManagerCaughtUp());
     // In steps, as a hand moves it.
-    for (int step = 1; step <= 8; ++step) {
-        Xdotool({"mousemove", QString::number(grab.x() + 10 * step), QString::number(grab.y() + 5 * step)});
-        QTest::qWait(30);
-    }
-    QTest::qWait(100);
+    for (int step = 1; step <= 8; ++step)
+        movePointer(grab + QPoint(10 * step, 5 * step));
     Xdotool({"mouseup", number});
 
     QTRY_COMPARE(ScreenPosition(f.Id()), QPoint(380, 290));
     QTRY_COMPARE(f.form->pos(), QPoint(380, 290));
 
-    // Released: the mouse goes on alone.
-    Xdotool({"mousemove", "20", "20"});
-    QTest::qWait(200);
+    // Released: the mouse goes on along the strip alone.
+    movePointer(grab + QPoint(80 + 30, 40));
+    QVERIFY(WindowManagerCaughtUp());
     QCOMPARE(ScreenPosition(f.Id()), QPoint(380, 290));
+    QCOMPARE(f.form->pos(), QPoint(380, 290));
 }
 
-void MainWindowDesktopTest::AlwaysOnTop_data()
+void Proov1DesktopTest::staysAboveOtherWindowsAsSet_data()
 {
     QTest::addColumn<QString>("aontop");
     QTest::addColumn<bool>("above");
@@ -146,7 +151,7 @@ void MainWindowDesktopTest::AlwaysOnTop_data()
     QTest::newRow("0 goes under") << "0" << false;
 }
 
-void MainWindowDesktopTest::AlwaysOnTop()
+void Proov1DesktopTest::staysAboveOtherWindowsAsSet()
 {
     QFETCH(QString, aontop);
     QFETCH(bool, above);
@@ -166,18 +171,21 @@ void MainWindowDesktopTest::AlwaysOnTop()
     other.raise();
     const quintptr otherId = other.winId();
     QTRY_VERIFY(StackingOrder().contains(otherId) && StackingOrder().contains(f.Id()));
-    QTest::qWait(200);
+    // The raise and the activation are done with.
+    QVERIFY(WindowManagerCaughtUp());
 
     const QList<quintptr> stack = StackingOrder();
     QCOMPARE(stack.indexOf(f.Id()) > stack.indexOf(otherId), above);
     QCOMPARE(Property(f.Id(), "_NET_WM_STATE").contains(QStringLiteral("_NET_WM_STATE_ABOVE")), above);
 }
 
+// A plain application, without the last net of KavaloApplication: the
+// handlers report their own errors.
 int main(int argc, char** argv)
 {
-    KavaloApplication app(argc, argv);
-    MainWindowDesktopTest test;
+    QApplication app(argc, argv);
+    Proov1DesktopTest test;
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "main_window_desktop.moc"
+#include "proov1.moc"

@@ -57,34 +57,34 @@ struct Fixture : kavalo::testing::MainWindowFixture {
 
 Q_DECLARE_METATYPE(Trigger)
 
-class MainWindowTest : public QObject {
+class Proov1Test : public QObject {
     Q_OBJECT
 private slots:
-    void FirstStartWithoutSettings();
-    void RowCount_data();
-    void RowCount();
-    void RowLayoutAndTexts();
-    void ShrinksAfterShorterList();
-    void F5Rebuilds_data();
-    void F5Rebuilds();
-    void StoresPositionAtTheEnd();
-    void FailedStoreIsReported();
-    void AlwaysOnTop_data();
-    void AlwaysOnTop();
-    void SettingsMoveItBack();
-    void StartsInTheTray();
-    void MalformedEntry_data();
-    void MalformedEntry();
-    void MalformedEntryAtStartIsReported();
+    void firstStartUsesTheDefaults();
+    void buildsARowPerStoredChannel_data();
+    void buildsARowPerStoredChannel();
+    void laysOutTheRowsAndTheirTexts();
+    void shrinksAfterAShorterList();
+    void onlyF5RebuildsTheRows_data();
+    void onlyF5RebuildsTheRows();
+    void storesItsPlaceAtTheEnd();
+    void failedStoreIsReported();
+    void staysOnTopAsSet_data();
+    void staysOnTopAsSet();
+    void settingsMoveItBack();
+    void startsInTheTray();
+    void reportsAMalformedEntryAndKeepsTheRest_data();
+    void reportsAMalformedEntryAndKeepsTheRest();
+    void malformedEntryAtStartIsReported();
     void handlersReportTheirOwnErrors_data();
     void handlersReportTheirOwnErrors();
-    void MarkupIsShownAsWritten();
-    void StripsMoveTheWindow_data();
-    void StripsMoveTheWindow();
-    void StripsFollowWidth();
+    void markupIsShownAsWritten();
+    void stripsMoveTheWindow_data();
+    void stripsMoveTheWindow();
+    void stripsFollowTheWidth();
 };
 
-void MainWindowTest::FirstStartWithoutSettings()
+void Proov1Test::firstStartUsesTheDefaults()
 {
     Fixture f;
     f.Create();
@@ -122,7 +122,7 @@ void MainWindowTest::FirstStartWithoutSettings()
     QVERIFY(f.messages.Shown().empty());
 }
 
-void MainWindowTest::RowCount_data()
+void Proov1Test::buildsARowPerStoredChannel_data()
 {
     QTest::addColumn<int>("stored");
     QTest::addColumn<int>("built");
@@ -134,7 +134,7 @@ void MainWindowTest::RowCount_data()
     QTest::newRow("negative") << -2 << 0;
 }
 
-void MainWindowTest::RowCount()
+void Proov1Test::buildsARowPerStoredChannel()
 {
     QFETCH(int, stored);
     QFETCH(int, built);
@@ -153,7 +153,7 @@ void MainWindowTest::RowCount()
         QCOMPARE(TitleLabels[built]->Text(), QStringLiteral("Saade %1").arg(built));
 }
 
-void MainWindowTest::RowLayoutAndTexts()
+void Proov1Test::laysOutTheRowsAndTheirTexts()
 {
     Fixture f;
     f.folder.WriteSettings(CrLf({"[kanalactive]", "0=2", "1=etv", "2=plt", "[kanalinimed]", "etv=ETV",
@@ -200,7 +200,7 @@ void MainWindowTest::RowLayoutAndTexts()
     }
 }
 
-void MainWindowTest::ShrinksAfterShorterList()
+void Proov1Test::shrinksAfterAShorterList()
 {
     Fixture f;
     f.folder.WriteSettings(Channels(5));
@@ -228,7 +228,7 @@ void MainWindowTest::ShrinksAfterShorterList()
     QCOMPARE(shown.copy(0, 38, 320, 6), strip);
 }
 
-void MainWindowTest::F5Rebuilds_data()
+void Proov1Test::onlyF5RebuildsTheRows_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
@@ -242,7 +242,7 @@ void MainWindowTest::F5Rebuilds_data()
     QTest::newRow("Return") << int(Qt::Key_Return) << Qt::KeyboardModifiers() << false;
 }
 
-void MainWindowTest::F5Rebuilds()
+void Proov1Test::onlyF5RebuildsTheRows()
 {
     QFETCH(int, key);
     QFETCH(Qt::KeyboardModifiers, modifiers);
@@ -263,7 +263,7 @@ void MainWindowTest::F5Rebuilds()
     QCOMPARE(TitleLabels[1]->Text(), rebuilds ? QStringLiteral("Uus saade") : QStringLiteral("Saade 1"));
 }
 
-void MainWindowTest::StoresPositionAtTheEnd()
+void Proov1Test::storesItsPlaceAtTheEnd()
 {
     Fixture f;
     f.Create();
@@ -275,7 +275,7 @@ void MainWindowTest::StoresPositionAtTheEnd()
     QVERIFY(f.messages.Shown().empty());
 }
 
-void MainWindowTest::FailedStoreIsReported()
+void Proov1Test::failedStoreIsReported()
 {
     Fixture f;
     f.Create();
@@ -289,7 +289,7 @@ void MainWindowTest::FailedStoreIsReported()
     QCOMPARE(Form1, nullptr);
 }
 
-void MainWindowTest::AlwaysOnTop_data()
+void Proov1Test::staysOnTopAsSet_data()
 {
     QTest::addColumn<QString>("atStart");
     QTest::addColumn<QString>("stored");
@@ -302,7 +302,7 @@ void MainWindowTest::AlwaysOnTop_data()
     QTest::newRow("not a number leaves it ordinary") << "0" << "kaks" << false;
 }
 
-void MainWindowTest::AlwaysOnTop()
+void Proov1Test::staysOnTopAsSet()
 {
     QFETCH(QString, atStart);
     QFETCH(QString, stored);
@@ -324,7 +324,7 @@ void MainWindowTest::AlwaysOnTop()
     QCOMPARE(f.form->pos(), QPoint(40, 50));
 }
 
-void MainWindowTest::SettingsMoveItBack()
+void Proov1Test::settingsMoveItBack()
 {
     Fixture f;
     f.folder.WriteSettings(CrLf({"[seaded]", "lastleft=300", "lasttop=20", "laius=500"}));
@@ -339,7 +339,7 @@ void MainWindowTest::SettingsMoveItBack()
     QCOMPARE(f.form->width(), 320);
 }
 
-void MainWindowTest::StartsInTheTray()
+void Proov1Test::startsInTheTray()
 {
     Fixture f;
     f.folder.WriteSettings(CrLf({"[seaded]", "startmin=1"}));
@@ -349,23 +349,25 @@ void MainWindowTest::StartsInTheTray()
     QVERIFY(RowImages[1]);   // the rows are built in the tray too
 }
 
-void MainWindowTest::MalformedEntry_data()
+void Proov1Test::reportsAMalformedEntryAndKeepsTheRest_data()
 {
     QTest::addColumn<QByteArray>("entry");   // the only entry of row 2's channel
     QTest::addColumn<QString>("error");
-    QTest::addColumn<QString>("time");       // what row 2 shows
+    QTest::addColumn<QString>("name");       // what row 2 shows
+    QTest::addColumn<QString>("time");
     QTest::addColumn<QString>("title");
 
     QTest::newRow("time not a whole number") << QByteArray("1=2l:00|Film|f") << "'2l' is not a valid integer value"
-                                             << "" << "";
+                                             << "" << "" << "";
     QTest::newRow("no description") << QByteArray("1=20:00|Film") << "'20:00|Film' is not a complete schedule entry"
-                                    << "20:00" << "Film";
+                                    << "k2" << "20:00" << "Film";
 }
 
-void MainWindowTest::MalformedEntry()
+void Proov1Test::reportsAMalformedEntryAndKeepsTheRest()
 {
     QFETCH(QByteArray, entry);
     QFETCH(QString, error);
+    QFETCH(QString, name);
     QFETCH(QString, time);
     QFETCH(QString, title);
 
@@ -394,7 +396,7 @@ void MainWindowTest::MalformedEntry()
     QCOMPARE(TitleLabels[1]->Hint(), QStringLiteral("u1"));
     // Row 2 has new controls with what was set before the fault.
     QVERIFY(oldTitle[2].isNull() && oldBack[2].isNull());
-    QCOMPARE(ChannelNameLabels[2]->Text(), time.isEmpty() ? QString() : QStringLiteral("k2"));
+    QCOMPARE(ChannelNameLabels[2]->Text(), name);
     QCOMPARE(TimeLabels[2]->Text(), time);
     QCOMPARE(TitleLabels[2]->Text(), title);
     QCOMPARE(TitleLabels[2]->Hint(), QString());
@@ -410,7 +412,7 @@ void MainWindowTest::MalformedEntry()
     QCOMPARE(f.messages.Texts(), QStringList{error});
 }
 
-void MainWindowTest::MalformedEntryAtStartIsReported()
+void Proov1Test::malformedEntryAtStartIsReported()
 {
     Fixture f;
     f.folder.WriteSettings(Channels(2));
@@ -425,7 +427,7 @@ void MainWindowTest::MalformedEntryAtStartIsReported()
     QVERIFY(f.form->Timer2->interval() == 60000 && f.form->Timer4->interval() == 2000);
 }
 
-void MainWindowTest::handlersReportTheirOwnErrors_data()
+void Proov1Test::handlersReportTheirOwnErrors_data()
 {
     QTest::addColumn<Trigger>("trigger");
     QTest::newRow("F5") << Trigger([](TForm1& form) { QTest::keyClick(&form, Qt::Key_F5); });
@@ -438,7 +440,7 @@ void MainWindowTest::handlersReportTheirOwnErrors_data()
 
 // Each handler reports the error of the rows it rebuilds at its own entry:
 // the test runs without the application's last net.
-void MainWindowTest::handlersReportTheirOwnErrors()
+void Proov1Test::handlersReportTheirOwnErrors()
 {
     QFETCH(Trigger, trigger);
     Fixture f;
@@ -454,7 +456,7 @@ void MainWindowTest::handlersReportTheirOwnErrors()
     QCOMPARE(f.messages.Shown()[0].kind, MessageKind::ErrorReport);
 }
 
-void MainWindowTest::MarkupIsShownAsWritten()
+void Proov1Test::markupIsShownAsWritten()
 {
     Fixture f;
     f.folder.WriteSettings(CrLf({"[kanalactive]", "0=1", "1=k1", "[kanalinimed]", "k1=<i>ETV</i>"}));
@@ -481,7 +483,7 @@ void MainWindowTest::MarkupIsShownAsWritten()
              qPrintable(QStringLiteral("ink ends at %1").arg(inkRight)));
 }
 
-void MainWindowTest::StripsMoveTheWindow_data()
+void Proov1Test::stripsMoveTheWindow_data()
 {
     QTest::addColumn<bool>("bottom");
     QTest::addColumn<Qt::MouseButton>("button");
@@ -492,7 +494,7 @@ void MainWindowTest::StripsMoveTheWindow_data()
     QTest::newRow("bottom strip, right button") << true << Qt::RightButton;
 }
 
-void MainWindowTest::StripsMoveTheWindow()
+void Proov1Test::stripsMoveTheWindow()
 {
     QFETCH(bool, bottom);
     QFETCH(Qt::MouseButton, button);
@@ -512,13 +514,13 @@ void MainWindowTest::StripsMoveTheWindow()
     QTRY_COMPARE(f.form->pos(), QPoint(60, 105));
     QTest::mouseRelease(strip, button, {}, strip->mapFromGlobal(start + QPoint(-40, 5)));
 
-    // Released: moving on does nothing.
+    // Released: moving on does nothing, once the move has been handled.
     QTest::mouseMove(strip, strip->mapFromGlobal(start + QPoint(100, 100)));
-    QTest::qWait(20);
+    QVERIFY(kavalo::testing::EventLoopCaughtUp());
     QCOMPARE(f.form->pos(), QPoint(60, 105));
 }
 
-void MainWindowTest::StripsFollowWidth()
+void Proov1Test::stripsFollowTheWidth()
 {
     Fixture f;
     f.Create();
@@ -536,8 +538,8 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
-    MainWindowTest test;
+    Proov1Test test;
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "main_window.moc"
+#include "proov1.moc"

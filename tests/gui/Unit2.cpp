@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QTest>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 using namespace kavalo;
@@ -56,9 +57,16 @@ int Stored(const char* key, int def = -1)
 
 QColor TextColour(const QWidget* label) { return label->palette().color(QPalette::WindowText); }
 
+// A way of closing the window.
+using Closing = std::function<void(TForm2&)>;
+
 } // namespace
 
-class DayScheduleTest : public QObject {
+Q_DECLARE_METATYPE(Closing)
+Q_DECLARE_METATYPE(kavalo::TBalloonPosition)
+Q_DECLARE_METATYPE(std::optional<std::string>)
+
+class Unit2Test : public QObject {
     Q_OBJECT
 private slots:
     void init();
@@ -77,9 +85,11 @@ private slots:
     void malformedLinesStillOpen();
     void geometryStoredAndReadBack();
     void destructionStoresGeometry();
+    void balloonPlacementFromSettings_data();
     void balloonPlacementFromSettings();
     void closingClosesBalloons_data();
     void closingClosesBalloons();
+    void otherKeysDoNotClose_data();
     void otherKeysDoNotClose();
     void balloonOutlivesRebuilding();
     void titleClickShowsDetails();
@@ -94,34 +104,34 @@ private:
     std::optional<MainWindowFixture> f_;
 };
 
-void DayScheduleTest::init()
+void Unit2Test::init()
 {
     f_.emplace(QDateTime(Today, QTime(9, 0)));
     QVERIFY(f_->folder.IsValid());
     f_->folder.WriteSettings(Settings());
     f_->folder.WriteDay(Today, "[info]\r\nolemas=1\r\n" + Channel("etv", Times(10)) +
                                    Channel("kanal2", {"06:00", "12:00", "18:00"}));
-    Form2 = new TForm2;
+    RenewDaySchedule();   // as at program start, hidden
 }
 
-void DayScheduleTest::cleanup()
+void Unit2Test::cleanup()
 {
     f_->CloseWindows();
     QVERIFY2(f_->messages.Shown().empty(), qPrintable(f_->messages.Texts().join(u'\n')));
     f_.reset();
 }
 
-void DayScheduleTest::Open(int row, const QString& caption) { ShowDaySchedule(row, caption); }
+void Unit2Test::Open(int row, const QString& caption) { ShowDaySchedule(row, caption); }
 
 // As at program start: the settings file as given, then the hidden window.
-void DayScheduleTest::Restart(const std::string& seaded)
+void Unit2Test::Restart(const std::string& seaded)
 {
-    delete Form2;
+    DestroyDaySchedule();
     f_->folder.WriteSettings(Settings(seaded));
-    Form2 = new TForm2;
+    RenewDaySchedule();
 }
 
-void DayScheduleTest::widthIs320WhateverStored_data()
+void Unit2Test::widthIs320WhateverStored_data()
 {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<int>("created");   // the width read at creation
@@ -132,7 +142,7 @@ void DayScheduleTest::widthIs320WhateverStored_data()
     QTest::newRow("not a number") << "f2laius=lai\r\n" << 200;
 }
 
-void DayScheduleTest::widthIs320WhateverStored()
+void Unit2Test::widthIs320WhateverStored()
 {
     QFETCH(QString, stored);
     QFETCH(int, created);
@@ -147,7 +157,7 @@ void DayScheduleTest::widthIs320WhateverStored()
     QCOMPARE(Stored("f2laius"), 320);
 }
 
-void DayScheduleTest::heightFollowsTheProgrammes_data()
+void Unit2Test::heightFollowsTheProgrammes_data()
 {
     QTest::addColumn<int>("count");
     QTest::addColumn<int>("rows");
@@ -157,7 +167,7 @@ void DayScheduleTest::heightFollowsTheProgrammes_data()
     QTest::newRow("more than a hundred shows the first hundred") << 130 << 100;
 }
 
-void DayScheduleTest::heightFollowsTheProgrammes()
+void Unit2Test::heightFollowsTheProgrammes()
 {
     QFETCH(int, count);
     QFETCH(int, rows);
@@ -172,7 +182,7 @@ void DayScheduleTest::heightFollowsTheProgrammes()
     QVERIFY(!ScheduleTitleLabels[0]);
 }
 
-void DayScheduleTest::rowsHoldTheDayFile()
+void Unit2Test::rowsHoldTheDayFile()
 {
     // Windows-1257 bytes as the server sends them: "Õhtu" and "Pärl".
     f_->folder.WriteDay(Today, "[etv]\r\n0=2\r\n1=06:00|\xD5htu uudised|P\xE4rl <b>x</b>\r\n"
@@ -202,7 +212,7 @@ void DayScheduleTest::rowsHoldTheDayFile()
     QCOMPARE(Form2->childAt(309, 6), Form2->imgclosebut);
 }
 
-void DayScheduleTest::onAirRowIsRedLastRowGreen()
+void Unit2Test::onAirRowIsRedLastRowGreen()
 {
     f_->clock.Set(QDateTime(Today, QTime(9, 0)));
     f_->folder.WriteDay(Today, Channel("kanal2", {"06:00", "12:00", "18:00"}));
@@ -221,30 +231,31 @@ void DayScheduleTest::onAirRowIsRedLastRowGreen()
     QCOMPARE(TextColour(ScheduleTitleLabels[3]), QColor(0, 128, 0));
 }
 
-void DayScheduleTest::noProgrammesNoWindow_data()
+void Unit2Test::noProgrammesNoWindow_data()
 {
+    using Day = std::optional<std::string>;
     QTest::addColumn<int>("row");
-    QTest::addColumn<std::string>("day");
-    QTest::newRow("count 0") << 1 << std::string("[etv]\r\n0=0\r\n1=06:00|a|b\r\n");
-    QTest::newRow("negative count") << 1 << std::string("[etv]\r\n0=-3\r\n1=06:00|a|b\r\n");
-    QTest::newRow("no count key") << 1 << std::string("[etv]\r\n1=06:00|a|b\r\n");
-    QTest::newRow("no section") << 3 << std::string("[etv]\r\n0=1\r\n1=06:00|a|b\r\n");
-    QTest::newRow("row not in kanalactive") << 9 << std::string("[etv]\r\n0=1\r\n1=06:00|a|b\r\n");
-    QTest::newRow("no day file") << 1 << std::string();
+    QTest::addColumn<Day>("day");   // none: no day file
+    QTest::newRow("count 0") << 1 << Day("[etv]\r\n0=0\r\n1=06:00|a|b\r\n");
+    QTest::newRow("negative count") << 1 << Day("[etv]\r\n0=-3\r\n1=06:00|a|b\r\n");
+    QTest::newRow("no count key") << 1 << Day("[etv]\r\n1=06:00|a|b\r\n");
+    QTest::newRow("no section") << 3 << Day("[etv]\r\n0=1\r\n1=06:00|a|b\r\n");
+    QTest::newRow("row not in kanalactive") << 9 << Day("[etv]\r\n0=1\r\n1=06:00|a|b\r\n");
+    QTest::newRow("no day file") << 1 << Day();
 }
 
-void DayScheduleTest::noProgrammesNoWindow()
+void Unit2Test::noProgrammesNoWindow()
 {
     QFETCH(int, row);
-    QFETCH(std::string, day);
+    QFETCH(std::optional<std::string>, day);
     Open();
     QPointer<TForm2> shown = Form2;
     QVERIFY(shown->isVisible());
 
-    if (day.empty())
-        std::filesystem::remove(DayFile(Today));
+    if (day)
+        f_->folder.WriteDay(Today, *day);
     else
-        f_->folder.WriteDay(Today, day);
+        std::filesystem::remove(DayFile(Today));
     Open(row, QStringLiteral("TV3"));
     QVERIFY(shown.isNull());
     QVERIFY(Form2);
@@ -252,7 +263,7 @@ void DayScheduleTest::noProgrammesNoWindow()
     QVERIFY(!ScheduleTitleLabels[1]);
 }
 
-void DayScheduleTest::readsTheBroadcastDaysFile_data()
+void Unit2Test::readsTheBroadcastDaysFile_data()
 {
     QTest::addColumn<QTime>("now");
     QTest::addColumn<QString>("shown");
@@ -269,7 +280,7 @@ void DayScheduleTest::readsTheBroadcastDaysFile_data()
     QTest::newRow("09:00 reads today's file") << QTime(9, 0) << "Täna" << 1 << red;
 }
 
-void DayScheduleTest::readsTheBroadcastDaysFile()
+void Unit2Test::readsTheBroadcastDaysFile()
 {
     QFETCH(QTime, now);
     QFETCH(QString, shown);
@@ -285,7 +296,7 @@ void DayScheduleTest::readsTheBroadcastDaysFile()
     QCOMPARE(TextColour(ScheduleTimeLabels[static_cast<std::size_t>(markRow)]), markColour);
 }
 
-void DayScheduleTest::malformedLinesStillOpen()
+void Unit2Test::malformedLinesStillOpen()
 {
     f_->folder.WriteDay(Today, "[etv]\r\n0=5\r\n1=06:00|Hommik|x\r\n2=kell|Vigane aeg\r\n3=\r\n"
                                "4=13:00\r\n5=20:00|Õhtu|y\r\n");
@@ -301,7 +312,7 @@ void DayScheduleTest::malformedLinesStillOpen()
     QCOMPARE(TextColour(ScheduleTitleLabels[3]), QColor(255, 0, 0));
 }
 
-void DayScheduleTest::geometryStoredAndReadBack()
+void Unit2Test::geometryStoredAndReadBack()
 {
     Restart("f2lastleft=123\r\nf2lasttop=77\r\n");
     QCOMPARE(Form2->pos(), QPoint(123, 77));
@@ -321,7 +332,7 @@ void DayScheduleTest::geometryStoredAndReadBack()
     QCOMPARE(Form2->windowTitle(), QStringLiteral("Kanal 2"));
 }
 
-void DayScheduleTest::destructionStoresGeometry()
+void Unit2Test::destructionStoresGeometry()
 {
     // A window created at start-up and never shown keeps what it read.
     QCOMPARE(Form2->pos(), QPoint(200, 200));
@@ -334,55 +345,60 @@ void DayScheduleTest::destructionStoresGeometry()
     QCOMPARE(Form2->pos(), QPoint(31, 42));
 
     Form2->move(55, 66);
-    delete Form2;
-    Form2 = nullptr;
+    DestroyDaySchedule();
+    QVERIFY(!Form2);
     QCOMPARE(Stored("f2lastleft"), 55);
     QCOMPARE(Stored("f2lasttop"), 66);
     QCOMPARE(Stored("f2laius"), 320);
 }
 
-void DayScheduleTest::balloonPlacementFromSettings()
+void Unit2Test::balloonPlacementFromSettings_data()
 {
-    const std::pair<const char*, TBalloonPosition> cases[] = {
-        {"", blnArrowTopLeft},           {"b2tyyp=1\r\n", blnArrowTopLeft},
-        {"b2tyyp=2\r\n", blnArrowBottomLeft}, {"b2tyyp=3\r\n", blnArrowTopRight},
-        {"b2tyyp=4\r\n", blnArrowBottomRight}, {"b2tyyp=7\r\n", blnArrowTopLeft},
-        {"b2tyyp=x\r\n", blnArrowTopLeft}};
-    for (const auto& [seaded, position] : cases) {
-        Restart(seaded);
-        QCOMPARE(Form2->bc1.Position, position);
-        Open();
-        QCOMPARE(Form2->bc1.Position, position);
-        QCOMPARE(Form2->bc1.Duration, 0);
-        QCOMPARE(Form2->bc1.AnimationType, baBlend);
-        QCOMPARE(Form2->bc1.AnimationSpeed, 300);
-        QCOMPARE(Form2->bc1.BalloonType, blnInfo);
-    }
+    QTest::addColumn<std::string>("seaded");
+    QTest::addColumn<TBalloonPosition>("position");
+    QTest::newRow("missing") << std::string() << blnArrowTopLeft;
+    QTest::newRow("1") << std::string("b2tyyp=1\r\n") << blnArrowTopLeft;
+    QTest::newRow("2") << std::string("b2tyyp=2\r\n") << blnArrowBottomLeft;
+    QTest::newRow("3") << std::string("b2tyyp=3\r\n") << blnArrowTopRight;
+    QTest::newRow("4") << std::string("b2tyyp=4\r\n") << blnArrowBottomRight;
+    QTest::newRow("out of range") << std::string("b2tyyp=7\r\n") << blnArrowTopLeft;
+    QTest::newRow("not a number") << std::string("b2tyyp=x\r\n") << blnArrowTopLeft;
 }
 
-void DayScheduleTest::closingClosesBalloons_data()
+void Unit2Test::balloonPlacementFromSettings()
 {
-    QTest::addColumn<QString>("how");
-    QTest::newRow("Esc") << "esc";
-    QTest::newRow("close glyph") << "glyph";
-    QTest::newRow("any close request") << "close";
+    QFETCH(std::string, seaded);
+    QFETCH(TBalloonPosition, position);
+    Restart(seaded);
+    QCOMPARE(Form2->bc1.Position, position);
+    Open();
+    QCOMPARE(Form2->bc1.Position, position);
+    QCOMPARE(Form2->bc1.Duration, 0);
+    QCOMPARE(Form2->bc1.AnimationType, baBlend);
+    QCOMPARE(Form2->bc1.AnimationSpeed, 300);
+    QCOMPARE(Form2->bc1.BalloonType, blnInfo);
 }
 
-void DayScheduleTest::closingClosesBalloons()
+void Unit2Test::closingClosesBalloons_data()
 {
-    QFETCH(QString, how);
+    QTest::addColumn<Closing>("closing");
+    QTest::newRow("Esc") << Closing([](TForm2& window) { QTest::keyClick(&window, Qt::Key_Escape); });
+    QTest::newRow("close glyph") << Closing([](TForm2& window) {
+        QTest::mouseClick(window.imgclosebut, Qt::LeftButton, {}, QPoint(4, 4));
+    });
+    QTest::newRow("any close request") << Closing([](TForm2& window) { window.close(); });
+}
+
+void Unit2Test::closingClosesBalloons()
+{
+    QFETCH(Closing, closing);
     Open();
     QPointer<TForm2> window = Form2;
     Form2->LabelsaadeClick(ScheduleTitleLabels[4]);
     QCOMPARE(BalloonTip::OpenBalloons().size(), std::size_t(1));
     Form2->move(250, 150);
 
-    if (how == u"esc")
-        QTest::keyClick(Form2, Qt::Key_Escape);
-    else if (how == u"glyph")
-        QTest::mouseClick(Form2->imgclosebut, Qt::LeftButton, {}, QPoint(4, 4));
-    else
-        Form2->close();
+    closing(*Form2);
     QVERIFY(BalloonTip::OpenBalloons().empty());
     QVERIFY(window);   // hidden, not destroyed
     QVERIFY(!window->isVisible());
@@ -390,17 +406,26 @@ void DayScheduleTest::closingClosesBalloons()
     QCOMPARE(Stored("f2lasttop"), 150);
 }
 
-void DayScheduleTest::otherKeysDoNotClose()
+void Unit2Test::otherKeysDoNotClose_data()
 {
+    QTest::addColumn<Qt::Key>("key");
+    QTest::newRow("A") << Qt::Key_A;
+    QTest::newRow("Return") << Qt::Key_Return;
+    QTest::newRow("Space") << Qt::Key_Space;
+    QTest::newRow("F5") << Qt::Key_F5;
+}
+
+void Unit2Test::otherKeysDoNotClose()
+{
+    QFETCH(Qt::Key, key);
     Open();
     Form2->LabelsaadeClick(ScheduleTitleLabels[1]);
-    for (const Qt::Key key : {Qt::Key_A, Qt::Key_Return, Qt::Key_Space, Qt::Key_F5})
-        QTest::keyClick(Form2, key);
+    QTest::keyClick(Form2, key);
     QVERIFY(Form2->isVisible());
     QCOMPARE(BalloonTip::OpenBalloons().size(), std::size_t(1));
 }
 
-void DayScheduleTest::balloonOutlivesRebuilding()
+void Unit2Test::balloonOutlivesRebuilding()
 {
     Open();
     Form2->LabelsaadeClick(ScheduleTitleLabels[2]);
@@ -415,7 +440,7 @@ void DayScheduleTest::balloonOutlivesRebuilding()
     QCOMPARE(balloon->Title(), QStringLiteral("Saade 2"));
 }
 
-void DayScheduleTest::titleClickShowsDetails()
+void Unit2Test::titleClickShowsDetails()
 {
     const std::string description = std::string(30, 'a') + " " + std::string(10, 'b');
     f_->folder.WriteSettings(Settings("b2reapikkus=20\r\nb1reapikkus=500\r\n"));
@@ -435,7 +460,7 @@ void DayScheduleTest::titleClickShowsDetails()
     QCOMPARE(BalloonTip::OpenBalloons(), open);
 }
 
-void DayScheduleTest::secondTitleClickClosesTheFirstBalloon()
+void Unit2Test::secondTitleClickClosesTheFirstBalloon()
 {
     Open();
     BalloonControl mainWindowBalloon;
@@ -457,19 +482,19 @@ void DayScheduleTest::secondTitleClickClosesTheFirstBalloon()
     QCOMPARE(BalloonTip::OpenBalloons().front()->Title(), QStringLiteral("Tagasi"));
 }
 
-void DayScheduleTest::stripsMoveTheWindow_data()
+void Unit2Test::stripsMoveTheWindow_data()
 {
     QTest::addColumn<bool>("bottom");
     QTest::addColumn<Qt::MouseButton>("button");
-    for (const bool bottom : {false, true}) {
-        const QByteArray strip = bottom ? "bottom strip, " : "top strip, ";
-        QTest::newRow(strip + "left") << bottom << Qt::LeftButton;
-        QTest::newRow(strip + "right") << bottom << Qt::RightButton;
-        QTest::newRow(strip + "middle") << bottom << Qt::MiddleButton;
-    }
+    QTest::newRow("top strip, left") << false << Qt::LeftButton;
+    QTest::newRow("top strip, right") << false << Qt::RightButton;
+    QTest::newRow("top strip, middle") << false << Qt::MiddleButton;
+    QTest::newRow("bottom strip, left") << true << Qt::LeftButton;
+    QTest::newRow("bottom strip, right") << true << Qt::RightButton;
+    QTest::newRow("bottom strip, middle") << true << Qt::MiddleButton;
 }
 
-void DayScheduleTest::stripsMoveTheWindow()
+void Unit2Test::stripsMoveTheWindow()
 {
     // This platform has no window manager to hand the move to, so this is
     // the window following the mouse by itself.
@@ -493,5 +518,5 @@ void DayScheduleTest::stripsMoveTheWindow()
     QCOMPARE(Form2->pos(), QPoint(340, 325));
 }
 
-QTEST_MAIN(DayScheduleTest)
-#include "dayschedule.moc"
+QTEST_MAIN(Unit2Test)
+#include "Unit2.moc"
