@@ -53,6 +53,18 @@ ScheduleUpdate::ScheduleUpdate(HttpGet& http, ScheduleUpdateHooks hooks, std::st
 {
 }
 
+ScheduleUpdate::~ScheduleUpdate()
+{
+    if (downloading_)
+        UpdateInProgress = false;
+}
+
+void ScheduleUpdate::SetDownloading(bool downloading)
+{
+    UpdateInProgress = downloading;
+    downloading_ = downloading;
+}
+
 void ScheduleUpdate::StartScheduleDownload()
 {
     try {
@@ -63,7 +75,7 @@ void ScheduleUpdate::StartScheduleDownload()
         ReportError(error);
         return;
     }
-    UpdateInProgress = true;
+    SetDownloading(true);
     Call(hooks_.StopTimer2);
     RequestScheduleFile();
 }
@@ -85,18 +97,18 @@ void ScheduleUpdate::HTTPGet1DoneString(const std::string& result)
         EnsureDataFolder();
         ReplaceFileAtomically(DayFile(date), StoredDayText(result));
     } catch (const std::exception& error) {
-        UpdateInProgress = false;
+        SetDownloading(false);
         ReportError(error);
         return;
     }
-    UpdateInProgress = false;
+    SetDownloading(false);
     Call(hooks_.BuildOnAirRows);
 }
 
 void ScheduleUpdate::HTTPGet1Error()
 {
     requested_ = QDate();
-    UpdateInProgress = false;
+    SetDownloading(false);
     ShowMessage(QStringLiteral("Uuendamine ebaõnnestus"));
 }
 

@@ -30,6 +30,10 @@ class ScheduleUpdate {
 public:
     ScheduleUpdate(HttpGet& http, ScheduleUpdateHooks hooks,
                    std::string baseAddress = std::string(ScheduleBaseAddress()));
+    // A download that goes with its owner is no longer under way.
+    ~ScheduleUpdate();
+    ScheduleUpdate(const ScheduleUpdate&) = delete;
+    ScheduleUpdate& operator=(const ScheduleUpdate&) = delete;
 
     // The download. Its callers start Timer2 again right after
     // StartScheduleDownload returns.
@@ -45,12 +49,15 @@ public:
     void UuendaClick();
 
 private:
+    void SetDownloading(bool downloading);
+
     HttpGet& http_;
     ScheduleUpdateHooks hooks_;
     std::string baseAddress_;
     // The day the running transfer fetches: its text is stored under this
     // date even when the answer comes after 04:00.
     QDate requested_;
+    bool downloading_ = false;   // this one set UpdateInProgress
 };
 
 } // namespace kavalo

@@ -12,7 +12,6 @@
 #include "support/onairfiles.h"
 #include "support/redirectedhttpget.h"
 #include "support/statichttpserver.h"
-#include "support/updateflag.h"
 #include "ui/ellipslabel.h"
 #include "ui/messages.h"
 #include "update/daytext.h"
@@ -27,7 +26,6 @@
 
 using namespace kavalo;
 using kavalo::testing::RedirectedHttpGet;
-using kavalo::testing::ScopedIdleUpdate;
 using kavalo::testing::TestProgramFolder;
 
 namespace {
@@ -48,7 +46,6 @@ struct Window {
         form = std::make_unique<TForm1>(std::move(client));
     }
 
-    ScopedIdleUpdate idle;
     TestProgramFolder folder;
     ScopedClockForTests clock;
     ScopedMessageRecorderForTests boxes;

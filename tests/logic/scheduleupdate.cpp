@@ -7,7 +7,6 @@
 #include "data/paths.h"
 #include "support/onairfiles.h"
 #include "support/scriptedhttpserver.h"
-#include "support/updateflag.h"
 #include "ui/messages.h"
 #include "update/curlhttpget.h"
 #include "update/scheduleupdate.h"
@@ -20,7 +19,6 @@
 #include <optional>
 
 using namespace kavalo;
-using kavalo::testing::ScopedIdleUpdate;
 using kavalo::testing::TestProgramFolder;
 using namespace std::chrono_literals;
 
@@ -115,7 +113,6 @@ struct Fixture {
 
     QString Log() const { return log.join(u' '); }
 
-    ScopedIdleUpdate idle;
     TestProgramFolder folder;
     ScopedClockForTests clock{At(Today, 10, 0)};
     QStringList log;
@@ -460,6 +457,17 @@ private slots:
         QTRY_VERIFY(!UpdateInProgress);
         QCOMPARE(f->server.RequestCount(), std::size_t{1});
         QCOMPARE(f->Log(), QStringLiteral("stop2 start2 rebuild"));
+    }
+
+    void downloadGoesWithItsOwner()
+    {
+        f->server.Answer({"", true, ScriptedHttpServer::Response(200, "[info]\nolemas=1\n")});
+        f->update->UuendaClick();
+        QTRY_COMPARE(f->server.RequestCount(), std::size_t{1});
+        QVERIFY(UpdateInProgress);
+
+        f->update.reset();
+        QVERIFY(!UpdateInProgress);
     }
 
     void uuendaFetchesAPresentDayFileAgain()

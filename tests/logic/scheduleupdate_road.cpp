@@ -9,7 +9,6 @@
 #include "support/onairfiles.h"
 #include "support/httpfailurenames.h"
 #include "support/statichttpserver.h"
-#include "support/updateflag.h"
 #include "ui/messages.h"
 #include "update/curlhttpget.h"
 #include "update/daytext.h"
@@ -22,7 +21,6 @@
 #include <vector>
 
 using namespace kavalo;
-using kavalo::testing::ScopedIdleUpdate;
 using kavalo::testing::TestProgramFolder;
 
 class ScheduleUpdateRoadTest : public QObject {
@@ -51,7 +49,6 @@ private slots:
         TestProgramFolder folder;
         ScopedClockForTests clock(QDateTime(today, QTime(10, 0)));
         ScopedMessageRecorderForTests boxes;
-        const ScopedIdleUpdate idle;
         folder.WriteSettings("[kanalactive]\r\n0=1\r\n1=etv\r\n");
 
         // What a rebuild would show in the row of the chosen channel: its
