@@ -21,6 +21,7 @@
 #include <QTest>
 #include <optional>
 
+using namespace Qt::StringLiterals;
 using namespace kavalo;
 using namespace kavalo::testing;
 
@@ -31,13 +32,13 @@ const QColor Outline(0x40, 0x40, 0x40);
 
 void MovePointer(QPoint to)
 {
-    Xdotool({"mousemove", "--sync", QString::number(to.x()), QString::number(to.y())});
+    Xdotool({u"mousemove"_s, u"--sync"_s, QString::number(to.x()), QString::number(to.y())});
 }
 
 void Click(QPoint at)
 {
     MovePointer(at);
-    Xdotool({"click", "1"});
+    Xdotool({u"click"_s, u"1"_s});
 }
 
 QColor ScreenPixel(QPoint at)
@@ -143,11 +144,13 @@ void Unit2DesktopTest::switchingToAnotherApplicationClosesIt()
     QPointer<BalloonTip> balloon = OnlyBalloon();
 
     QProcess other;
-    other.start(QStringLiteral("xmessage"), {"-geometry", "+60+700", "-name", "kavalotest", "Teine programm"});
+    other.start(QStringLiteral("xmessage"),
+                {u"-geometry"_s, u"+60+700"_s, u"-name"_s, u"kavalotest"_s, u"Teine programm"_s});
     QVERIFY(other.waitForStarted());
-    const QString otherWindow = Xdotool({"search", "--sync", "--classname", "kavalotest"}).section(u'\n', 0, 0);
+    const QString otherWindow =
+        Xdotool({u"search"_s, u"--sync"_s, u"--classname"_s, u"kavalotest"_s}).section(u'\n', 0, 0);
     QVERIFY(!otherWindow.isEmpty());
-    Xdotool({"windowactivate", "--sync", otherWindow});
+    Xdotool({u"windowactivate"_s, u"--sync"_s, otherWindow});
     QTRY_VERIFY(BalloonTip::OpenBalloons().empty());
     QTRY_VERIFY(balloon.isNull());
     other.kill();
@@ -179,14 +182,14 @@ void Unit2DesktopTest::stripsMoveTheWindow()
     QSignalSpy pressed(strip, &SkinPicture::mouseDown);
 
     MovePointer(grip);
-    Xdotool({"mousedown", QString::number(button)});
+    Xdotool({u"mousedown"_s, QString::number(button)});
     // The press has reached the window, and whatever move it started has
     // begun before the pointer goes on.
     QTRY_COMPARE(pressed.count(), 1);
     QVERIFY(WindowManagerCaughtUp());
     for (int step = 1; step <= 8; ++step)
         MovePointer(grip + QPoint(10 * step, 6 * step));
-    Xdotool({"mouseup", QString::number(button)});
+    Xdotool({u"mouseup"_s, QString::number(button)});
     QTRY_COMPARE(Form2->pos(), start + QPoint(80, 48));
 
     // Released, it stays put.

@@ -17,6 +17,7 @@
 
 #include <optional>
 
+using namespace Qt::StringLiterals;
 using namespace kavalo;
 using namespace kavalo::testing;
 
@@ -70,8 +71,8 @@ void AlarmDesktopTest::laterAlertOnTopAndAboveOtherWindows()
     AppendReminder("20:05:03:02:2005|Teine||ETV");
     ReminderDueCheck check(StartTime);
     OpenDueReminderAlerts(check);
-    QPointer<TForm4> lower = AlertTitled("Esimene");
-    QPointer<TForm4> upper = AlertTitled("Teine");
+    QPointer<TForm4> lower = AlertTitled(u"Esimene"_s);
+    QPointer<TForm4> upper = AlertTitled(u"Teine"_s);
     QVERIFY(lower && upper);
     QVERIFY(QTest::qWaitForWindowExposed(lower));
     QVERIFY(QTest::qWaitForWindowExposed(upper));

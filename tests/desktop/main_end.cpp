@@ -15,6 +15,7 @@
 #include <csignal>
 #include <functional>
 
+using namespace Qt::StringLiterals;
 using namespace kavalo::testing;
 
 namespace {
@@ -30,7 +31,7 @@ quintptr FramedWindow(qint64 pid)
 {
     const QString found =
         RunTool(QStringLiteral("xdotool"),
-                {"search", "--onlyvisible", "--pid", QString::number(pid), "--name", "Hetkel eetris"});
+                {u"search"_s, u"--onlyvisible"_s, u"--pid"_s, QString::number(pid), u"--name"_s, u"Hetkel eetris"_s});
     const quintptr first = found.section(QLatin1Char('\n'), 0, 0).trimmed().toULongLong();
     return first && Property(first, "_NET_FRAME_EXTENTS").contains(QLatin1Char('=')) ? first : 0;
 }
@@ -56,7 +57,7 @@ void MainEndTest::endsTheOrdinaryWay_data()
     QTest::addColumn<Ending>("end");
 
     QTest::newRow("closed by the window manager") << Ending([](const QProcess&, quintptr window) {
-        RunTool(QStringLiteral("wmctrl"), {"-i", "-c", HexId(window)});
+        RunTool(QStringLiteral("wmctrl"), {u"-i"_s, u"-c"_s, HexId(window)});
     });
     QTest::newRow("SIGTERM") << Ending([](const QProcess& program, quintptr) { Signal(program, SIGTERM); });
     QTest::newRow("SIGINT") << Ending([](const QProcess& program, quintptr) { Signal(program, SIGINT); });
@@ -71,13 +72,13 @@ void MainEndTest::endsTheOrdinaryWay()
     const QString program = folder.filePath(QStringLiteral("kavalo"));
     QVERIFY(QFile::copy(BuiltProgram(), program));
     QFile::setPermissions(program, QFile::permissions(BuiltProgram()));
-    kavalo::ReplaceFileAtomically((folder.path() + "/data.ini").toStdString(),
+    kavalo::ReplaceFileAtomically((folder.path() + u"/data.ini"_s).toStdString(),
                                   CrLf({"[seaded]", "lastleft=210", "lasttop=220", "[kanalactive]", "0=2"}));
     // Day files marked present, so nothing is fetched meanwhile.
     QDir(folder.path()).mkdir(QStringLiteral("data"));
     for (const QDate day : {QDate::currentDate().addDays(-1), QDate::currentDate()})
         kavalo::ReplaceFileAtomically(
-            (folder.path() + "/data/" + day.toString(u"yyyy-MM-dd") + ".ini").toStdString(),
+            (folder.path() + u"/data/"_s + day.toString(u"yyyy-MM-dd") + u".ini"_s).toStdString(),
             CrLf({"[info]", "0=0", "olemas=1"}));
 
     QProcess kavalo;
@@ -90,7 +91,7 @@ void MainEndTest::endsTheOrdinaryWay()
     QTRY_COMPARE(ScreenPosition(window), QPoint(210, 220));
 
     // Moved by the window manager, as a user may.
-    Xdotool({"windowmove", QString::number(window), "340", "360"});
+    Xdotool({u"windowmove"_s, QString::number(window), u"340"_s, u"360"_s});
     QTRY_COMPARE(ScreenPosition(window), QPoint(340, 360));
 
     end(kavalo, window);
@@ -98,7 +99,7 @@ void MainEndTest::endsTheOrdinaryWay()
     QTRY_VERIFY_WITH_TIMEOUT(kavalo.state() == QProcess::NotRunning, 20000);
     QCOMPARE(kavalo.exitStatus(), QProcess::NormalExit);
     QCOMPARE(kavalo.exitCode(), 0);
-    const kavalo::IniFile settings((folder.path() + "/data.ini").toStdString());
+    const kavalo::IniFile settings((folder.path() + u"/data.ini"_s).toStdString());
     QCOMPARE(settings.ReadInteger("seaded", "lastleft", 0), 340);
     QCOMPARE(settings.ReadInteger("seaded", "lasttop", 0), 360);
     QCOMPARE(settings.ReadInteger("seaded", "laius", 0), 320);

@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
 using namespace kavalo;
 using namespace kavalo::testing;
 
@@ -117,12 +118,12 @@ void Proov1DesktopTest::stripsMoveTheWindow()
     const int stripY = bottom ? f.form->height() - 3 : 5;
     const QPoint grab(300 + 120, 250 + stripY);
     const auto movePointer = [](QPoint to) {
-        Xdotool({"mousemove", "--sync", QString::number(to.x()), QString::number(to.y())});
+        Xdotool({u"mousemove"_s, u"--sync"_s, QString::number(to.x()), QString::number(to.y())});
     };
     const QString number = QString::number(button);
     QSignalSpy pressed(strip, &SkinPicture::mouseDown);
     movePointer(grab);
-    Xdotool({"mousedown", number});
+    Xdotool({u"mousedown"_s, number});
     // The press has reached the window, and whatever move it started has
     // begun before the pointer goes on.
     QTRY_COMPARE(pressed.count(), 1);
@@ -130,7 +131,7 @@ void Proov1DesktopTest::stripsMoveTheWindow()
     // In steps, as a hand moves it.
     for (int step = 1; step <= 8; ++step)
         movePointer(grab + QPoint(10 * step, 5 * step));
-    Xdotool({"mouseup", number});
+    Xdotool({u"mouseup"_s, number});
 
     QTRY_COMPARE(ScreenPosition(f.Id()), QPoint(380, 290));
     QTRY_COMPARE(f.form->pos(), QPoint(380, 290));
@@ -157,7 +158,7 @@ void Proov1DesktopTest::staysAboveOtherWindowsAsSet()
     QFETCH(bool, above);
 
     Fixture f;
-    f.folder.WriteSettings(CrLf({"[seaded]", ("aontop=" + aontop).toStdString(), "lastleft=100", "lasttop=100"}));
+    f.folder.WriteSettings(CrLf({"[seaded]", "aontop=" + aontop.toStdString(), "lastleft=100", "lasttop=100"}));
     f.Create();
     QVERIFY(f.ShowAndWaitForManager());
 

@@ -18,6 +18,7 @@
 #include <functional>
 #include <optional>
 
+using namespace Qt::StringLiterals;
 using namespace kavalo;
 using kavalo::testing::FlushDeferredDeletes;
 using kavalo::testing::MainWindowFixture;
@@ -110,7 +111,7 @@ void Unit2Test::init()
     QVERIFY(f_->folder.IsValid());
     f_->folder.WriteSettings(Settings());
     f_->folder.WriteDay(Today, "[info]\r\nolemas=1\r\n" + Channel("etv", Times(10)) +
-                                   Channel("kanal2", {"06:00", "12:00", "18:00"}));
+                                   Channel("kanal2", {u"06:00"_s, u"12:00"_s, u"18:00"_s}));
     RenewDaySchedule();   // as at program start, hidden
 }
 
@@ -215,7 +216,7 @@ void Unit2Test::rowsHoldTheDayFile()
 void Unit2Test::onAirRowIsRedLastRowGreen()
 {
     f_->clock.Set(QDateTime(Today, QTime(9, 0)));
-    f_->folder.WriteDay(Today, Channel("kanal2", {"06:00", "12:00", "18:00"}));
+    f_->folder.WriteDay(Today, Channel("kanal2", {u"06:00"_s, u"12:00"_s, u"18:00"_s}));
     Open(2, QStringLiteral("Kanal 2"));
     const QColor normal = Form2->palette().color(QPalette::WindowText);
     QCOMPARE(TextColour(ScheduleTimeLabels[1]), QColor(255, 0, 0));

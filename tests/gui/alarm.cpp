@@ -22,6 +22,7 @@
 
 #include <optional>
 
+using namespace Qt::StringLiterals;
 using namespace kavalo;
 using namespace kavalo::testing;
 
@@ -152,8 +153,8 @@ void AlarmTest::sulgeClosesOnlyItsOwnWindow()
     OpenDueReminderAlerts(check);
     QCOMPARE(AlertWindows().size(), 2);
 
-    QPointer<TForm4> lower = AlertTitled("Esimene");
-    QPointer<TForm4> upper = AlertTitled("Teine");
+    QPointer<TForm4> lower = AlertTitled(u"Esimene"_s);
+    QPointer<TForm4> upper = AlertTitled(u"Teine"_s);
     QVERIFY(lower && upper);
     QVERIFY(lower->isVisible() && upper->isVisible());
     QCOMPARE(lower->pos(), upper->pos());

@@ -15,6 +15,7 @@
 #include <functional>
 #include <stdexcept>
 
+using namespace Qt::StringLiterals;
 using namespace kavalo;
 
 namespace {
@@ -94,7 +95,7 @@ private slots:
             [&] { IniFile(notAFolder / "data.ini").WriteString("seaded", "laius", "320"); });
         QCOMPARE(shown.size(), std::size_t(1));
         QCOMPARE(shown[0].kind, MessageKind::ErrorReport);
-        QVERIFY2(shown[0].text.contains(dir.path() + "/plain/data.ini"), qPrintable(shown[0].text));
+        QVERIFY2(shown[0].text.contains(dir.path() + u"/plain/data.ini"_s), qPrintable(shown[0].text));
     }
 
     void errorFromAnEventHandlerIsReported()
@@ -104,7 +105,7 @@ private slots:
         QCoreApplication::postEvent(&object, new QEvent(QEvent::User));
         QCoreApplication::postEvent(&object, new QEvent(QEvent::Type(QEvent::User + 1)));
         QTRY_COMPARE(object.handled, 1);
-        const std::vector<Record> expected = {{MessageKind::ErrorReport, "Vigane sündmus"}};
+        const std::vector<Record> expected = {{MessageKind::ErrorReport, u"Vigane sündmus"_s}};
         QCOMPARE(recorder.Shown(), expected);
     }
 
@@ -117,7 +118,7 @@ private slots:
             bool Present(MessageKind kind, const QString& text) override
             {
                 ScopedMessageRecorderForTests::Present(kind, text);
-                if (text == "Korduv viga") {
+                if (text == u"Korduv viga") {
                     QEventLoop box;
                     QTimer::singleShot(0, [] { throw std::runtime_error("Korduv viga"); });
                     QTimer::singleShot(0, [] { throw std::runtime_error("Teine viga"); });
@@ -132,8 +133,8 @@ private slots:
         QTRY_COMPARE(recorder.Shown().size(), std::size_t(2));
         // Nothing held back shows later either.
         QVERIFY(kavalo::testing::EventLoopCaughtUp());
-        const std::vector<Record> expected = {{MessageKind::ErrorReport, "Korduv viga"},
-                                              {MessageKind::ErrorReport, "Teine viga"}};
+        const std::vector<Record> expected = {{MessageKind::ErrorReport, u"Korduv viga"_s},
+                                              {MessageKind::ErrorReport, u"Teine viga"_s}};
         QCOMPARE(recorder.Shown(), expected);
     }
 };

@@ -309,11 +309,11 @@ void Proov1Test::staysOnTopAsSet()
     QFETCH(bool, onTop);
 
     Fixture f;
-    f.folder.WriteSettings(CrLf({"[seaded]", "lastleft=40", "lasttop=50", ("aontop=" + atStart).toStdString(),
+    f.folder.WriteSettings(CrLf({"[seaded]", "lastleft=40", "lasttop=50", "aontop=" + atStart.toStdString(),
                                  "[kanalactive]", "0=1", "1=k1"}));
     f.Create();
     f.ShowAndWait();
-    f.folder.WriteSettings(CrLf({"[seaded]", "lastleft=40", "lasttop=50", ("aontop=" + stored).toStdString(),
+    f.folder.WriteSettings(CrLf({"[seaded]", "lastleft=40", "lasttop=50", "aontop=" + stored.toStdString(),
                                  "[kanalactive]", "0=1", "1=k1"}));
 
     f.form->ApplyWindowSettings();

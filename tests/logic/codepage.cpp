@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+using namespace Qt::StringLiterals;
 using namespace kavalo;
 
 namespace {
@@ -40,18 +41,19 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("text");
 
-        QTest::newRow("empty") << QByteArray("") << QString("");
-        QTest::newRow("ASCII") << QByteArray("Tere | 20:05") << QString("Tere | 20:05");
-        QTest::newRow("UTF-8") << QByteArray("\xC3\xB5\xC3\xA4\xC3\xB6\xC3\xBC\xC5\xA1\xC5\xBE") << QString("õäöüšž");
-        QTest::newRow("UTF-8 capitals") << QByteArray("\xC3\x95\xC3\x84\xC3\x96\xC3\x9C\xC5\xA0\xC5\xBD") << QString("ÕÄÖÜŠŽ");
-        QTest::newRow("Windows-1257") << QByteArray("\xF5\xE4\xF6\xFC\xF0\xFE") << QString("õäöüšž");
-        QTest::newRow("Windows-1257 capitals") << QByteArray("\xD5\xC4\xD6\xDC\xD0\xDE") << QString("ÕÄÖÜŠŽ");
-        QTest::newRow("Windows-1257 word") << QByteArray("J\xF5ulud \x80") << QString("Jõulud €");
+        QTest::newRow("empty") << QByteArray("") << u""_s;
+        QTest::newRow("ASCII") << QByteArray("Tere | 20:05") << u"Tere | 20:05"_s;
+        QTest::newRow("UTF-8") << QByteArray("\xC3\xB5\xC3\xA4\xC3\xB6\xC3\xBC\xC5\xA1\xC5\xBE") << u"õäöüšž"_s;
+        QTest::newRow("UTF-8 capitals")
+            << QByteArray("\xC3\x95\xC3\x84\xC3\x96\xC3\x9C\xC5\xA0\xC5\xBD") << u"ÕÄÖÜŠŽ"_s;
+        QTest::newRow("Windows-1257") << QByteArray("\xF5\xE4\xF6\xFC\xF0\xFE") << u"õäöüšž"_s;
+        QTest::newRow("Windows-1257 capitals") << QByteArray("\xD5\xC4\xD6\xDC\xD0\xDE") << u"ÕÄÖÜŠŽ"_s;
+        QTest::newRow("Windows-1257 word") << QByteArray("J\xF5ulud \x80") << u"Jõulud €"_s;
         QTest::newRow("Windows-1257 that starts like UTF-8")
-            << QByteArray("\xC4\xE4") << QString("Ää");   // C4 leads a UTF-8 pair, E4 is no continuation
+            << QByteArray("\xC4\xE4") << u"Ää"_s;   // C4 leads a UTF-8 pair, E4 is no continuation
         QTest::newRow("one invalid sequence makes it all Windows-1257")
-            << QByteArray("\xC3\xB5 \xF5") << QString("Ćµ õ");
-        QTest::newRow("cut UTF-8 is Windows-1257") << QByteArray("a\xC3") << QString("aĆ");
+            << QByteArray("\xC3\xB5 \xF5") << u"Ćµ õ"_s;
+        QTest::newRow("cut UTF-8 is Windows-1257") << QByteArray("a\xC3") << u"aĆ"_s;
     }
 
     void decodesBytes()
@@ -66,12 +68,12 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QByteArray>("bytes");
 
-        QTest::newRow("ASCII") << QString("Tere") << QByteArray("Tere");
-        QTest::newRow("Estonian letters in Windows-1257") << QString("õäöüšž ÕÄÖÜŠŽ")
+        QTest::newRow("ASCII") << u"Tere"_s << QByteArray("Tere");
+        QTest::newRow("Estonian letters in Windows-1257") << u"õäöüšž ÕÄÖÜŠŽ"_s
                                                          << QByteArray("\xF5\xE4\xF6\xFC\xF0\xFE \xD5\xC4\xD6\xDC\xD0\xDE");
-        QTest::newRow("euro and quotes") << QString("€ „x“") << QByteArray("\x80 \x84x\x93");
-        QTest::newRow("Cyrillic as UTF-8") << QString("Дом") << QByteArray("\xD0\x94\xD0\xBE\xD0\xBC");
-        QTest::newRow("one outsider makes it all UTF-8") << QString("õ Д") << QByteArray("\xC3\xB5 \xD0\x94");
+        QTest::newRow("euro and quotes") << u"€ „x“"_s << QByteArray("\x80 \x84x\x93");
+        QTest::newRow("Cyrillic as UTF-8") << u"Дом"_s << QByteArray("\xD0\x94\xD0\xBE\xD0\xBC");
+        QTest::newRow("one outsider makes it all UTF-8") << u"õ Д"_s << QByteArray("\xC3\xB5 \xD0\x94");
         QTest::newRow("beyond the basic plane") << QString::fromUtf8("\xF0\x9F\x93\xBA") << QByteArray("\xF0\x9F\x93\xBA");
     }
 
@@ -83,7 +85,7 @@ private slots:
         QCOMPARE(DecodeText(EncodeText(text)), text);
     }
 
-    void encodingWindows1257MarksOutsiders() { QCOMPARE(Bytes(EncodeWindows1257("õ Дx")), QByteArray("\xF5 ?x")); }
+    void encodingWindows1257MarksOutsiders() { QCOMPARE(Bytes(EncodeWindows1257(u"õ Дx"_s)), QByteArray("\xF5 ?x")); }
 
     // Well-formed UTF-8 only: what decodes as UTF-8 and what is cut by
     // characters, not bytes, in an over-long INI value.

@@ -5,6 +5,7 @@
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
 using namespace kavalo;
 
 namespace {
@@ -32,39 +33,39 @@ void DescriptionWrapTest::wrapsTheDescription_data()
 
     // 250 characters: first space at or after 100 is at 104, then at 102 of the rest.
     QTest::newRow("worked example")
-        << Run('a', 103) + ' ' + Run('b', 101) + ' ' + Run('c', 44) << 100
-        << QStringList{Run('a', 103), Run('b', 101), Run('c', 44)} << 4;
+        << Run(u'a', 103) + u' ' + Run(u'b', 101) + u' ' + Run(u'c', 44) << 100
+        << QStringList{Run(u'a', 103), Run(u'b', 101), Run(u'c', 44)} << 4;
     QTest::newRow("exactly L characters stay one line")
-        << Run('x', 50) + ' ' + Run('y', 49) << 100 << QStringList{Run('x', 50) + ' ' + Run('y', 49)} << 3;
+        << Run(u'x', 50) + u' ' + Run(u'y', 49) << 100 << QStringList{Run(u'x', 50) + u' ' + Run(u'y', 49)} << 3;
     QTest::newRow("shorter than L") << QStringLiteral("Uudised ja ilm") << 100
                                     << QStringList{QStringLiteral("Uudised ja ilm")} << 2;
     // Spaces only at 40 and 120.
     QTest::newRow("150 characters")
-        << Run('a', 39) + ' ' + Run('b', 79) + ' ' + Run('c', 30) << 100
-        << QStringList{Run('a', 39) + ' ' + Run('b', 79), Run('c', 30)} << 3;
+        << Run(u'a', 39) + u' ' + Run(u'b', 79) + u' ' + Run(u'c', 30) << 100
+        << QStringList{Run(u'a', 39) + u' ' + Run(u'b', 79), Run(u'c', 30)} << 3;
     QTest::newRow("space exactly at L")
-        << Run('a', 99) + ' ' + Run('b', 10) << 100 << QStringList{Run('a', 99), Run('b', 10)} << 3;
+        << Run(u'a', 99) + u' ' + Run(u'b', 10) << 100 << QStringList{Run(u'a', 99), Run(u'b', 10)} << 3;
     QTest::newRow("leading and trailing blanks")
-        << "  " + Run('a', 98) + ' ' + Run('b', 20) + "   " << 100
-        << QStringList{Run('a', 98), Run('b', 20)} << 3;
+        << u"  "_s + Run(u'a', 98) + u' ' + Run(u'b', 20) + u"   "_s << 100
+        << QStringList{Run(u'a', 98), Run(u'b', 20)} << 3;
     QTest::newRow("blanks around a short text")
         << QStringLiteral("   Õhtu film   ") << 100 << QStringList{QStringLiteral("Õhtu film")} << 2;
     QTest::newRow("long run without spaces")
-        << Run('x', 250) << 100 << QStringList{Run('x', 100), Run('x', 100), Run('x', 50)} << 4;
+        << Run(u'x', 250) << 100 << QStringList{Run(u'x', 100), Run(u'x', 100), Run(u'x', 50)} << 4;
     QTest::newRow("word running past L at the end is cut, nothing lost")
-        << Run('a', 95) + ' ' + Run('b', 10) << 100
-        << QStringList{Run('a', 95) + ' ' + Run('b', 4), Run('b', 6)} << 3;
+        << Run(u'a', 95) + u' ' + Run(u'b', 10) << 100
+        << QStringList{Run(u'a', 95) + u' ' + Run(u'b', 4), Run(u'b', 6)} << 3;
     QTest::newRow("only space is the last character")
-        << Run('a', 150) + ' ' << 100 << QStringList{Run('a', 100), Run('a', 50)} << 3;
+        << Run(u'a', 150) + u' ' << 100 << QStringList{Run(u'a', 100), Run(u'a', 50)} << 3;
     QTest::newRow("characters, not bytes")
-        << Run(u'õ', 60) + ' ' + Run(u'ä', 60) << 50
+        << Run(u'õ', 60) + u' ' + Run(u'ä', 60) << 50
         << QStringList{Run(u'õ', 60), Run(u'ä', 50), Run(u'ä', 10)} << 4;
     QTest::newRow("L = 0 wraps nothing")
         << QStringLiteral("Pikk kirjeldus mitme sõnaga") << 0
         << QStringList{QStringLiteral("Pikk kirjeldus mitme sõnaga")} << 1;
     QTest::newRow("negative L wraps nothing")
-        << Run('z', 300) << -4 << QStringList{Run('z', 300)} << 1;
-    QTest::newRow("L = 1") << QStringLiteral("ab cd") << 1 << QStringList{"ab", "c", "d"} << 7;
+        << Run(u'z', 300) << -4 << QStringList{Run(u'z', 300)} << 1;
+    QTest::newRow("L = 1") << QStringLiteral("ab cd") << 1 << QStringList{u"ab"_s, u"c"_s, u"d"_s} << 7;
     QTest::newRow("empty description") << QString() << 100 << QStringList{QString()} << 2;
 }
 
@@ -84,10 +85,10 @@ void DescriptionWrapTest::wrapsTheDescription()
 
 void DescriptionWrapTest::balloonTextTrimsBlanksAndEmptyLines()
 {
-    QCOMPARE(BalloonText({" \tTere", "", "õhtust  ", "", ""}), QStringLiteral("Tere\n\nõhtust"));
-    QCOMPARE(BalloonText({"\r\n", "\t"}), QString());
+    QCOMPARE(BalloonText({u" \tTere"_s, u""_s, u"õhtust  "_s, u""_s, u""_s}), QStringLiteral("Tere\n\nõhtust"));
+    QCOMPARE(BalloonText({u"\r\n"_s, u"\t"_s}), QString());
     QCOMPARE(BalloonText({}), QString());
-    QCOMPARE(BalloonText({"a", "  b"}), QStringLiteral("a\n  b"));
+    QCOMPARE(BalloonText({u"a"_s, u"  b"_s}), QStringLiteral("a\n  b"));
 }
 
 QTEST_APPLESS_MAIN(DescriptionWrapTest)

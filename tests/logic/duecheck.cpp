@@ -14,6 +14,7 @@
 
 #include <optional>
 
+using namespace Qt::StringLiterals;
 using namespace kavalo;
 using kavalo::testing::CrLf;
 using kavalo::testing::FileBytes;
@@ -73,47 +74,47 @@ void DueCheckTest::firesDueReminders_data()
     QTest::addColumn<QStringList>("left");
 
     QTest::newRow("one check a minute")
-        << At(20, 0, 5) << QStringList{"20:01:03:02:2005", "20:02:03:02:2005"}
-        << QList<QDateTime>{At(20, 1, 5), At(20, 2, 5), At(20, 3, 5)} << QStringList{"R1", "R2", ""}
+        << At(20, 0, 5) << QStringList{u"20:01:03:02:2005"_s, u"20:02:03:02:2005"_s}
+        << QList<QDateTime>{At(20, 1, 5), At(20, 2, 5), At(20, 3, 5)} << QStringList{u"R1"_s, u"R2"_s, u""_s}
         << QStringList();
     QTest::newRow("a skipped minute still fires, once")
-        << At(20, 0, 5) << QStringList{"20:02:03:02:2005", "20:03:03:02:2005"}
+        << At(20, 0, 5) << QStringList{u"20:02:03:02:2005"_s, u"20:03:03:02:2005"_s}
         << QList<QDateTime>{At(20, 1, 5), At(20, 3, 7), At(20, 4, 7), At(20, 5, 7)}
-        << QStringList{"", "R1,R2", "", ""} << QStringList();
+        << QStringList{u""_s, u"R1,R2"_s, u""_s, u""_s} << QStringList();
     QTest::newRow("a late timer: two checks in one minute, none in the next")
-        << At(20, 0, 5) << QStringList{"20:02:03:02:2005", "20:03:03:02:2005"}
-        << QList<QDateTime>{At(20, 2, 1), At(20, 2, 59), At(20, 4, 0)} << QStringList{"R1", "", "R2"}
+        << At(20, 0, 5) << QStringList{u"20:02:03:02:2005"_s, u"20:03:03:02:2005"_s}
+        << QList<QDateTime>{At(20, 2, 1), At(20, 2, 59), At(20, 4, 0)} << QStringList{u"R1"_s, u""_s, u"R2"_s}
         << QStringList();
     QTest::newRow("covered minutes fire in file order")
-        << At(20, 0, 0) << QStringList{"20:03:03:02:2005", "20:01:03:02:2005", "20:03:03:02:2005"}
-        << QList<QDateTime>{At(20, 3, 30)} << QStringList{"R1,R2,R3"} << QStringList();
+        << At(20, 0, 0) << QStringList{u"20:03:03:02:2005"_s, u"20:01:03:02:2005"_s, u"20:03:03:02:2005"_s}
+        << QList<QDateTime>{At(20, 3, 30)} << QStringList{u"R1,R2,R3"_s} << QStringList();
     QTest::newRow("the minute of the start fires")
-        << At(20, 0, 50) << QStringList{"20:00:03:02:2005"} << QList<QDateTime>{At(20, 1, 50)} << QStringList{"R1"}
-        << QStringList();
+        << At(20, 0, 50) << QStringList{u"20:00:03:02:2005"_s} << QList<QDateTime>{At(20, 1, 50)}
+        << QStringList{u"R1"_s} << QStringList();
     QTest::newRow("a stamp from before the start never fires")
-        << At(20, 0, 30) << QStringList{"19:59:03:02:2005", "19:58:03:02:2005"}
-        << QList<QDateTime>{At(20, 1, 30), At(20, 2, 30), At(20, 3, 30)} << QStringList{"", "", ""}
-        << QStringList{"19:59:03:02:2005", "19:58:03:02:2005"};
+        << At(20, 0, 30) << QStringList{u"19:59:03:02:2005"_s, u"19:58:03:02:2005"_s}
+        << QList<QDateTime>{At(20, 1, 30), At(20, 2, 30), At(20, 3, 30)} << QStringList{u""_s, u""_s, u""_s}
+        << QStringList{u"19:59:03:02:2005"_s, u"19:58:03:02:2005"_s};
     QTest::newRow("at most five minutes back")
         << At(19, 0, 0)
-        << QStringList{"20:14:03:02:2005", "20:15:03:02:2005", "20:10:03:02:2005", "20:20:03:02:2005"}
-        << QList<QDateTime>{At(19, 1, 0), At(20, 20, 30)} << QStringList{"", "R2,R4"}
-        << QStringList{"20:14:03:02:2005", "20:10:03:02:2005"};
+        << QStringList{u"20:14:03:02:2005"_s, u"20:15:03:02:2005"_s, u"20:10:03:02:2005"_s, u"20:20:03:02:2005"_s}
+        << QList<QDateTime>{At(19, 1, 0), At(20, 20, 30)} << QStringList{u""_s, u"R2,R4"_s}
+        << QStringList{u"20:14:03:02:2005"_s, u"20:10:03:02:2005"_s};
     QTest::newRow("a one-digit hour never fires")
-        << At(9, 0, 0) << QStringList{"9:05:03:02:2005", "09:05:3:02:2005"}
-        << QList<QDateTime>{At(9, 5, 10), At(9, 6, 10)} << QStringList{"", ""}
-        << QStringList{"9:05:03:02:2005", "09:05:3:02:2005"};
+        << At(9, 0, 0) << QStringList{u"9:05:03:02:2005"_s, u"09:05:3:02:2005"_s}
+        << QList<QDateTime>{At(9, 5, 10), At(9, 6, 10)} << QStringList{u""_s, u""_s}
+        << QStringList{u"9:05:03:02:2005"_s, u"09:05:3:02:2005"_s};
     QTest::newRow("a stamp with more to it never fires")
-        << At(20, 0, 0) << QStringList{"20:01:03:02:2005 ", "20:01:03:02:2005:00", "20:01:03:02:05"}
-        << QList<QDateTime>{At(20, 1, 10)} << QStringList{""}
-        << QStringList{"20:01:03:02:2005 ", "20:01:03:02:2005:00", "20:01:03:02:05"};
+        << At(20, 0, 0) << QStringList{u"20:01:03:02:2005 "_s, u"20:01:03:02:2005:00"_s, u"20:01:03:02:05"_s}
+        << QList<QDateTime>{At(20, 1, 10)} << QStringList{u""_s}
+        << QStringList{u"20:01:03:02:2005 "_s, u"20:01:03:02:2005:00"_s, u"20:01:03:02:05"_s};
     QTest::newRow("minutes before midnight are covered after it")
-        << At(23, 50, 0) << QStringList{"23:59:03:02:2005", "00:00:04:02:2005"}
-        << QList<QDateTime>{At(23, 58, 10), At(0, 1, 10, Feb3.addDays(1))} << QStringList{"", "R1,R2"}
+        << At(23, 50, 0) << QStringList{u"23:59:03:02:2005"_s, u"00:00:04:02:2005"_s}
+        << QList<QDateTime>{At(23, 58, 10), At(0, 1, 10, Feb3.addDays(1))} << QStringList{u""_s, u"R1,R2"_s}
         << QStringList();
     QTest::newRow("clock turned back: the current minute is still checked")
-        << At(20, 0, 0) << QStringList{"20:03:03:02:2005"} << QList<QDateTime>{At(20, 10, 0), At(20, 3, 20)}
-        << QStringList{"", "R1"} << QStringList();
+        << At(20, 0, 0) << QStringList{u"20:03:03:02:2005"_s} << QList<QDateTime>{At(20, 10, 0), At(20, 3, 20)}
+        << QStringList{u""_s, u"R1"_s} << QStringList();
 }
 
 void DueCheckTest::firesDueReminders()
@@ -139,14 +140,14 @@ void DueCheckTest::firesDueReminders()
             times << due.checkTime;
         });
         const QString at = checks[i].toString(u"hh:mm:ss");
-        QVERIFY2(titles.join(',') == fired[i],
-                 qPrintable(QStringLiteral("the check at %1 fired \"%2\"").arg(at, titles.join(','))));
+        QVERIFY2(titles.join(u',') == fired[i],
+                 qPrintable(QStringLiteral("the check at %1 fired \"%2\"").arg(at, titles.join(u','))));
         QCOMPARE(times, QStringList(titles.size(), AlertTimeText(checks[i])));
     }
 
     QStringList inFile;
     for (const std::string& entry : ReadReminderEntries())
-        inFile << QString::fromStdString(entry).section('|', 0, 0);
+        inFile << QString::fromStdString(entry).section(u'|', 0, 0);
     QCOMPARE(inFile, left);
 }
 
@@ -162,15 +163,15 @@ void DueCheckTest::removesWhatFiresFromTheFile_data()
     QTest::newRow("entries 1 and 3 due, 2 not")
         << Bytes(CrLf({"[timers]", "0=3", due1, later, "3=20:05:03:02:2005|Kolmas||TV3"}))
         << Bytes(CrLf({"[timers]", "0=1", "1=21:05:03:02:2005|Teine|kirjeldus|ETV", "2=0", "3=0"}))
-        << QStringList{"Esimene", "Kolmas"};
+        << QStringList{u"Esimene"_s, u"Kolmas"_s};
     QTest::newRow("two identical stamps side by side both fire")
         << Bytes(CrLf({"[timers]", "0=3", "1=20:05:03:02:2005|Sama||ETV", "2=20:05:03:02:2005|Sama||ETV",
                         "3=21:05:03:02:2005|Teine||ETV"}))
         << Bytes(CrLf({"[timers]", "0=1", "1=21:05:03:02:2005|Teine||ETV", "2=0", "3=0"}))
-        << QStringList{"Sama", "Sama"};
+        << QStringList{u"Sama"_s, u"Sama"_s};
     QTest::newRow("the only reminder fires")
         << Bytes(CrLf({"[timers]", "0=1", due1})) << Bytes(CrLf({"[timers]", "0=0", "1=0"}))
-        << QStringList{"Esimene"};
+        << QStringList{u"Esimene"_s};
     QTest::newRow("a count that is not a number fires nothing")
         << Bytes(CrLf({"[timers]", "0=üks", due1})) << Bytes(CrLf({"[timers]", "0=üks", due1})) << QStringList();
     QTest::newRow("a one-digit hour, an empty stamp and another day stay")
@@ -181,7 +182,7 @@ void DueCheckTest::removesWhatFiresFromTheFile_data()
         << QStringList();
     QTest::newRow("an entry with fewer fields fires and goes")
         << Bytes(CrLf({"[timers]", "0=2", "1=20:05:03:02:2005|Poolik", "2=20:05:03:02:2005"}))
-        << Bytes(CrLf({"[timers]", "0=0", "1=0", "2=0"})) << QStringList{"Poolik", ""};
+        << Bytes(CrLf({"[timers]", "0=0", "1=0", "2=0"})) << QStringList{u"Poolik"_s, u""_s};
     QTest::newRow("no file") << QByteArray() << QByteArray() << QStringList();
 }
 
@@ -227,7 +228,7 @@ void DueCheckTest::failedRemovalFiresLater()
 
     clock.Set(CheckTime.addSecs(60));
     check.Run(alert);
-    QCOMPARE(fired, (QStringList{"Esimene", "Teine"}));
+    QCOMPARE(fired, (QStringList{u"Esimene"_s, u"Teine"_s}));
     check.Run(alert);
     QCOMPARE(fired.size(), 2);
     QCOMPARE(ReadReminderCount(), 0);

@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
 using namespace kavalo;
 namespace fs = std::filesystem;
 using kavalo::testing::FileBytes;
@@ -333,7 +334,7 @@ void IniFileTest::writesKeys()
     ini.WriteString(Bytes(section), Bytes(key), Bytes(value));
     QCOMPARE(Shown(file_), after);
     QCOMPARE(Bytes(ini.ReadString(Bytes(section), Bytes(key), "DEF")), readBack);
-    QCOMPARE(FolderNames(folder_), QStringList{"data.ini"});   // no temporary left
+    QCOMPARE(FolderNames(folder_), QStringList{u"data.ini"_s});   // no temporary left
 }
 
 // ---- refused writes ------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+using namespace Qt::StringLiterals;
 using namespace kavalo;
 
 namespace {
@@ -54,25 +55,25 @@ private slots:
     {
         NestingRecorder recorder;
         recorder.whileOpen = [&](const QString&) {
-            ShowErrorReport("Uuendamine ebaõnnestus");   // the same failure a minute later
-            ShowMessage("Uuendamine ebaõnnestus");
-            ShowErrorReport("Teine viga");                // another one is shown
+            ShowErrorReport(u"Uuendamine ebaõnnestus"_s);   // the same failure a minute later
+            ShowMessage(u"Uuendamine ebaõnnestus"_s);
+            ShowErrorReport(u"Teine viga"_s);                // another one is shown
         };
-        ShowErrorReport("Uuendamine ebaõnnestus");
-        const std::vector<Record> expected = {{MessageKind::ErrorReport, "Uuendamine ebaõnnestus"},
-                                              {MessageKind::ErrorReport, "Teine viga"}};
+        ShowErrorReport(u"Uuendamine ebaõnnestus"_s);
+        const std::vector<Record> expected = {{MessageKind::ErrorReport, u"Uuendamine ebaõnnestus"_s},
+                                              {MessageKind::ErrorReport, u"Teine viga"_s}};
         QCOMPARE(recorder.Shown(), expected);
 
         recorder.Clear();
-        ShowErrorReport("Uuendamine ebaõnnestus");   // closed now, so shown again
-        QCOMPARE(recorder.Texts(), QStringList{"Uuendamine ebaõnnestus"});
+        ShowErrorReport(u"Uuendamine ebaõnnestus"_s);   // closed now, so shown again
+        QCOMPARE(recorder.Texts(), QStringList{u"Uuendamine ebaõnnestus"_s});
     }
 
     void questionInsideABoxWithItsText()
     {
         NestingRecorder recorder;
         recorder.Answer(true);
-        const QString text = "Andmed on vananenud Kas uuendame internetist?";
+        const QString text = u"Andmed on vananenud Kas uuendame internetist?"_s;
         recorder.whileOpen = [&](const QString&) {
             QVERIFY(AskYesNo(text));   // a question is always asked
             ShowMessage(text);         // the outer box is still open
@@ -87,9 +88,9 @@ private slots:
         ScopedMessageRecorderForTests recorder;
         recorder.Answer(true);
         recorder.Answer(false);
-        QVERIFY(AskYesNo("a"));
-        QVERIFY(!AskYesNo("a"));
-        QVERIFY(!AskYesNo("a"));   // script used up: No
+        QVERIFY(AskYesNo(u"a"_s));
+        QVERIFY(!AskYesNo(u"a"_s));
+        QVERIFY(!AskYesNo(u"a"_s));   // script used up: No
         QCOMPARE(recorder.Shown().size(), std::size_t(3));
     }
 
@@ -99,11 +100,11 @@ private slots:
         QTest::addColumn<QStringList>("reports");
         QTest::newRow("nothing escapes") << Work([] {}) << QStringList();
         QTest::newRow("standard exception") << Work([] { throw std::runtime_error("Midagi läks valesti"); })
-                                            << QStringList{"Midagi läks valesti"};
+                                            << QStringList{u"Midagi läks valesti"_s};
         // A Windows-1257 title from a day file, quoted in the text.
         QTest::newRow("file bytes in the text") << Work([] { throw std::runtime_error("'J\xF5ulud' is wrong"); })
-                                                << QStringList{"'Jõulud' is wrong"};
-        QTest::newRow("not a standard exception") << Work([] { throw 42; }) << QStringList{"Tundmatu viga"};
+                                                << QStringList{u"'Jõulud' is wrong"_s};
+        QTest::newRow("not a standard exception") << Work([] { throw 42; }) << QStringList{u"Tundmatu viga"_s};
     }
 
     void reportingErrorsReportsWhatEscapes()
@@ -127,8 +128,8 @@ private slots:
         handler(3, QStringLiteral("kolm"));
         handler(-1, QStringLiteral("miinus"));
         handler(4, QStringLiteral("neli"));   // the next call runs as ever
-        QCOMPARE(receiver.seen, (QStringList{"3 kolm", "4 neli"}));
-        const std::vector<Record> expected = {{MessageKind::ErrorReport, "Negatiivne arv"}};
+        QCOMPARE(receiver.seen, (QStringList{u"3 kolm"_s, u"4 neli"_s}));
+        const std::vector<Record> expected = {{MessageKind::ErrorReport, u"Negatiivne arv"_s}};
         QCOMPARE(recorder.Shown(), expected);
     }
 
@@ -144,7 +145,7 @@ private slots:
         handler(std::string("[etv]"));
         handler(std::string());
         QCOMPARE(seen, std::string("[etv]"));
-        QCOMPARE(recorder.Texts(), QStringList{"Tühi vastus"});
+        QCOMPARE(recorder.Texts(), QStringList{u"Tühi vastus"_s});
     }
 
     void recordersNest()
@@ -152,11 +153,11 @@ private slots:
         ScopedMessageRecorderForTests outer;
         {
             ScopedMessageRecorderForTests inner;
-            ShowMessage("sees the inner");
-            QCOMPARE(inner.Texts(), QStringList{"sees the inner"});
+            ShowMessage(u"sees the inner"_s);
+            QCOMPARE(inner.Texts(), QStringList{u"sees the inner"_s});
         }
-        ShowMessage("back to the outer");
-        QCOMPARE(outer.Texts(), QStringList{"back to the outer"});
+        ShowMessage(u"back to the outer"_s);
+        QCOMPARE(outer.Texts(), QStringList{u"back to the outer"_s});
     }
 };
 

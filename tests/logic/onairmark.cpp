@@ -3,6 +3,7 @@
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
 using namespace kavalo;
 
 Q_DECLARE_METATYPE(kavalo::MarkColour)
@@ -21,9 +22,9 @@ void OnAirMarkTest::marksTheProgrammeOnAir_data()
     QTest::addColumn<int>("row");
     QTest::addColumn<MarkColour>("colour");
 
-    const QStringList three{"06:00", "12:00", "18:00"};
-    const QStringList four{"06:00", "12:00", "18:00", "22:00"};
-    const QStringList evening{"06:00", "20:00", "23:30", "01:00", "03:00", "04:30"};
+    const QStringList three{u"06:00"_s, u"12:00"_s, u"18:00"_s};
+    const QStringList four{u"06:00"_s, u"12:00"_s, u"18:00"_s, u"22:00"_s};
+    const QStringList evening{u"06:00"_s, u"20:00"_s, u"23:30"_s, u"01:00"_s, u"03:00"_s, u"04:30"_s};
     const auto red = MarkColour::Red;
     const auto green = MarkColour::Green;
 
@@ -34,26 +35,26 @@ void OnAirMarkTest::marksTheProgrammeOnAir_data()
     QTest::newRow("12:00 exactly, four: the one starting now qualifies") << four << QTime(12, 0) << 1 << red;
     QTest::newRow("12:01, four") << four << QTime(12, 1) << 2 << red;
     QTest::newRow("11:59, four") << four << QTime(11, 59) << 1 << red;
-    QTest::newRow("one programme, before it") << QStringList{"10:00"} << QTime(9, 0) << 1 << green;
-    QTest::newRow("one programme, after it") << QStringList{"10:00"} << QTime(23, 0) << 1 << green;
-    QTest::newRow("two programmes, between") << QStringList{"06:00", "12:00"} << QTime(9, 0) << 2 << green;
+    QTest::newRow("one programme, before it") << QStringList{u"10:00"_s} << QTime(9, 0) << 1 << green;
+    QTest::newRow("one programme, after it") << QStringList{u"10:00"_s} << QTime(23, 0) << 1 << green;
+    QTest::newRow("two programmes, between") << QStringList{u"06:00"_s, u"12:00"_s} << QTime(9, 0) << 2 << green;
     QTest::newRow("04:00 counts as 28:00") << evening << QTime(4, 0) << 6 << green;
     QTest::newRow("04:59 counts as 28:59") << evening << QTime(4, 59) << 6 << green;
     QTest::newRow("02:30: after midnight on air") << evening << QTime(2, 30) << 4 << red;
     QTest::newRow("00:10: before midnight on air") << evening << QTime(0, 10) << 3 << red;
     QTest::newRow("23:45 orders before 01:00") << evening << QTime(23, 45) << 3 << red;
-    QTest::newRow("one-digit hour") << QStringList{"6:00", "9:05", "13:00"} << QTime(9, 0) << 1 << red;
+    QTest::newRow("one-digit hour") << QStringList{u"6:00"_s, u"9:05"_s, u"13:00"_s} << QTime(9, 0) << 1 << red;
     QTest::newRow("minutes compared as numbers")
-        << QStringList{"06:00", "09:5", "13:00"} << QTime(9, 10) << 3 << green;
+        << QStringList{u"06:00"_s, u"09:5"_s, u"13:00"_s} << QTime(9, 10) << 3 << green;
     // 20:5 starts at 20:05, as the on-air rows take it too.
-    const QStringList oneDigitMinute{"06:00", "20:5", "21:00", "22:00"};
+    const QStringList oneDigitMinute{u"06:00"_s, u"20:5"_s, u"21:00"_s, u"22:00"_s};
     QTest::newRow("one-digit minute, before it") << oneDigitMinute << QTime(20, 4) << 1 << red;
     QTest::newRow("one-digit minute, from it on") << oneDigitMinute << QTime(20, 6) << 2 << red;
     QTest::newRow("a minute with a blank never qualifies")
-        << QStringList{"06:00", "12: 30", "18:00", "22:00"} << QTime(12, 0) << 2 << red;
+        << QStringList{u"06:00"_s, u"12: 30"_s, u"18:00"_s, u"22:00"_s} << QTime(12, 0) << 2 << red;
     QTest::newRow("a time that does not parse never qualifies")
-        << QStringList{"06:00", "12:00", "kell", "", "20:00", "22:00"} << QTime(13, 0) << 4 << red;
-    QTest::newRow("no time parses") << QStringList{"x", "y:z", "7"} << QTime(6, 0) << 3 << green;
+        << QStringList{u"06:00"_s, u"12:00"_s, u"kell"_s, u""_s, u"20:00"_s, u"22:00"_s} << QTime(13, 0) << 4 << red;
+    QTest::newRow("no time parses") << QStringList{u"x"_s, u"y:z"_s, u"7"_s} << QTime(6, 0) << 3 << green;
     QTest::newRow("no programmes") << QStringList{} << QTime(12, 0) << 0 << MarkColour::None;
 }
 

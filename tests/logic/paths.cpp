@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
 using namespace kavalo;
 namespace fs = std::filesystem;
 
@@ -14,12 +15,12 @@ private slots:
     {
         const fs::path folder = "/srv/kavalo";
         ScopedProgramFolderForTests scoped(folder);
-        QCOMPARE(QString::fromStdString(ProgramFolder().string()), QString("/srv/kavalo"));
-        QCOMPARE(QString::fromStdString(SettingsFile().string()), QString("/srv/kavalo/data.ini"));
-        QCOMPARE(QString::fromStdString(ReminderFile().string()), QString("/srv/kavalo/timers.ini"));
-        QCOMPARE(QString::fromStdString(DataFolder().string()), QString("/srv/kavalo/data"));
-        QCOMPARE(QString::fromStdString(DayFile(QDate(2005, 2, 3)).string()), QString("/srv/kavalo/data/2005-02-03.ini"));
-        QCOMPARE(QString::fromStdString(DayFile(QDate(2005, 12, 31)).filename().string()), QString("2005-12-31.ini"));
+        QCOMPARE(QString::fromStdString(ProgramFolder().string()), u"/srv/kavalo"_s);
+        QCOMPARE(QString::fromStdString(SettingsFile().string()), u"/srv/kavalo/data.ini"_s);
+        QCOMPARE(QString::fromStdString(ReminderFile().string()), u"/srv/kavalo/timers.ini"_s);
+        QCOMPARE(QString::fromStdString(DataFolder().string()), u"/srv/kavalo/data"_s);
+        QCOMPARE(QString::fromStdString(DayFile(QDate(2005, 2, 3)).string()), u"/srv/kavalo/data/2005-02-03.ini"_s);
+        QCOMPARE(QString::fromStdString(DayFile(QDate(2005, 12, 31)).filename().string()), u"2005-12-31.ini"_s);
     }
 
     void scopesNestAndRestore()
@@ -30,9 +31,9 @@ private slots:
             ScopedProgramFolderForTests outer(fs::path("/a"));
             {
                 ScopedProgramFolderForTests inner(fs::path("/b"));
-                QCOMPARE(QString::fromStdString(DayFile(QDate(2005, 2, 3)).string()), QString("/b/data/2005-02-03.ini"));
+                QCOMPARE(QString::fromStdString(DayFile(QDate(2005, 2, 3)).string()), u"/b/data/2005-02-03.ini"_s);
             }
-            QCOMPARE(QString::fromStdString(SettingsFile().string()), QString("/a/data.ini"));
+            QCOMPARE(QString::fromStdString(SettingsFile().string()), u"/a/data.ini"_s);
         }
         QCOMPARE(ProgramFolder(), real);
     }

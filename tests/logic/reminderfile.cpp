@@ -13,6 +13,7 @@
 
 #include <optional>
 
+using namespace Qt::StringLiterals;
 using namespace kavalo;
 using kavalo::testing::CrLf;
 using kavalo::testing::FileBytes;
@@ -128,7 +129,7 @@ void ReminderFileTest::listsTheEntries_data()
     QTest::addColumn<QStringList>("entries");
 
     QTest::newRow("a missing key is empty text")
-        << Bytes(CrLf({"[timers]", "0=3", "1=a", "3=c", "4=0"})) << QStringList{"a", "", "c"};
+        << Bytes(CrLf({"[timers]", "0=3", "1=a", "3=c", "4=0"})) << QStringList{u"a"_s, u""_s, u"c"_s};
     QTest::newRow("a count that is not a number lists nothing")
         << Bytes(CrLf({"[timers]", "0=3x", "1=a"})) << QStringList();
     QTest::newRow("no file") << QByteArray() << QStringList();
@@ -166,7 +167,7 @@ void ReminderFileTest::failedRemovalLeavesTheFileWhole()
     QCOMPARE(ReadReminderEntries(), expected);
     // Nothing half-made is left beside it either.
     QCOMPARE(QDir(folder_->Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-             QStringList{"timers.ini"});
+             QStringList{u"timers.ini"_s});
 }
 
 // Shifting key by key would pass through a file longer than the old and the
@@ -202,7 +203,7 @@ void ReminderFileTest::countFarAboveTheEntries()
     ReminderDueCheck check(StartTime);
     QStringList fired;
     check.Run([&](const DueReminder& due) { fired << QString::fromStdString(due.title); });
-    QCOMPARE(fired, QStringList{"Esimene"});
+    QCOMPARE(fired, QStringList{u"Esimene"_s});
     QCOMPARE(ReadReminderCount(), MaxReminders - 1);
     QCOMPARE(ReadReminderEntries().front(), "b");
 }
