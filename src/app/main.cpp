@@ -32,11 +32,15 @@ int main(int argc, char** argv)
     // 4. The event loop, showing the main window unless it starts in the tray.
     if (!mainWindow->isMinimized())
         mainWindow->show();
-    const int result = KavaloApplication::exec();
+    // A signal that came while the windows were made (an error's box open,
+    // say) ends the program here.
+    const int result = TerminationRequested() ? 0 : KavaloApplication::exec();
 
-    // 5. The windows go, the main window last: its FormDestroy stores its place.
+    // 5. The windows go. The main window's FormDestroy stores its place and
+    // the day schedule window's in one replacement of the settings file.
     CloseAllBalloons();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    mainWindow.reset();
     DestroyDaySchedule();
-    return result;   // the alert window goes, then the main window
+    return result;
 }

@@ -9,9 +9,9 @@
 #include "reminders/reminderalerts.h"
 #include "schedule/Unit2.h"
 #include "schedule/detailsballoon.h"
-#include "ui/messages.h"
 #include "ui/desktop.h"
 #include "ui/ellipslabel.h"
+#include "ui/messages.h"
 #include "ui/skin.h"
 #include "ui/skinpicture.h"
 #include "update/curlhttpget.h"
@@ -107,8 +107,13 @@ void TForm1::FormCreate()
 
 void TForm1::FormDestroy()
 {
-    // One replacement of the file: either the whole position is stored or none.
-    StorePlace(MainTopKey, MainLeftKey, MainWidthKey);
+    // One replacement of the file: every place is stored or none. The day
+    // schedule window, which goes at the end too, has its place stored here.
+    IniBatch settings{IniFile(SettingsFile())};
+    WritePlace(settings, MainTopKey, MainLeftKey, MainWidthKey);
+    if (Form2)
+        Form2->WritePlaceInto(settings);
+    settings.Commit();
 }
 
 void TForm1::FormResize()

@@ -78,7 +78,17 @@ void TForm2::FormCreate()
     ApplyBalloonPlacement(bc1, settings.ReadInteger(SettingsSection, DayBalloonCornerKey, 1));
 }
 
-void TForm2::FormDestroy() { StoreGeometry(); }
+void TForm2::FormDestroy()
+{
+    if (!placeStoredElsewhere_)
+        StoreGeometry();
+}
+
+void TForm2::WritePlaceInto(IniBatch& settings)
+{
+    WritePlace(settings, DayTopKey, DayLeftKey, DayWidthKey);
+    placeStoredElsewhere_ = true;
+}
 
 void TForm2::StoreGeometry() { StorePlace(DayTopKey, DayLeftKey, DayWidthKey); }
 

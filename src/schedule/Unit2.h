@@ -34,7 +34,10 @@ public:
     BalloonControl bc1;
 
     void FormCreate();
-    void FormDestroy();
+    void FormDestroy();   // stores the place, unless WritePlaceInto has
+    // Writes the place into a store of the main window's at the program's
+    // end; the window's destruction then stores nothing of its own.
+    void WritePlaceInto(IniBatch& settings);
     void FormClose();
     void FormKeyPress(QChar Key);
     // Any button on a strip starts moving the window; Pos is in the strip's coordinates.
@@ -54,6 +57,8 @@ protected:
 
 private:
     void StoreGeometry();
+
+    bool placeStoredElsewhere_ = false;
 };
 
 // The day schedule window: one at a time, made and destroyed only by the two

@@ -174,15 +174,25 @@ private:
 #if defined(Q_OS_UNIX)
 
 int signalPipe[2] = {-1, -1};
+volatile std::sig_atomic_t terminationSignal = 0;
+
+// The ordinary end has this long; then the program goes all the same.
+constexpr unsigned EndDeadlineSeconds = 2;
 
 // Only async-signal-safe calls here: the event loop does the rest.
-extern "C" void OnTerminationSignal(int)
+extern "C" void OnTerminationSignal(int signal)
 {
     const int saved = errno;
+    if (terminationSignal == 0) {
+        terminationSignal = signal;
+        ::alarm(EndDeadlineSeconds);
+    }
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
     errno = saved;
 }
+
+extern "C" void OnEndDeadline(int) { ::_exit(128 + terminationSignal); }
 
 #endif
 
@@ -277,7 +287,10 @@ void QuitOnTerminationSignals()
                          char bytes[16];
                          while (::read(signalPipe[0], bytes, sizeof bytes) > 0) {
                          }
-                         QCoreApplication::quit();
+                         // Every loop ends, a message box's too, also before
+                         // or after the main loop; quit() would reach only a
+                         // running main loop.
+                         QCoreApplication::exit(0);
                      }));
 
     struct sigaction action {};
@@ -286,6 +299,20 @@ void QuitOnTerminationSignals()
     action.sa_flags = SA_RESTART;
     ::sigaction(SIGTERM, &action, nullptr);
     ::sigaction(SIGINT, &action, nullptr);
+
+    struct sigaction deadline {};
+    deadline.sa_handler = OnEndDeadline;
+    sigemptyset(&deadline.sa_mask);
+    ::sigaction(SIGALRM, &deadline, nullptr);
+#endif
+}
+
+bool TerminationRequested()
+{
+#if defined(Q_OS_UNIX)
+    return terminationSignal != 0;
+#else
+    return false;
 #endif
 }
 

@@ -29,7 +29,13 @@ void StartWindowMove(QWidget* handle, Qt::MouseButton button, QPoint pos);
 // border moves it. Returns true when it answered.
 bool AnswerHitTest(const QByteArray& eventType, void* message, qintptr* result);
 
-// Ends the event loop in the ordinary way on SIGTERM and SIGINT.
+// Ends the program in the ordinary way on SIGTERM and SIGINT: every event
+// loop ends, an open message box's too, no further box opens, and the main
+// loop is not entered once the signal has come. Two seconds after the signal
+// the program ends whatever it is doing.
 void QuitOnTerminationSignals();
+
+// Whether SIGTERM or SIGINT has come.
+bool TerminationRequested();
 
 } // namespace kavalo

@@ -1,5 +1,7 @@
 #include "ui/messageboxes.h"
 
+#include "ui/desktop.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -7,6 +9,9 @@ namespace kavalo {
 
 bool QtMessagePresenter::Present(MessageKind kind, const QString& text)
 {
+    // The program is ending: no box holds it up, and no question is answered Yes.
+    if (TerminationRequested())
+        return false;
     const QString caption = QApplication::applicationName();
     QMessageBox box(kind == MessageKind::Question ? QMessageBox::Information : QMessageBox::NoIcon,
                     caption, text,
@@ -14,7 +19,8 @@ bool QtMessagePresenter::Present(MessageKind kind, const QString& text)
     box.setTextFormat(Qt::PlainText);   // error texts may quote file data
     if (kind == MessageKind::ErrorReport)
         box.setIcon(QMessageBox::Critical);
-    return box.exec() != QMessageBox::No;
+    const int answer = box.exec();
+    return !TerminationRequested() && answer != QMessageBox::No;
 }
 
 } // namespace kavalo

@@ -41,13 +41,19 @@ void SkinnedWindow::SizeForRows(int rows)
 
 void SkinnedWindow::StorePlace(std::string_view topKey, std::string_view leftKey, std::string_view widthKey)
 {
+    IniBatch settings{IniFile(SettingsFile())};
+    WritePlace(settings, topKey, leftKey, widthKey);
+    settings.Commit();
+}
+
+void SkinnedWindow::WritePlace(IniBatch& settings, std::string_view topKey, std::string_view leftKey,
+                               std::string_view widthKey)
+{
     // Qt's idea of the place may lag behind the window manager's.
     SyncWindowPosition(this);
-    IniBatch settings{IniFile(SettingsFile())};
     settings.WriteInteger(SettingsSection, topKey, y());
     settings.WriteInteger(SettingsSection, leftKey, x());
     settings.WriteInteger(SettingsSection, widthKey, width());
-    settings.Commit();
 }
 
 } // namespace kavalo

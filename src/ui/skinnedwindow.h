@@ -7,6 +7,7 @@
 
 namespace kavalo {
 
+class IniBatch;
 class SkinPicture;
 
 // The frame of the program's skinned windows, in pixels.
@@ -43,6 +44,9 @@ public:
     // Stores the window's top, left and width under these keys of [seaded],
     // in one replacement of the settings file.
     void StorePlace(std::string_view topKey, std::string_view leftKey, std::string_view widthKey);
+    // The same into a store that others write into too.
+    void WritePlace(IniBatch& settings, std::string_view topKey, std::string_view leftKey,
+                    std::string_view widthKey);
 
 private:
     SkinPicture* topStrip_;

@@ -3,8 +3,10 @@
 #include "app/proov1.h"
 #include "data/clock.h"
 #include "data/codepage.h"
+#include "data/inifile.h"
 #include "data/paths.h"
 #include "onair/onairrows.h"
+#include "schedule/Unit2.h"
 #include "support/mainwindowfixture.h"
 #include "ui/ellipslabel.h"
 #include "ui/messages.h"
@@ -15,6 +17,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 
 using namespace kavalo;
 using kavalo::testing::CrLf;
@@ -69,6 +72,8 @@ private slots:
     void onlyF5RebuildsTheRows();
     void storesItsPlaceAtTheEnd();
     void failedStoreIsReported();
+    void endStoresBothPlacesAtOnce_data();
+    void endStoresBothPlacesAtOnce();
     void staysOnTopAsSet_data();
     void staysOnTopAsSet();
     void settingsMoveItBack();
@@ -287,6 +292,48 @@ void Proov1Test::failedStoreIsReported()
     QCOMPARE(f.messages.Shown()[0].kind, MessageKind::ErrorReport);
     QVERIFY2(f.messages.Shown()[0].text.contains(QStringLiteral("data.ini")), qPrintable(f.messages.Shown()[0].text));
     QCOMPARE(Form1, nullptr);
+}
+
+void Proov1Test::endStoresBothPlacesAtOnce_data()
+{
+    QTest::addColumn<bool>("writable");
+    QTest::newRow("stored") << true;
+    QTest::newRow("refused: one report") << false;
+}
+
+// At the end the main window and the day schedule window store their places
+// in one replacement of the settings file: both or neither, and one report
+// when it fails.
+void Proov1Test::endStoresBothPlacesAtOnce()
+{
+    QFETCH(bool, writable);
+    Fixture f;
+    f.folder.WriteSettings(CrLf({"[seaded]", "f2lastleft=31", "f2lasttop=42"}));
+    f.Create();
+    RenewDaySchedule();
+    f.form->move(123, 456);
+    Form2->move(77, 88);
+    std::optional<ScopedProgramFolderForTests> gone;
+    if (!writable)
+        gone.emplace(f.folder.Path() / "gone");
+
+    f.form.reset();
+    DestroyDaySchedule();
+
+    gone.reset();
+    const IniFile settings(SettingsFile());
+    if (writable) {
+        QVERIFY(f.messages.Shown().empty());
+        QCOMPARE(settings.ReadInteger("seaded", "lastleft", 0), 123);
+        QCOMPARE(settings.ReadInteger("seaded", "lasttop", 0), 456);
+        QCOMPARE(settings.ReadInteger("seaded", "f2lastleft", 0), 77);
+        QCOMPARE(settings.ReadInteger("seaded", "f2lasttop", 0), 88);
+    } else {
+        QCOMPARE(f.messages.Shown().size(), std::size_t(1));
+        QCOMPARE(f.messages.Shown()[0].kind, MessageKind::ErrorReport);
+        QCOMPARE(settings.ReadInteger("seaded", "f2lastleft", 0), 31);
+    }
+    QVERIFY(!Form2);
 }
 
 void Proov1Test::staysOnTopAsSet_data()
