@@ -1,5 +1,6 @@
 // The program itself, run from a folder of its own on a real X server: it
-// ends the ordinary way, storing its window's place, however it is told to.
+// ends the ordinary way, storing its window's place, however it is told to,
+// and a signal ends it also while one of its message boxes is open.
 
 #include "data/atomicfile.h"
 #include "data/inifile.h"
@@ -26,12 +27,13 @@ QString BuiltProgram()
     return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../program/kavalo"));
 }
 
-// The program's main window once the window manager has framed it, or 0.
-quintptr FramedWindow(qint64 pid)
+// The program's window of that name once the window manager has framed it,
+// or 0; the main window by default, "^Kavalo$" for a message box.
+quintptr FramedWindow(qint64 pid, const QString& name = u"^Hetkel eetris$"_s)
 {
     const QString found =
         RunTool(QStringLiteral("xdotool"),
-                {u"search"_s, u"--onlyvisible"_s, u"--pid"_s, QString::number(pid), u"--name"_s, u"Hetkel eetris"_s});
+                {u"search"_s, u"--onlyvisible"_s, u"--pid"_s, QString::number(pid), u"--name"_s, name});
     const quintptr first = found.section(QLatin1Char('\n'), 0, 0).trimmed().toULongLong();
     return first && Property(first, "_NET_FRAME_EXTENTS").contains(QLatin1Char('=')) ? first : 0;
 }
@@ -41,15 +43,36 @@ using Ending = std::function<void(const QProcess& program, quintptr window)>;
 
 void Signal(const QProcess& program, int signal) { ::kill(static_cast<pid_t>(program.processId()), signal); }
 
+// Prepares the program folder so that a message box opens, and gives the
+// window manager's part in it: nothing, or closing the main window.
+using BoxOpening = std::function<void(const QString& folder)>;
+
+void WriteFile(const QString& file, const std::string& content)
+{
+    kavalo::ReplaceFileAtomically(file.toStdString(), content);
+}
+
+// Day files of yesterday and today, marked present so nothing is fetched.
+void WriteDays(const QString& folder, const std::string& channel)
+{
+    QDir(folder).mkdir(u"data"_s);
+    for (const QDate day : {QDate::currentDate().addDays(-1), QDate::currentDate()})
+        WriteFile(folder + u"/data/"_s + day.toString(u"yyyy-MM-dd") + u".ini"_s,
+                  CrLf({"[info]", "0=1", "1=k1", "olemas=1"}) + channel);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Ending)
+Q_DECLARE_METATYPE(BoxOpening)
 
 class MainEndTest : public QObject {
     Q_OBJECT
 private slots:
     void endsTheOrdinaryWay_data();
     void endsTheOrdinaryWay();
+    void signalEndsItWhileABoxIsOpen_data();
+    void signalEndsItWhileABoxIsOpen();
 };
 
 void MainEndTest::endsTheOrdinaryWay_data()
@@ -103,6 +126,65 @@ void MainEndTest::endsTheOrdinaryWay()
     QCOMPARE(settings.ReadInteger("seaded", "lastleft", 0), 340);
     QCOMPARE(settings.ReadInteger("seaded", "lasttop", 0), 360);
     QCOMPARE(settings.ReadInteger("seaded", "laius", 0), 320);
+}
+
+void MainEndTest::signalEndsItWhileABoxIsOpen_data()
+{
+    QTest::addColumn<BoxOpening>("opening");
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<bool>("stores");   // the end could store the place
+
+    // A malformed entry: the rows report it while the main window is made,
+    // before the event loop runs.
+    const BoxOpening atStart = [](const QString& folder) {
+        WriteFile(folder + u"/data.ini"_s, CrLf({"[kanalactive]", "0=1", "1=k1"}));
+        WriteDays(folder, CrLf({"[k1]", "0=1", "1=2l:00|Film|f"}));
+    };
+    // A settings file that cannot be replaced: the end reports it after the
+    // event loop has ended.
+    const BoxOpening atEnd = [](const QString& folder) {
+        QDir(folder).mkdir(u"data.ini"_s);
+        WriteDays(folder, CrLf({"[k1]", "0=0"}));
+    };
+    QTest::newRow("error at start, SIGTERM") << atStart << int(SIGTERM) << true;
+    QTest::newRow("error at start, SIGINT") << atStart << int(SIGINT) << true;
+    QTest::newRow("failed store at the end, SIGTERM") << atEnd << int(SIGTERM) << false;
+}
+
+void MainEndTest::signalEndsItWhileABoxIsOpen()
+{
+    QFETCH(BoxOpening, opening);
+    QFETCH(int, signal);
+    QFETCH(bool, stores);
+
+    QTemporaryDir folder;
+    const QString program = folder.filePath(QStringLiteral("kavalo"));
+    QVERIFY(QFile::copy(BuiltProgram(), program));
+    QFile::setPermissions(program, QFile::permissions(BuiltProgram()));
+    opening(folder.path());
+
+    QProcess kavalo;
+    kavalo.setProgram(program);
+    kavalo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    kavalo.start();
+    QVERIFY(kavalo.waitForStarted());
+    if (!stores) {
+        quintptr window = 0;
+        QVERIFY(QTest::qWaitFor([&] { return (window = FramedWindow(kavalo.processId())) != 0; }, 20000));
+        RunTool(QStringLiteral("wmctrl"), {u"-i"_s, u"-c"_s, HexId(window)});
+    }
+    QVERIFY(QTest::qWaitFor([&] { return FramedWindow(kavalo.processId(), u"^Kavalo$"_s) != 0; }, 20000));
+
+    Signal(kavalo, signal);
+
+    // Two seconds at the most, and some for a loaded machine to notice.
+    QTRY_VERIFY_WITH_TIMEOUT(kavalo.state() == QProcess::NotRunning, 4000);
+    QCOMPARE(kavalo.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(kavalo.exitCode(), 0);   // ended the ordinary way, not by the deadline
+    if (stores) {
+        const kavalo::IniFile settings((folder.path() + u"/data.ini"_s).toStdString());
+        QCOMPARE(settings.ReadInteger("seaded", "laius", 0), 320);
+    }
 }
 
 QTEST_MAIN(MainEndTest)
