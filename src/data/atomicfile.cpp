@@ -162,8 +162,8 @@ void ReplaceFileAtomically(const std::filesystem::path& file, std::string_view c
     const int fd = CreateHeldTemporary(file, temporary);
     if (fd < 0)
         Refused(file, errno);
-    // The descriptor holds the temporary until it has its name. Closing it
-    // reports nothing fsync has not: any write error came from there.
+    // Open, the descriptor keeps sweeps off the temporary until the rename
+    // is done. Closing it reports nothing fsync has not.
     const Closing closing{fd};
 
     // Keep the permissions of the file being replaced; a new file gets the
