@@ -1,4 +1,5 @@
 #include "app/proov1.h"
+#include "data/temporaryfiles.h"
 #include "reminders/alarm.h"
 #include "schedule/Unit2.h"
 #include "schedule/detailsballoon.h"
@@ -18,6 +19,7 @@ int main(int argc, char** argv)
     KavaloApplication::setQuitOnLastWindowClosed(false);
     KavaloApplication::setWindowIcon(ProgramIcon());
     QuitOnTerminationSignals();
+    RemoveStaleTemporariesOfTheProgram();   // what writers killed mid-write left
 
     // 2. The main window; its creation builds the rows.
     auto mainWindow = std::make_unique<TForm1>();

@@ -1,5 +1,7 @@
 #include "data/atomicfile.h"
 
+#include "data/temporaryfiles.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -70,6 +72,32 @@ ReadResult ReadInto(const std::filesystem::path& file, std::string& content, int
     return ReadResult::Read;
 }
 
+// Refuses what Windows would: a file the user may not write, and one that
+// nobody may write even where root could (0444), as a read-only file.
+void RefuseWhatMayNotBeWritten(const std::filesystem::path& file)
+{
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0)
+        return;   // a missing file is made; other faults show at the write
+    if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        Refused(file, EACCES);
+    if (::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0)
+        Refused(file, errno);
+}
+
+// After the rename, so a power cut cannot bring the old entry back. A
+// failure is not reported: the new content is in place and every reader
+// sees it, while the error would tell the caller the old file stayed whole;
+// and some file systems refuse to sync a folder at all.
+void SyncFolder(const std::filesystem::path& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
 } // namespace
 
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& file)
@@ -126,10 +154,17 @@ bool FileHolds(const std::filesystem::path& file, std::string_view content)
 
 void ReplaceFileAtomically(const std::filesystem::path& file, std::string_view content)
 {
-    std::string temporary = (file.parent_path() / ("." + file.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(temporary.data());
+    RefuseWhatMayNotBeWritten(file);
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    RemoveStaleTemporaries(folder);
+
+    std::string temporary;
+    const int fd = CreateHeldTemporary(file, temporary);
     if (fd < 0)
         Refused(file, errno);
+    // Open, the descriptor keeps sweeps off the temporary until the rename
+    // is done. Closing it reports nothing fsync has not.
+    const Closing closing{fd};
 
     // Keep the permissions of the file being replaced; a new file gets the
     // usual ones.
@@ -142,10 +177,8 @@ void ReplaceFileAtomically(const std::filesystem::path& file, std::string_view c
         ::fchmod(fd, 0666 & ~mask);
     }
 
-    const bool written = WriteAll(fd, content) && ::fsync(fd) == 0;
-    const int writeError = errno;
-    if (::close(fd) != 0 || !written) {
-        const int error = written ? errno : writeError;
+    if (!WriteAll(fd, content) || ::fsync(fd) != 0) {
+        const int error = errno;
         ::unlink(temporary.c_str());
         Refused(file, error);
     }
@@ -154,6 +187,7 @@ void ReplaceFileAtomically(const std::filesystem::path& file, std::string_view c
         ::unlink(temporary.c_str());
         Refused(file, error);
     }
+    SyncFolder(folder);
 }
 
 } // namespace kavalo

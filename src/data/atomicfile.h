@@ -29,8 +29,11 @@ bool FileHolds(const std::filesystem::path& file, std::string_view content);
 
 // Writes the bytes to a temporary file in the same folder, flushes it to disk
 // and renames it over the file, so a reader sees the old or the new content
-// and never a part. Raises FileWriteError and leaves the old file whole when
-// anything fails. It knows nothing of what the bytes mean.
+// and never a part; then flushes the folder, so the rename lasts. Raises
+// FileWriteError and leaves the old file whole when anything fails, and
+// when the file is one the user may not write or nobody may (0444), even
+// where root could. First removes what killed writers left in the folder
+// (temporaryfiles.h). It knows nothing of what the bytes mean.
 void ReplaceFileAtomically(const std::filesystem::path& file, std::string_view content);
 
 } // namespace kavalo

@@ -1,16 +1,24 @@
 #include "data/atomicfile.h"
 #include "support/plainfiles.h"
+#include "support/refusedwrites.h"
 
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <optional>
+#include <set>
 
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using namespace kavalo;
+using namespace Qt::StringLiterals;
 namespace fs = std::filesystem;
+using kavalo::testing::FileBytes;
 using kavalo::testing::PutFile;
 
 namespace {
@@ -22,7 +30,55 @@ mode_t ModeOf(const fs::path& file)
     return info.st_mode & 07777;
 }
 
+std::set<std::string> Names(const fs::path& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+// While in scope, sees every flush of the folder (this program's fsync
+// below): whether there was one, whether the file held the new content at
+// the last one, and makes each fail with failWith when that is set.
+struct ScopedFolderSyncWatch {
+    ScopedFolderSyncWatch(const fs::path& folder, fs::path file, std::string content, int failWith);
+    ~ScopedFolderSyncWatch();
+    struct stat folder {};
+    fs::path file;
+    std::string content;
+    int failWith = 0;
+    bool synced = false;
+    bool heldTheNewContent = false;
+};
+
+ScopedFolderSyncWatch* watch = nullptr;
+
+ScopedFolderSyncWatch::ScopedFolderSyncWatch(const fs::path& folder, fs::path file, std::string content, int failWith)
+    : file(std::move(file)), content(std::move(content)), failWith(failWith)
+{
+    ::stat(folder.c_str(), &this->folder);
+    watch = this;
+}
+
+ScopedFolderSyncWatch::~ScopedFolderSyncWatch() { watch = nullptr; }
+
 } // namespace
+
+extern "C" int fsync(int fd)
+{
+    struct stat info {};
+    if (watch != nullptr && ::fstat(fd, &info) == 0 && info.st_dev == watch->folder.st_dev
+        && info.st_ino == watch->folder.st_ino) {
+        watch->synced = true;
+        watch->heldTheNewContent = FileBytes(watch->file) == watch->content;
+        if (watch->failWith != 0) {
+            errno = watch->failWith;
+            return -1;
+        }
+    }
+    return static_cast<int>(::syscall(SYS_fsync, fd));
+}
 
 class AtomicFileTest : public QObject {
     Q_OBJECT
@@ -91,6 +147,112 @@ private slots:
         } catch (const FileWriteError& error) {
             QVERIFY2(std::string(error.what()).find((folder_ / "data.ini").string()) != std::string::npos, error.what());
         }
+    }
+
+    // A file that the user may not write, or that nobody may (root could), is
+    // refused as Windows refuses a read-only file; anything else is replaced.
+    void refusesAFileThatMayNotBeWritten_data()
+    {
+        QTest::addColumn<int>("mode");   // -1: no file
+        QTest::addColumn<bool>("refused");
+
+        QTest::newRow("read-only") << 0444 << true;
+        QTest::newRow("read-only, the owner alone") << 0400 << true;
+        QTest::newRow("no one may do anything") << 0 << true;
+        QTest::newRow("the owner may write") << 0644 << false;
+        QTest::newRow("the owner may only write") << 0200 << false;
+        QTest::newRow("no file") << -1 << false;
+    }
+
+    void refusesAFileThatMayNotBeWritten()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, refused);
+        const fs::path file = folder_ / "data.ini";
+        if (mode >= 0) {
+            PutFile(file, "old");
+            ::chmod(file.c_str(), static_cast<mode_t>(mode));
+        }
+        const std::set<std::string> before = Names(folder_);
+
+        std::optional<std::string> error;
+        try {
+            ReplaceFileAtomically(file, "new");
+        } catch (const FileWriteError& e) {
+            error = e.what();
+        }
+
+        if (refused) {
+            QCOMPARE(error.value_or(""), "Unable to write to " + file.string() + ": " + std::strerror(EACCES));
+            QCOMPARE(Names(folder_), before);
+            QCOMPARE(ModeOf(file), mode_t(mode));
+            ::chmod(file.c_str(), 0600);
+            QCOMPARE(FileBytes(file).value_or(""), std::string("old"));
+        } else {
+            QVERIFY2(!error, error.value_or("").c_str());
+            QCOMPARE(Names(folder_), std::set<std::string>{"data.ini"});
+            if (mode >= 0)
+                QCOMPARE(ModeOf(file), mode_t(mode));
+            ::chmod(file.c_str(), 0600);
+            QCOMPARE(FileBytes(file).value_or(""), std::string("new"));
+        }
+    }
+
+    // A write first removes what killed writers left in its folder, and
+    // never what a live one holds.
+    void writeRemovesStaleTemporariesFirst()
+    {
+        const fs::path file = folder_ / "data.ini";
+        PutFile(file, "old");
+        PutFile(folder_ / ".timers.ini.Ab12Cd", "[timers]\r\n0=");
+        {
+            WriterStoppedMidWrite killed(file, std::string(4096, 'k'), 10);
+            QVERIFY(killed.Stopped());
+            killed.Kill();
+        }
+        const std::set<std::string> stale = Names(folder_);
+        WriterStoppedMidWrite alive(file, std::string(4096, 'a'), 20);
+        QVERIFY(alive.Stopped());
+        std::set<std::string> held = Names(folder_);
+        for (const std::string& name : stale)
+            held.erase(name);
+        QCOMPARE(held.size(), std::size_t(1));
+
+        ReplaceFileAtomically(file, "new");
+
+        held.insert("data.ini");
+        QCOMPARE(Names(folder_), held);
+        QCOMPARE(FileBytes(file).value_or(""), std::string("new"));
+    }
+
+    // The folder is flushed after the rename, so the new entry lasts; a
+    // failing flush is no error, as the new content is in place.
+    void flushesTheFolderAfterTheRename_data()
+    {
+        QTest::addColumn<bool>("existed");
+        QTest::addColumn<int>("failWith");
+
+        QTest::newRow("replaced") << true << 0;
+        QTest::newRow("made") << false << 0;
+        QTest::newRow("replaced, the flush fails") << true << EIO;
+        QTest::newRow("made, folders cannot be flushed") << false << EINVAL;
+    }
+
+    void flushesTheFolderAfterTheRename()
+    {
+        QFETCH(bool, existed);
+        QFETCH(int, failWith);
+        const fs::path file = folder_ / "data.ini";
+        if (existed)
+            PutFile(file, "old");
+
+        const ScopedFolderSyncWatch watching(folder_, file, "new", failWith);
+        ReplaceFileAtomically(file, "new");
+
+        QVERIFY(watching.synced);
+        QVERIFY(watching.heldTheNewContent);
+        QCOMPARE(FileBytes(file).value_or(""), std::string("new"));
+        QCOMPARE(Names(folder_), std::set<std::string>{"data.ini"});
     }
 
 private:
