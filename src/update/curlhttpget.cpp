@@ -111,7 +111,7 @@ std::string_view Trimmed(std::string_view text)
 }
 
 // A Content-Encoding header line that names any coding but identity: we
-// asked for none, and a packed body is no day text.
+// asked for none, and bodies are handed on as they came.
 bool NamesAnotherEncoding(std::string_view line)
 {
     const std::size_t colon = line.find(':');
