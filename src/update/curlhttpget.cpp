@@ -5,8 +5,10 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <deque>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -33,7 +35,8 @@ Kind KindOf(CURLcode result, bool connected)
     case CURLE_COULDNT_CONNECT:
         return Kind::CannotConnect;
     case CURLE_OPERATION_TIMEDOUT:
-        // Curl has only the connect limit; the others are ours.
+        // Curl has only the connect limit; the others are ours, so that each
+        // has a kind of its own.
         return connected ? Kind::TransferError : Kind::ConnectTimeout;
     case CURLE_FILESIZE_EXCEEDED:
         return Kind::BodyTooLarge;
@@ -44,42 +47,184 @@ Kind KindOf(CURLcode result, bool connected)
     }
 }
 
+// The bytes that arrived within the last window, kept in slots of a 64th of
+// it, so that a drip of single bytes keeps the record small.
+class RecentBytes {
+public:
+    explicit RecentBytes(Clock::duration window) : window_(window), slot_(std::max(window / 64, Clock::duration(1)))
+    {
+    }
+
+    void Add(std::size_t bytes, Clock::time_point now)
+    {
+        if (slots_.empty() || now - slots_.back().first >= slot_)
+            slots_.push_back({now, now, 0});
+        slots_.back().last = now;
+        slots_.back().bytes += bytes;
+        total_ += bytes;
+    }
+
+    // Bytes of the window that ends now. A slot counts while its last byte
+    // is in the window.
+    std::size_t InWindow(Clock::time_point now)
+    {
+        while (!slots_.empty() && slots_.front().last <= now - window_) {
+            total_ -= slots_.front().bytes;
+            slots_.pop_front();
+        }
+        return total_;
+    }
+
+    // When the window next loses bytes; none when it holds none.
+    std::optional<Clock::time_point> NextLoss() const
+    {
+        if (slots_.empty())
+            return std::nullopt;
+        return slots_.front().last + window_;
+    }
+
+private:
+    struct Slot {
+        Clock::time_point first, last;
+        std::size_t bytes;
+    };
+    Clock::duration window_;
+    Clock::duration slot_;
+    std::deque<Slot> slots_;
+    std::size_t total_ = 0;
+};
+
+// ASCII letters without regard to case.
+bool SameNoCase(std::string_view a, std::string_view b)
+{
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+std::string_view Trimmed(std::string_view text)
+{
+    constexpr std::string_view blanks = " \t\r\n";
+    const std::size_t begin = text.find_first_not_of(blanks);
+    if (begin == std::string_view::npos)
+        return {};
+    return text.substr(begin, text.find_last_not_of(blanks) + 1 - begin);
+}
+
+// A Content-Encoding header line that names any coding but identity: we
+// asked for none, and bodies are handed on as they came.
+bool NamesAnotherEncoding(std::string_view line)
+{
+    const std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos || !SameNoCase(Trimmed(line.substr(0, colon)), "Content-Encoding"))
+        return false;
+    std::string_view codings = line.substr(colon + 1);
+    while (!codings.empty()) {
+        const std::size_t comma = codings.find(',');
+        const std::string_view coding = Trimmed(codings.substr(0, comma));
+        if (!coding.empty() && !SameNoCase(coding, "identity"))
+            return true;
+        codings = comma == std::string_view::npos ? std::string_view() : codings.substr(comma + 1);
+    }
+    return false;
+}
+
 // What the callbacks of one transfer share; all of them run on the worker.
 struct Receiving {
+    explicit Receiving(const HttpGetLimits& limits) : maxBody(limits.maxBodyBytes), recent(limits.slowWindow) {}
+
+    void Arrived(std::size_t bytes)
+    {
+        lastActivity = Clock::now();
+        recent.Add(bytes, lastActivity);
+    }
+
     std::string body;
     std::size_t maxBody = 0;
     bool tooLarge = false;
+    bool encoded = false;   // the answer came in a coding we did not ask for
     bool connected = false;
+    Clock::time_point connectedAt{};
     Clock::time_point lastActivity = Clock::now();
+    RecentBytes recent;
 };
 
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user)
 {
     auto* receiving = static_cast<Receiving*>(user);
     const std::size_t bytes = size * count;
-    receiving->lastActivity = Clock::now();
+    receiving->Arrived(bytes);
+    if (receiving->encoded)
+        return 0;   // aborts the transfer: nothing of it will be used
     if (bytes > receiving->maxBody - receiving->body.size()) {
         receiving->tooLarge = true;
-        return 0;   // aborts the transfer
+        return 0;
     }
     receiving->body.append(data, bytes);
     return bytes;
 }
 
-std::size_t OnHeader(char*, std::size_t size, std::size_t count, void* user)
+std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user)
 {
-    static_cast<Receiving*>(user)->lastActivity = Clock::now();
-    return size * count;
+    auto* receiving = static_cast<Receiving*>(user);
+    const std::size_t bytes = size * count;
+    receiving->Arrived(bytes);
+    const std::string_view line(data, bytes);
+    if (line.starts_with("HTTP/"))
+        receiving->encoded = false;   // a new answer, after a redirect
+    else if (NamesAnotherEncoding(line))
+        receiving->encoded = true;
+    return bytes;
 }
 
 // Called once connected, right before the request goes out: from here on
-// the idle limit counts.
+// the idle limit and the rate floor count.
 int OnConnected(void* user, char*, char*, int, int)
 {
     auto* receiving = static_cast<Receiving*>(user);
     receiving->connected = true;
-    receiving->lastActivity = Clock::now();
+    receiving->connectedAt = receiving->lastActivity = Clock::now();
     return CURL_PREREQFUNC_OK;
+}
+
+std::string Milliseconds(std::chrono::milliseconds time) { return std::to_string(time.count()) + " ms"; }
+
+// The failure of a running transfer at `now` by one of our limits, if any,
+// and otherwise when to look again.
+struct Verdict {
+    std::optional<Outcome> failure;
+    Clock::time_point next;
+};
+
+Verdict Judge(Receiving& receiving, const HttpGetLimits& limits, Clock::time_point start, Clock::time_point now)
+{
+    Clock::time_point next = start + limits.totalTimeout;
+    if (now >= next)
+        return {Failure(Kind::TotalTimeout, "not done within " + Milliseconds(limits.totalTimeout)), now};
+    if (!receiving.connected)
+        return {std::nullopt, next};   // curl keeps the connect limit
+
+    const Clock::time_point idleEnd = receiving.lastActivity + limits.idleTimeout;
+    if (now >= idleEnd)
+        return {Failure(Kind::IdleTimeout, "no data for " + Milliseconds(limits.idleTimeout)), now};
+    next = std::min(next, idleEnd);
+
+    if (limits.slowWindow.count() > 0 && limits.minBytesPerSecond > 0) {
+        const Clock::time_point firstJudged = receiving.connectedAt + limits.slowWindow;
+        if (now < firstJudged) {
+            next = std::min(next, firstJudged);
+        } else {
+            const std::size_t bytes = receiving.recent.InWindow(now);
+            // bytes / window < rate, in whole numbers
+            if (static_cast<unsigned long long>(bytes) * 1000 <
+                static_cast<unsigned long long>(limits.minBytesPerSecond) *
+                    static_cast<unsigned long long>(limits.slowWindow.count()))
+                return {Failure(Kind::TooSlow, std::to_string(bytes) + " bytes in " + Milliseconds(limits.slowWindow)),
+                        now};
+            if (const auto loss = receiving.recent.NextLoss())
+                next = std::min(next, *loss);
+        }
+    }
+    return {std::nullopt, next};
 }
 
 struct EasyDeleter {
@@ -98,15 +243,17 @@ Outcome Transfer(const std::string& url, const HttpGetLimits& limits, CURLM* mul
 
     // Curl sends Accept: */* of its own; stating it keeps it whatever curl's
     // defaults become. Pragma is for HTTP/1.0 caches, Cache-Control for newer.
+    // Without Accept-Encoding a server may pick any coding it likes.
     curl_slist* list = nullptr;
-    for (const char* header : {"Accept: */*", "Pragma: no-cache", "Cache-Control: no-cache"})
+    for (const char* header :
+         {"Accept: */*", "Accept-Encoding: identity", "Pragma: no-cache", "Cache-Control: no-cache"})
         list = curl_slist_append(list, header);
     std::unique_ptr<curl_slist, HeaderListDeleter> headers(list);
     if (!headers)
         return Failure(Kind::CannotStart, "curl_slist_append failed");
 
-    Receiving receiving;
-    receiving.maxBody = limits.maxBodyBytes;
+    const Clock::time_point start = Clock::now();
+    Receiving receiving(limits);
     char errors[CURL_ERROR_SIZE] = {};
 
     CURL* e = easy.get();
@@ -121,6 +268,7 @@ Outcome Transfer(const std::string& url, const HttpGetLimits& limits, CURLM* mul
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connectTimeout.count()));
     curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBodyBytes));
+    curl_easy_setopt(e, CURLOPT_HTTP_CONTENT_DECODING, 0L);   // an encoded body is refused, not unpacked
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, OnBody);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &receiving);
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, OnHeader);
@@ -146,15 +294,13 @@ Outcome Transfer(const std::string& url, const HttpGetLimits& limits, CURLM* mul
         if (cancel)
             return Failure(Kind::Cancelled, "cancelled");
         // The multi handle waits for curl's own timers (the connect limit);
-        // the idle limit is ours.
-        int waitMs = 1000;
-        if (receiving.connected) {
-            const auto quiet = Clock::now() - receiving.lastActivity;
-            if (quiet >= limits.idleTimeout)
-                return Failure(Kind::IdleTimeout, "no data for " + std::to_string(limits.idleTimeout.count()) + " ms");
-            const auto left = std::chrono::ceil<std::chrono::milliseconds>(limits.idleTimeout - quiet);
-            waitMs = static_cast<int>(std::clamp<long long>(left.count(), 1, 1000));
-        }
+        // the other limits are ours.
+        const Clock::time_point now = Clock::now();
+        Verdict verdict = Judge(receiving, limits, start, now);
+        if (verdict.failure)
+            return std::move(*verdict.failure);
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(verdict.next - now);
+        const int waitMs = static_cast<int>(std::clamp<long long>(left.count(), 1, 1000));
         curl_multi_poll(multi, nullptr, 0, waitMs, nullptr);
     }
 
@@ -164,13 +310,17 @@ Outcome Transfer(const std::string& url, const HttpGetLimits& limits, CURLM* mul
         if (message->msg == CURLMSG_DONE && message->easy_handle == e)
             result = message->data.result;
 
-    if (receiving.tooLarge)   // curl saw only our refusal to take more
+    // Curl saw only our refusal to take more of these.
+    if (receiving.tooLarge)
         return Failure(Kind::BodyTooLarge, "body over " + std::to_string(limits.maxBodyBytes) + " bytes");
+    if (receiving.encoded)
+        return Failure(Kind::UnaskedEncoding, "a Content-Encoding other than identity");
     if (result != CURLE_OK)
         return Failure(KindOf(result, receiving.connected), errors[0] ? errors : curl_easy_strerror(result));
     long status = 0;
     curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
-    if (status < 200 || status > 299)
+    // A 206 is a piece of a file we asked for whole.
+    if (status < 200 || status > 299 || status == 206)
         return Failure(Kind::BadStatus, "HTTP status " + std::to_string(status), status);
     if (receiving.body.empty())
         return Failure(Kind::EmptyBody, "empty body");

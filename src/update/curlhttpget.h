@@ -15,14 +15,21 @@ namespace kavalo {
 struct HttpGetLimits {
     std::chrono::milliseconds connectTimeout{20'000};   // until connected
     std::chrono::milliseconds idleTimeout{60'000};      // without a byte once connected
+    // Once connected, fewer than minBytesPerSecond over any slowWindow is a
+    // failure, so a server that drips a byte now and then holds no download
+    // (and the commands that wait for it) for ever.
+    std::size_t minBytesPerSecond = 100;
+    std::chrono::milliseconds slowWindow{60'000};
+    std::chrono::milliseconds totalTimeout{600'000};    // from the start to the last byte
     std::size_t maxBodyBytes = std::size_t{64} << 20;
 };
 
 // HttpGet over libcurl: an HTTP/1.0 GET on a worker thread of its own per
 // transfer, announcing itself as "UtilMind HTTPGet" and asking every cache on
 // the way to answer afresh. Proxies come from the usual environment variables
-// (http_proxy, https_proxy, all_proxy, no_proxy). A failure is anything but a
-// complete, non-empty body with a 2xx status.
+// (http_proxy, https_proxy, all_proxy, no_proxy). It asks for the body as it
+// is (Accept-Encoding: identity) and never unpacks one. A failure is anything
+// but a complete, non-empty, unencoded body with a 2xx status other than 206.
 class CurlHttpGet : public HttpGet {
 public:
     explicit CurlHttpGet(HttpGetLimits limits = {});

@@ -1,5 +1,8 @@
 #include "update/daytext.h"
 
+#include "data/inikeys.h"
+#include "data/inilines.h"
+
 namespace kavalo {
 
 std::string StoredDayText(std::string_view received)
@@ -15,6 +18,19 @@ std::string StoredDayText(std::string_view received)
     }
     stored += "\r\n";
     return stored;
+}
+
+bool IsDaySchedule(std::string_view dayFile)
+{
+    // Read by the lines the INI reads, so what counts here is what a later
+    // read finds.
+    bool found = false;
+    ForEachIniLine(dayFile, [&](const IniLine& line) {
+        const ParsedIniLine parsed = ParseIniLine(line.text);
+        found = parsed.kind == IniLineKind::Section && EqualNoCase(parsed.name, DayInfoSection);
+        return !found;
+    });
+    return found;
 }
 
 } // namespace kavalo

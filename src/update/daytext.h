@@ -12,4 +12,9 @@ namespace kavalo {
 // empty line at the end.
 std::string StoredDayText(std::string_view received);
 
+// Whether these bytes read as a day's schedule: a day file has an [info]
+// section. Anything else that a network hands over with a 200 (a login
+// page, a piece of a file, noise) must not replace a good day file.
+bool IsDaySchedule(std::string_view dayFile);
+
 } // namespace kavalo

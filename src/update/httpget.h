@@ -12,7 +12,10 @@ enum class HttpFailureKind {
     CannotConnect,    // the host (or proxy) not found, or the connection refused
     ConnectTimeout,   // no connection within the connect limit
     IdleTimeout,      // connected, then no byte for the idle limit
-    BadStatus,        // an HTTP status other than 2xx
+    TooSlow,          // connected, then under the rate floor for its whole window
+    TotalTimeout,     // not done within the overall limit
+    BadStatus,        // an HTTP status other than 2xx, or a 206 (part of a body)
+    UnaskedEncoding,  // a Content-Encoding other than the identity we asked for
     BodyTooLarge,     // over the size limit
     EmptyBody,
     BodyCutShort,     // fewer bytes than the response stated

@@ -91,11 +91,18 @@ void ScheduleUpdate::RequestScheduleFile()
 
 void ScheduleUpdate::HTTPGet1DoneString(const std::string& result)
 {
+    const std::string stored = StoredDayText(result);
+    if (!IsDaySchedule(stored)) {
+        // A network's login page or noise, answered with a 200: the update
+        // failed, and the day file keeps what it had.
+        HTTPGet1Error();
+        return;
+    }
     const QDate date = requested_.isValid() ? requested_ : BroadcastDate(ScheduleCutoffHour);
     requested_ = QDate();
     try {
         EnsureDataFolder();
-        ReplaceFileAtomically(DayFile(date), StoredDayText(result));
+        ReplaceFileAtomically(DayFile(date), stored);
     } catch (const std::exception& error) {
         SetDownloading(false);
         ReportError(error);

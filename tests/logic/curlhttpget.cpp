@@ -1,6 +1,7 @@
 // The libcurl client against a scripted server on loopback: what goes on the
 // wire, which answers count as done, what each failure is, and that every
 // transfer ends in exactly one event on the GUI thread.
+#include "support/downloadbodies.h"
 #include "support/httpfailurenames.h"
 #include "support/scriptedhttpserver.h"
 #include "support/stalledlistener.h"
@@ -14,6 +15,7 @@
 #include <optional>
 
 using namespace kavalo;
+using kavalo::testing::GzippedDayText;
 using namespace std::chrono_literals;
 using namespace std::string_literals;
 
@@ -47,6 +49,8 @@ HttpGetLimits ShortLimits()
     HttpGetLimits limits;
     limits.connectTimeout = 500ms;
     limits.idleTimeout = 500ms;
+    limits.slowWindow = 600ms;   // so under 60 bytes in any 600 ms is too slow
+    limits.totalTimeout = 1500ms;
     limits.maxBodyBytes = 4096;
     return limits;
 }
@@ -137,6 +141,7 @@ private slots:
             "Host: 127.0.0.1:" + std::to_string(server.Port()),
             "User-Agent: UtilMind HTTPGet",
             "Accept: */*",
+            "Accept-Encoding: identity",
             "Pragma: no-cache",
             "Cache-Control: no-cache",
             "",
@@ -179,6 +184,15 @@ private slots:
              "there");
         Done("just at the limit", Reply(ScriptedHttpServer::Response(200, std::string(4096, 'a'))),
              std::string(4096, 'a'));
+        Done("identity encoding stated", Reply(ScriptedHttpServer::Response(200, "abc", "Content-Encoding: Identity\r\n")),
+             "abc");
+        Done("a redirect's encoding is not the answer's",
+             {{ScriptedHttpServer::Response(301, "", "Location: /elsewhere.txt\r\nContent-Encoding: gzip\r\n"), false, {}},
+              {ScriptedHttpServer::Response(200, "there"), false, {}}},
+             "there");
+        // 250 bytes a second for a second passes the floor of 100.
+        Done("slow but above the rate floor",
+             {Dripping(ok + "Content-Length: 250\r\n\r\n", std::string(250, 'a'), 5, 20ms)}, std::string(250, 'a'));
 
         Fails("empty body", Reply(ScriptedHttpServer::Response(200, "")), EmptyBody);
         Fails("empty body, no stated length", Reply(ok + "\r\n"), EmptyBody);
@@ -193,6 +207,21 @@ private slots:
         Fails("stated length over the limit", Reply(ScriptedHttpServer::Response(200, std::string(5000, 'a'))),
               BodyTooLarge);
         Fails("unstated length over the limit", Reply(ok + "\r\n" + std::string(5000, 'a')), BodyTooLarge);
+        Fails("gzip not asked for", Reply(ScriptedHttpServer::Response(200, GzippedDayText(), "Content-Encoding: gzip\r\n")),
+              UnaskedEncoding);
+        Fails("an encoding among identity",
+              Reply(ScriptedHttpServer::Response(200, "abc", "Content-Encoding: identity, br\r\n")), UnaskedEncoding);
+        Fails("gzip without a stated length", Reply(ok + "Content-Encoding: gzip\r\n\r\n" + GzippedDayText()),
+              UnaskedEncoding);
+        Fails("206 a piece of the file",
+              Reply(ScriptedHttpServer::Response(206, "[info]\nolemas=1\n", "Content-Range: bytes 0-15/4000\r\n")),
+              BadStatus, 206);
+        // A byte every 20 ms is 50 a second: each alone keeps the idle
+        // limit away, but not the floor.
+        Fails("drips a byte at a time", {Dripping(ok + "Content-Length: 300\r\n\r\n", std::string(300, 'a'), 1, 20ms)},
+              TooSlow);
+        Fails("fast enough, but not done in time",
+              {Dripping(ok + "Content-Length: 4000\r\n\r\n", std::string(4000, 'a'), 40, 20ms)}, TotalTimeout);
     }
 
     void reportsTheOutcome()

@@ -5,6 +5,8 @@
 #include "data/clock.h"
 #include "data/inifile.h"
 #include "data/paths.h"
+#include "support/downloadbodies.h"
+#include "support/httpfailurenames.h"
 #include "support/onairfiles.h"
 #include "support/scriptedhttpserver.h"
 #include "ui/messages.h"
@@ -61,6 +63,11 @@ QByteArray Bytes(const char (&literal)[N])
 
 std::string RequestLine(const std::string& request) { return request.substr(0, request.find("\r\n")); }
 
+bool HasHeaderLine(const std::string& request, const std::string& line)
+{
+    return request.find("\r\n" + line + "\r\n") != std::string::npos;
+}
+
 // Records boxes like the plain recorder, notes in the log whether Timer2 was
 // stopped while a question was open, and can act while a box is "open".
 class Boxes : public ScopedMessageRecorderForTests {
@@ -82,11 +89,22 @@ private:
     const bool& timer2Running_;
 };
 
-HttpGetLimits TestLimits(std::chrono::milliseconds idle = 30s)
+HttpGetLimits TestLimits()
 {
     HttpGetLimits limits;
     limits.connectTimeout = 2s;
-    limits.idleTimeout = idle;
+    limits.idleTimeout = 30s;
+    return limits;
+}
+
+// Short enough for a fault to show in a moment.
+HttpGetLimits FaultLimits()
+{
+    HttpGetLimits limits;
+    limits.connectTimeout = 2s;
+    limits.idleTimeout = 300ms;
+    limits.slowWindow = 600ms;   // under 60 bytes in any 600 ms is too slow
+    limits.totalTimeout = 1500ms;
     return limits;
 }
 
@@ -95,7 +113,10 @@ struct Fixture {
     {
         IniFile::ForgetCachedFilesForTests();
         http.SetOnDoneString([this](const std::string& result) { update->HTTPGet1DoneString(result); });
-        http.SetOnError([this](const HttpFailure&) { update->HTTPGet1Error(); });
+        http.SetOnError([this](const HttpFailure& failure) {
+            failures.push_back(failure);
+            update->HTTPGet1Error();
+        });
         UseServer(server.BaseAddress());
     }
 
@@ -120,6 +141,7 @@ struct Fixture {
     Boxes boxes{log, timer2Running};
     ScriptedHttpServer server;
     CurlHttpGet http;
+    std::vector<HttpFailure> failures;   // as the client reported them
     std::unique_ptr<ScheduleUpdate> update;
 };
 
@@ -153,14 +175,19 @@ private slots:
         QTest::addColumn<QByteArray>("stored");
         QTest::addColumn<bool>("oldFile");   // else not even the data folder exists
 
-        QTest::newRow("LF line ends") << QByteArray("A\nB\n") << QByteArray("A\r\nB\r\n") << true;
-        QTest::newRow("no final LF: the last byte goes") << QByteArray("A\nB") << QByteArray("A\r\n\r\n") << true;
-        QTest::newRow("CR LF becomes CR CR LF") << QByteArray("A\r\nB\r\n") << QByteArray("A\r\r\nB\r\r\n") << true;
-        QTest::newRow("one byte") << QByteArray("A") << QByteArray("\r\n") << true;
-        QTest::newRow("only LF") << QByteArray("\n") << QByteArray("\r\n") << false;
+        QTest::newRow("LF line ends") << QByteArray("[info]\nA\nB\n") << QByteArray("[info]\r\nA\r\nB\r\n") << true;
+        QTest::newRow("no final LF: the last byte goes")
+            << QByteArray("[info]\nA\nB") << QByteArray("[info]\r\nA\r\n\r\n") << true;
+        QTest::newRow("CR LF becomes CR CR LF")
+            << QByteArray("[info]\r\nA\r\nB\r\n") << QByteArray("[info]\r\r\nA\r\r\nB\r\r\n") << true;
+        QTest::newRow("an empty last line") << QByteArray("[info]\n\n") << QByteArray("[info]\r\n\r\n") << false;
         QTest::newRow("bytes as received")
-            << Bytes("[etv]\n1=06:00|\xd5htu \xe4\xf6\xfc\x01\x00\xff|\r\n")
-            << Bytes("[etv]\r\n1=06:00|\xd5htu \xe4\xf6\xfc\x01\x00\xff|\r\r\n") << false;
+            << Bytes("[etv]\n1=06:00|\xd5htu \xe4\xf6\xfc\x01\x00\xff|\r\n[info]\n")
+            << Bytes("[etv]\r\n1=06:00|\xd5htu \xe4\xf6\xfc\x01\x00\xff|\r\r\n[info]\r\n") << false;
+        // Section names are read without regard to case.
+        QTest::newRow("[INFO] after a comment")
+            << QByteArray("; day 2004-03-06\n [INFO] \nolemas=1\n") << QByteArray("; day 2004-03-06\r\n [INFO] \r\nolemas=1\r\n")
+            << true;
         QTest::newRow("a day text")
             << QByteArray("[info]\n0=1\n1=etv\nolemas=1\n[etv]\n0=1\n1=06:00|Terevisioon|Hommikuprogramm\n")
             << QByteArray("[info]\r\n0=1\r\n1=etv\r\nolemas=1\r\n[etv]\r\n0=1\r\n1=06:00|Terevisioon|Hommikuprogramm\r\n")
@@ -225,24 +252,55 @@ private slots:
 
     void failureLeavesTheDayFile_data()
     {
-        QTest::addColumn<std::optional<ScriptedReply>>("reply");   // none: nothing listens
+        QTest::addColumn<std::optional<ScriptedReply>>("reply");       // none: nothing listens
+        QTest::addColumn<std::optional<HttpFailureKind>>("failure");   // none: the client brought a body
+        QTest::addColumn<long>("status");                              // of a BadStatus
 
+        using enum HttpFailureKind;
         const auto reply = [](std::string bytes) {
             return std::optional<ScriptedReply>({std::move(bytes), false, {}});
         };
-        QTest::newRow("empty body") << reply(ScriptedHttpServer::Response(200, ""));
-        QTest::newRow("404") << reply(ScriptedHttpServer::Response(404, "[info]\nolemas=1\n"));
-        QTest::newRow("cut short") << reply("HTTP/1.0 200 OK\r\nContent-Length: 500\r\n\r\n[info]\nolemas=1\n");
-        QTest::newRow("never answers") << std::optional<ScriptedReply>({"", true, {}});
-        QTest::newRow("connection refused") << std::optional<ScriptedReply>();
+        const auto dripping = [](std::string head, std::string body, std::size_t bytes, std::chrono::milliseconds every) {
+            return std::optional<ScriptedReply>(Dripping(std::move(head), std::move(body), bytes, every));
+        };
+        const auto row = [](const char* name, std::optional<ScriptedReply> answer, std::optional<HttpFailureKind> kind,
+                            long status = 0) { QTest::newRow(name) << std::move(answer) << kind << status; };
+        const std::optional<HttpFailureKind> notADay;
+        const std::string day = "[info]\n0=1\n1=etv\nolemas=1\n[etv]\n0=1\n1=06:00|Uus|\n";
+        const std::string ok = "HTTP/1.0 200 OK\r\n";
+        const auto padded = [&](std::size_t size) { return day + std::string(size - day.size(), ';') + "\n"; };
+
+        row("empty body", reply(ScriptedHttpServer::Response(200, "")), EmptyBody);
+        row("404", reply(ScriptedHttpServer::Response(404, day)), BadStatus, 404);
+        row("cut short", reply(ok + "Content-Length: 500\r\n\r\n" + day), BodyCutShort);
+        row("never answers", std::optional<ScriptedReply>({"", true, {}}), IdleTimeout);
+        row("connection refused", std::nullopt, CannotConnect);
+        // 50 bytes a second, each byte in time for the idle limit.
+        row("drips a byte every 20 ms", dripping(ok + "Content-Length: 201\r\n\r\n", padded(200), 1, 20ms), TooSlow);
+        // 2000 bytes a second, for two seconds.
+        row("slower than the overall limit", dripping(ok + "Content-Length: 4001\r\n\r\n", padded(4000), 40, 20ms),
+            TotalTimeout);
+        row("gzip not asked for",
+            reply(ScriptedHttpServer::Response(200, testing::GzippedDayText(), "Content-Encoding: gzip\r\n")),
+            UnaskedEncoding);
+        row("206 a piece of the day",
+            reply(ScriptedHttpServer::Response(206, day.substr(0, 30), "Content-Range: bytes 0-29/4000\r\n")),
+            BadStatus, 206);
+        row("1 MiB of random bytes", reply(ScriptedHttpServer::Response(200, testing::RandomBytes(1 << 20))), notADay);
+        row("a login page",
+            reply(ScriptedHttpServer::Response(200, testing::LoginPage(), "Content-Type: text/html\r\n")), notADay);
+        row("one byte", reply(ScriptedHttpServer::Response(200, "A")), notADay);
+        row("channels without [info]", reply(ScriptedHttpServer::Response(200, "[etv]\n0=1\n1=06:00|Uus|\n")), notADay);
     }
 
     void failureLeavesTheDayFile()
     {
         QFETCH(std::optional<ScriptedReply>, reply);
+        QFETCH(std::optional<HttpFailureKind>, failure);
+        QFETCH(long, status);
 
         f.reset();
-        f = std::make_unique<Fixture>(TestLimits(300ms));
+        f = std::make_unique<Fixture>(FaultLimits());
         if (reply)
             f->server.Answer(*reply);
         else
@@ -254,6 +312,17 @@ private slots:
         QVERIFY(UpdateInProgress);
         QTRY_VERIFY_WITH_TIMEOUT(!UpdateInProgress, 10000);
 
+        if (failure) {
+            QCOMPARE(f->failures.size(), std::size_t{1});
+            QCOMPARE(f->failures[0].kind, *failure);
+            QCOMPARE(f->failures[0].status, status);
+        } else {
+            QVERIFY2(f->failures.empty(), f->failures.empty() ? "" : Described(f->failures[0]).c_str());
+        }
+        if (reply) {
+            QCOMPARE(f->server.RequestCount(), std::size_t{1});
+            QVERIFY(HasHeaderLine(f->server.Requests()[0], "Accept-Encoding: identity"));
+        }
         QCOMPARE(f->boxes.Shown(), (std::vector<Boxes::Record>{{MessageKind::Message, Failed}}));
         QCOMPARE(FileBytes(DayFile(Today)), old);
         QCOMPARE(FolderNames(DataFolder()), std::vector<std::string>{"2004-03-06.ini"});

@@ -16,7 +16,10 @@ inline const char* KindName(HttpFailureKind kind)
     case HttpFailureKind::CannotConnect: return "CannotConnect";
     case HttpFailureKind::ConnectTimeout: return "ConnectTimeout";
     case HttpFailureKind::IdleTimeout: return "IdleTimeout";
+    case HttpFailureKind::TooSlow: return "TooSlow";
+    case HttpFailureKind::TotalTimeout: return "TotalTimeout";
     case HttpFailureKind::BadStatus: return "BadStatus";
+    case HttpFailureKind::UnaskedEncoding: return "UnaskedEncoding";
     case HttpFailureKind::BodyTooLarge: return "BodyTooLarge";
     case HttpFailureKind::EmptyBody: return "EmptyBody";
     case HttpFailureKind::BodyCutShort: return "BodyCutShort";

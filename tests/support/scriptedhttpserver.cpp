@@ -1,5 +1,6 @@
 #include "support/scriptedhttpserver.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -51,15 +52,35 @@ bool WaitReadable(int fd, int wake, int timeoutMs = -1)
     }
 }
 
-void SendAll(int fd, std::string_view bytes)
+// False when the client went away.
+bool SendAll(int fd, std::string_view bytes)
 {
     while (!bytes.empty()) {
         const ssize_t sent = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
         if (sent < 0 && errno == EINTR)
             continue;
         if (sent <= 0)
-            return;   // the client went away
+            return false;
         bytes.remove_prefix(static_cast<std::size_t>(sent));
+    }
+    return true;
+}
+
+// Sends `bytes` a piece at a time. A GET sends nothing after its request, so
+// a readable connection means the client has closed it.
+void Drip(int fd, int wake, std::string_view bytes, std::size_t piece, std::chrono::milliseconds every)
+{
+    while (!bytes.empty()) {
+        const std::size_t size = std::min(piece, bytes.size());
+        if (!SendAll(fd, bytes.substr(0, size)))
+            return;
+        bytes.remove_prefix(size);
+        pollfd fds[2] = {{fd, POLLIN, 0}, {wake, POLLIN, 0}};
+        int ready;
+        while ((ready = ::poll(fds, 2, static_cast<int>(every.count()))) < 0 && errno == EINTR) {
+        }
+        if (ready != 0)
+            return;   // the client closed, or the server ends
     }
 }
 
@@ -181,7 +202,10 @@ void ScriptedHttpServer::Serve(int connection)
         go = !stopping_;
     }
     if (go) {
-        SendAll(connection, reply.then);
+        if (reply.dripBytes == 0)
+            SendAll(connection, reply.then);
+        else
+            Drip(connection, wake_[0], reply.then, reply.dripBytes, reply.dripEvery);
         // Let the client read to the end before the socket goes.
         ::shutdown(connection, SHUT_WR);
         char buffer[4096];

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
@@ -12,12 +13,22 @@ namespace kavalo {
 
 // What the server does with one connection once the request has arrived:
 // send `first`, then, when held, wait until Release() (or the server's end),
-// send `then` and close.
+// send `then` and close. A dripped `then` goes out dripBytes at a time, a
+// piece every dripEvery, until it is all out or the client has gone.
 struct ScriptedReply {
     std::string first;
     bool held = false;
     std::string then;
+    std::size_t dripBytes = 0;   // 0: `then` at once
+    std::chrono::milliseconds dripEvery{0};
 };
+
+// `first` at once, then `then` in pieces of `bytes`, one every `every`.
+inline ScriptedReply Dripping(std::string first, std::string then, std::size_t bytes,
+                              std::chrono::milliseconds every)
+{
+    return {std::move(first), false, std::move(then), bytes, every};
+}
 
 // An HTTP server on 127.0.0.1 for tests, running on threads of its own. It
 // keeps the raw bytes of every request and answers with exactly the bytes it
