@@ -28,7 +28,8 @@ int Field(const std::string& text, std::size_t width)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     std::uint64_t raw = 0;
-    std::memcpy(&raw, data, std::min(size, sizeof raw));
+    if (size > 0)
+        std::memcpy(&raw, data, std::min(size, sizeof raw));
     const QTimeZone utc = QTimeZone::utc();
     const qint64 first = QDateTime(QDate(1, 1, 2), QTime(0, 0), utc).toMSecsSinceEpoch();
     const qint64 last = QDateTime(QDate(9999, 12, 30), QTime(0, 0), utc).toMSecsSinceEpoch();
