@@ -1,6 +1,7 @@
 #include "data/codepage.h"
 
 #include <QString>
+#include <QStringDecoder>
 #include <array>
 #include <optional>
 
@@ -56,6 +57,22 @@ QString DecodeWindows1257(std::string_view bytes)
     return text;
 }
 
+// Valid UTF-8 as text. A byte order mark at the start is a character of the
+// text like any other: QString::fromUtf8 drops it, and a typed text that
+// starts with one would come back without it.
+QString DecodeUtf8(std::string_view bytes)
+{
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
+    return decoder(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+}
+
+std::string Utf8(const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    return std::string(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+}
+
 } // namespace
 
 bool IsValidUtf8(std::string_view bytes)
@@ -98,7 +115,7 @@ QString DecodeText(std::string_view bytes)
     if (IsAscii(bytes))
         return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
     if (IsValidUtf8(bytes))
-        return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+        return DecodeUtf8(bytes);
     return DecodeWindows1257(bytes);
 }
 
@@ -108,12 +125,14 @@ std::string EncodeText(const QString& text)
     bytes.reserve(static_cast<std::size_t>(text.size()));
     for (QChar c : text) {
         const auto byte = ToWindows1257(c.unicode());
-        if (!byte) {
-            const QByteArray utf8 = text.toUtf8();
-            return std::string(utf8.constData(), static_cast<std::size_t>(utf8.size()));
-        }
+        if (!byte)
+            return Utf8(text);
         bytes.push_back(*byte);
     }
+    // Windows-1257 letters can spell valid UTF-8 ("Ü”" is DC 94), which
+    // would read back as other characters.
+    if (!IsAscii(bytes) && IsValidUtf8(bytes))
+        return Utf8(text);
     return bytes;
 }
 

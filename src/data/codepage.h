@@ -11,11 +11,13 @@ namespace kavalo {
 bool IsValidUtf8(std::string_view bytes);
 
 // Bytes from a file as text for a widget: valid UTF-8 that holds non-ASCII
-// bytes is UTF-8, anything else is Windows-1257, the Estonian ANSI code page.
+// bytes is UTF-8 (a byte order mark at its start included), anything else is
+// Windows-1257, the Estonian ANSI code page.
 QString DecodeText(std::string_view bytes);
 
-// Typed text as bytes for a file: Windows-1257 when every character fits,
-// otherwise UTF-8.
+// Typed text as bytes for a file: Windows-1257 when every character fits and
+// those bytes read back as the same text, otherwise UTF-8. So for every text,
+// DecodeText(EncodeText(text)) is the text.
 std::string EncodeText(const QString& text);
 
 // Windows-1257 only; characters it lacks become '?'. For the day texts the

@@ -54,6 +54,8 @@ private slots:
         QTest::newRow("one invalid sequence makes it all Windows-1257")
             << QByteArray("\xC3\xB5 \xF5") << u"Ćµ õ"_s;
         QTest::newRow("cut UTF-8 is Windows-1257") << QByteArray("a\xC3") << u"aĆ"_s;
+        QTest::newRow("UTF-8 keeps its leading byte order mark")
+            << QByteArray("\xEF\xBB\xBFx\xC3\xB5") << u"\uFEFFxõ"_s;
     }
 
     void decodesBytes()
@@ -75,6 +77,13 @@ private slots:
         QTest::newRow("Cyrillic as UTF-8") << u"Дом"_s << QByteArray("\xD0\x94\xD0\xBE\xD0\xBC");
         QTest::newRow("one outsider makes it all UTF-8") << u"õ Д"_s << QByteArray("\xC3\xB5 \xD0\x94");
         QTest::newRow("beyond the basic plane") << QString::fromUtf8("\xF0\x9F\x93\xBA") << QByteArray("\xF0\x9F\x93\xBA");
+        // Their Windows-1257 bytes 54 DC 94 and E4 BB BB are valid UTF-8.
+        QTest::newRow("Windows-1257 that reads as UTF-8 goes as UTF-8")
+            << u"TÜ”"_s << QByteArray("T\xC3\x9C\xE2\x80\x9D");
+        QTest::newRow("Windows-1257 that reads as a CJK character goes as UTF-8")
+            << u"ä»»"_s << QByteArray("\xC3\xA4\xC2\xBB\xC2\xBB");
+        QTest::newRow("a lead letter without its follower stays Windows-1257") << u"Ü x”"_s << QByteArray("\xDC x\x94");
+        QTest::newRow("byte order mark first") << u"\uFEFFõ"_s << QByteArray("\xEF\xBB\xBF\xC3\xB5");
     }
 
     void encodesText()
@@ -82,6 +91,42 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QByteArray, bytes);
         QCOMPARE(Bytes(EncodeText(text)), bytes);
+        QCOMPARE(DecodeText(EncodeText(text)), text);
+    }
+
+    // Whatever the person types comes back from the file as typed. Every
+    // Windows-1257 character leads once, followed by as many "”" (94, a
+    // UTF-8 continuation byte) as a UTF-8 sequence with its byte as lead
+    // would need.
+    void decodingTheEncodingGivesTheText_data()
+    {
+        QTest::addColumn<QString>("text");
+
+        QTest::newRow("empty") << u""_s;
+        QTest::newRow("ASCII") << u"Tere | 20:05 [x] = y;"_s;
+        QTest::newRow("TÜ”") << u"TÜ”"_s;
+        QTest::newRow("ä»»") << u"ä»»"_s;
+        QTest::newRow("four bytes that read as U+10000") << u"š\u0090€€"_s;
+        QTest::newRow("Estonian") << u"Õhtune uudistesaade „Aktuaalne kaamera“ – 21:30"_s;
+        QTest::newRow("Latvian and Lithuanian") << u"Ķēķis ģērbj ļaunu ņuru; Ąžuolų čiaupas ėjo į šilą"_s;
+        QTest::newRow("mixed scripts") << u"õ Дом 任 ΑΩ שלום 📺"_s;
+        QTest::newRow("Windows-1257 letters and a CJK one") << u"ä»» 任"_s;
+        QTest::newRow("byte order mark first") << u"\uFEFFõ"_s;
+        QTest::newRow("byte order mark alone") << u"\uFEFF"_s;
+        QTest::newRow("undefined bytes as controls") << u"\u0081\u0083\u0088"_s;
+        QTest::newRow("null character") << QString(QChar(u'\0')) + u"ä"_s;
+
+        for (int byte = 0x80; byte <= 0xFF; ++byte) {
+            const QString letter = DecodeText(std::string(1, static_cast<char>(byte)));
+            const int followers = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : 1;
+            QTest::addRow("%02X then %d x 94", byte, followers)
+                << letter + QString(followers, u'\u201D');
+        }
+    }
+
+    void decodingTheEncodingGivesTheText()
+    {
+        QFETCH(QString, text);
         QCOMPARE(DecodeText(EncodeText(text)), text);
     }
 

@@ -1,0 +1,35 @@
+// A received day text as the day file stores it: the last byte dropped,
+// every line feed made CR LF and one CR LF at the end, nothing else touched;
+// and a text that ends in a line feed reads the same before and after.
+
+#include "data/iniparsecache.h"
+#include "support/check.h"
+#include "update/daytext.h"
+
+#include <string>
+
+using namespace kavalo;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view received = fuzz::Bytes(data, size);
+    const std::string stored = StoredDayText(received);
+
+    FUZZ_CHECK(stored.ends_with("\r\n"));
+    // Taking away the CR before each line feed leaves the text as received,
+    // with a line feed for its last byte.
+    std::string undone;
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+        if (stored[i] == '\n') {
+            FUZZ_CHECK(i > 0 && stored[i - 1] == '\r');
+            undone.pop_back();
+        }
+        undone += stored[i];
+    }
+    const std::string_view kept = received.substr(0, received.empty() ? 0 : received.size() - 1);
+    FUZZ_CHECK(undone == std::string(kept) + "\n");
+
+    if (received.ends_with('\n'))
+        FUZZ_CHECK(ParseIni(std::string(received))->sections == ParseIni(stored)->sections);
+    return 0;
+}
