@@ -28,11 +28,18 @@ QFont TahomaPixels(int pixels)
 }
 
 // Marks over capitals (Õ Ä Ö Ü Š Ž) reach higher than the font's ascent in
-// Tahoma; a label whose first line starts at its top edge cuts them off.
-int RoomForMarks(const QFont& font)
+// Tahoma, and Ä a pixel left of where its line starts; a label whose text
+// starts at its edge cuts them off.
+QMargins RoomForMarks(const QFont& font)
 {
     const QFontMetrics metrics(font);
-    return std::max(0, -metrics.tightBoundingRect(QStringLiteral("ÕÄÖÜŠŽ")).top() - metrics.ascent());
+    int left = 0, top = 0;
+    for (const QChar letter : QStringLiteral("ÕÄÖÜŠŽ")) {
+        const QRect ink = metrics.tightBoundingRect(letter);
+        left = std::max(left, -ink.left());
+        top = std::max(top, -ink.top() - metrics.ascent());
+    }
+    return QMargins(left, top, 0, 0);
 }
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& geometry, int pixels, bool wrap)
@@ -75,7 +82,7 @@ TForm4::TForm4(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOn
     // three lines of these labels still whole below it. The channel's one
     // line has no room for marks and descenders both, and stays as it was.
     for (QLabel* label : {Label6, Label7, Label3})
-        label->setContentsMargins(0, RoomForMarks(label->font()), 0, 0);
+        label->setContentsMargins(RoomForMarks(label->font()));
 
     Button1 = new QPushButton(QStringLiteral("Sulge"), this);
     Button1->setGeometry(96, 88, 65, 25);

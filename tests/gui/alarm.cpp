@@ -46,23 +46,24 @@ QRect InkOf(QWidget& label, QSize size)
     return ink;
 }
 
-// What the label shows of its text: the same ink as a label like it, with
-// room to spare, draws.
+// What the label shows of its text: the same ink as a label like it draws
+// with room to spare on every side.
 void ExpectDrawnWhole(QLabel& label)
 {
+    constexpr int spare = 20;
     QLabel roomy;
     roomy.setFont(label.font());
     roomy.setTextFormat(label.textFormat());
     roomy.setAlignment(label.alignment());
     roomy.setWordWrap(label.wordWrap());
-    roomy.setContentsMargins(label.contentsMargins());
+    roomy.setContentsMargins(label.contentsMargins() + QMargins(spare, spare, spare, spare));
     roomy.setText(label.text());
-    // A wrapped text must wrap where it does in the label.
-    const QSize room = label.size() + QSize(label.wordWrap() ? 0 : 200, 100);
+    // As wide inside, so a wrapped text wraps where it does in the label.
+    const QSize room = label.size() + QSize(2 * spare, 2 * spare);
     roomy.resize(room);
     const QRect whole = InkOf(roomy, room);
     QVERIFY(!whole.isEmpty());
-    QCOMPARE(InkOf(label, label.size()), whole);
+    QCOMPARE(InkOf(label, label.size()), whole.translated(-spare, -spare));
 }
 
 } // namespace
