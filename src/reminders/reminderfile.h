@@ -43,7 +43,8 @@ ReminderList ReadReminderList();
 int ReadReminderCount();
 
 // The entries at positions 1 to the count, in order; a missing key is empty
-// text.
+// text. As long as the list: for one with a wide gap of missing keys,
+// ReadReminderList costs only the entries that are there.
 std::vector<std::string> ReadReminderEntries();
 
 // Adds the whole entry line after the last position. Raises IniWriteError

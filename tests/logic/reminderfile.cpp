@@ -48,6 +48,7 @@ private slots:
     void failedRemovalLeavesTheFileWhole();
     void removalIsOneReplacement();
     void keepsEveryEntryOfALongList();
+    void refusesToAppendPastTheLargestCount();
 
 private:
     std::optional<TestProgramFolder> folder_;
@@ -240,6 +241,17 @@ void ReminderFileTest::keepsEveryEntryOfALongList()
     QCOMPARE(after.back(), "21:00:03:02:2005|Uus||ETV");
     const IniFile file(ReminderFile());
     QCOMPARE(file.ReadString(ReminderSection, std::to_string(count + 1), ""), "0");
+}
+
+// A list whose last key is the largest count a file can hold has no room
+// after it; the append is refused and the file stays as it was.
+void ReminderFileTest::refusesToAppendPastTheLargestCount()
+{
+    const std::string before = CrLf({"[timers]", "0=2147483647", "1=a", "2147483647=z"});
+    PutFile(ReminderFile(), before);
+    QCOMPARE(ReadReminderCount(), 2147483647);
+    QVERIFY_THROWS_EXCEPTION(ReminderListFull, AppendReminder("b"));
+    QCOMPARE(FileBytes(ReminderFile()).value_or(""), before);
 }
 
 QTEST_GUILESS_MAIN(ReminderFileTest)
