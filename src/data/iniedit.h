@@ -2,6 +2,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace kavalo {
 
@@ -12,5 +14,12 @@ namespace kavalo {
 // in the value become blanks, so it stays one line.
 std::string WithIniValue(std::string content, std::string_view section, std::string_view key,
                          std::string_view value);
+
+// The content with many keys of one section written in the order given: the
+// same bytes as one WithIniValue after another, in a single pass over the
+// content, so rewriting a long list costs one copy of the file and not one
+// per key.
+std::string WithIniValues(std::string content, std::string_view section,
+                          const std::vector<std::pair<std::string, std::string>>& values);
 
 } // namespace kavalo

@@ -52,6 +52,15 @@ void IniFile::WriteInteger(std::string_view section, std::string_view key, int v
     WriteString(section, key, std::to_string(value));
 }
 
+std::vector<std::pair<std::string, std::string>> IniFile::ReadSectionValues(std::string_view section) const
+{
+    const std::shared_ptr<const ParsedIni> parsed = SharedParseCache().Get(file_);
+    const auto s = parsed->sections.find(TrimBlanks(section));
+    if (s == parsed->sections.end())
+        return {};
+    return {s->second.begin(), s->second.end()};
+}
+
 void IniFile::ForgetCachedFilesForTests() { SharedParseCache().Clear(); }
 
 std::size_t IniFile::CachedFileCountForTests() { return SharedParseCache().Count(); }
@@ -71,7 +80,10 @@ IniBatch::IniBatch(const IniFile& file) : file_(file.Path())
 
 void IniBatch::WriteString(std::string_view section, std::string_view key, std::string_view value)
 {
-    content_ = WithIniValue(std::move(content_), section, key, value);
+    if (!pending_.empty() && section != pendingSection_)
+        ApplyPending();
+    pendingSection_ = section;
+    pending_.emplace_back(key, value);
 }
 
 void IniBatch::WriteInteger(std::string_view section, std::string_view key, int value)
@@ -83,9 +95,16 @@ void IniBatch::Commit()
 {
     if (!readError_.empty())
         throw IniWriteError(readError_);
+    ApplyPending();
     ReplaceFileAtomically(file_, content_);
     // The next read need not parse what was just written.
     SharedParseCache().Remember(file_, content_);
+}
+
+void IniBatch::ApplyPending()
+{
+    content_ = WithIniValues(std::move(content_), pendingSection_, pending_);
+    pending_.clear();
 }
 
 } // namespace kavalo

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace kavalo {
 
@@ -24,6 +26,11 @@ public:
     void WriteString(std::string_view section, std::string_view key, std::string_view value) const;
     void WriteInteger(std::string_view section, std::string_view key, int value) const;
 
+    // Every key of the section that a read finds, with the value the read
+    // gives, in no particular order; none when the section is missing. One
+    // look at the file, so a list is read whole without knowing its keys.
+    std::vector<std::pair<std::string, std::string>> ReadSectionValues(std::string_view section) const;
+
     const std::filesystem::path& Path() const { return file_; }
 
     // Drops every parsed file, so the next read parses from the file.
@@ -35,7 +42,9 @@ private:
 };
 
 // Many writes to one file, replacing it once at Commit(): a crash leaves
-// either the old content or all of the new.
+// either the old content or all of the new. The writes give the bytes that
+// single writes one after another would; those to one section in a row are
+// made in one pass, so a batch of thousands of keys stays quick.
 class IniBatch {
 public:
     explicit IniBatch(const IniFile& file);
@@ -44,9 +53,13 @@ public:
     void Commit();   // raises IniWriteError
 
 private:
+    void ApplyPending();
+
     std::filesystem::path file_;
     std::string content_;
     std::string readError_;   // the file is there but could not be read
+    std::string pendingSection_;
+    std::vector<std::pair<std::string, std::string>> pending_;   // keys of pendingSection_, in order
 };
 
 } // namespace kavalo

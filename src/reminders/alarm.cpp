@@ -6,9 +6,12 @@
 #include "ui/skin.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace kavalo {
 
@@ -24,9 +27,25 @@ QFont TahomaPixels(int pixels)
     return font;
 }
 
-QLabel* MakeLabel(QWidget* parent, const QRect& geometry, int pixels, bool wrap)
+// Marks over capitals (Õ Ä Ö Ü Š Ž) reach higher than the font's ascent in
+// Tahoma, and Ä a pixel left of where its line starts; a label whose text
+// starts at its edge cuts them off.
+QMargins RoomForMarks(const QFont& font)
+{
+    const QFontMetrics metrics(font);
+    int left = 0, top = 0;
+    for (const QChar letter : QStringLiteral("ÕÄÖÜŠŽ")) {
+        const QRect ink = metrics.tightBoundingRect(letter);
+        left = std::max(left, -ink.left());
+        top = std::max(top, -ink.top() - metrics.ascent());
+    }
+    return QMargins(left, top, 0, 0);
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& geometry, int pixels, bool wrap)
 {
     auto* label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setWordWrap(wrap);
@@ -49,12 +68,21 @@ TForm4::TForm4(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOn
     setPalette(palette);
     setAutoFillBackground(true);
 
-    Label2 = MakeLabel(this, QRect(1, 0, 24, 15), 13, false);
+    Label2 = MakeLabel(this, "Label2", QRect(1, 0, 24, 15), 13, false);
     Label2->setText(QStringLiteral("Kell"));
-    Label5 = MakeLabel(this, QRect(32, 0, 113, 15), 13, false);
-    Label1 = MakeLabel(this, QRect(152, 0, 97, 15), 13, false);
-    Label6 = MakeLabel(this, QRect(5, 16, 240, 30), 13, true);
-    Label7 = MakeLabel(this, QRect(5, 42, 240, 40), 11, true);
+    Label5 = MakeLabel(this, "Label5", QRect(32, 0, 113, 15), 13, false);
+    Label1 = MakeLabel(this, "Label1", QRect(152, 0, 97, 15), 13, false);
+    Label6 = MakeLabel(this, "Label6", QRect(5, 16, 240, 30), 13, true);
+    Label7 = MakeLabel(this, "Label7", QRect(5, 42, 240, 40), 11, true);
+    // Left of the button, below the description: two lines of the small
+    // font, each whole.
+    Label3 = MakeLabel(this, "Label3", QRect(5, 84, 89, 29), 11, false);
+    Label3->hide();
+    // Room above the first line for the marks over capitals, with the two or
+    // three lines of these labels still whole below it. The channel's one
+    // line has no room for marks and descenders both, and stays as it was.
+    for (QLabel* label : {Label6, Label7, Label3})
+        label->setContentsMargins(RoomForMarks(label->font()));
 
     Button1 = new QPushButton(QStringLiteral("Sulge"), this);
     Button1->setGeometry(96, 88, 65, 25);
@@ -74,6 +102,8 @@ void TForm4::ShowReminder(const DueReminder& reminder)
     Label6->setText(DecodeText(reminder.title));
     Label7->setText(DecodeText(reminder.description));
     Label1->setText(DecodeText(reminder.channel));
+    Label3->setText(reminder.late ? QStringLiteral("Hilinenud, algus\n") + reminder.dueTime : QString());
+    Label3->setVisible(reminder.late);
 }
 
 void TForm4::Button1Click()

@@ -22,9 +22,11 @@ public:
     QLabel* Label1;    // channel
     QLabel* Label6;    // title
     QLabel* Label7;    // description
+    QLabel* Label3;    // shown only when the reminder comes late: that, and its own time
     QPushButton* Button1;   // "Sulge"
 
-    // Fills the data labels; the texts are the file's bytes.
+    // Fills the data labels; the texts are the file's bytes. A late reminder
+    // also says so beside the button.
     void ShowReminder(const DueReminder& reminder);
 
     void Button1Click();

@@ -13,25 +13,42 @@
 
 namespace kavalo {
 
-// A hand-edited count of two billion must not stall every minute's check,
-// so no position above this is ever looked at.
-inline constexpr int MaxReminders = 1000;
-
-// AppendReminder on a file that already holds MaxReminders entries.
+// AppendReminder on a list whose last position is the largest count the
+// file can hold.
 class ReminderListFull : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
-// The number of reminders: 0 for a missing file, section or key, for a value
-// that is not a whole number and for a negative one; at most MaxReminders.
+// One entry under its position.
+struct StoredReminder {
+    int position;
+    std::string entry;
+};
+
+// The list as the file holds it. It runs from position 1 to the count, but
+// no further than the last position that has a key: a hand-written count of
+// two billion over five entries is a list of five. Positions in between
+// without a key read as empty text.
+struct ReminderList {
+    int count = 0;
+    std::vector<StoredReminder> entries;   // the positions that have a key, in order
+};
+
+// The count is 0 for a missing file, section or key, for a value that is not
+// a whole number and for a negative one.
+ReminderList ReadReminderList();
+
+// The length of the list.
 int ReadReminderCount();
 
-// The entries under "1" to the count, in order; a missing key is empty text.
+// The entries at positions 1 to the count, in order; a missing key is empty
+// text. As long as the list: for one with a wide gap of missing keys,
+// ReadReminderList costs only the entries that are there.
 std::vector<std::string> ReadReminderEntries();
 
-// Adds the whole entry line at the end. Raises IniWriteError when the file
-// cannot be written and ReminderListFull when it is full.
+// Adds the whole entry line after the last position. Raises IniWriteError
+// when the file cannot be written.
 void AppendReminder(std::string_view entry);
 
 // Removes the entry at a 1-based position: the entries after it move down one
@@ -40,5 +57,10 @@ void AppendReminder(std::string_view entry);
 // and gives false. Raises IniWriteError and leaves the file whole when it
 // cannot be written.
 bool RemoveReminder(int position);
+
+// Removes the entries at these positions at once, as RemoveReminder one after
+// another from the last would, in one replacement of the file; positions
+// outside 1 to the count are passed over. Gives how many went.
+int RemoveReminders(std::vector<int> positions);
 
 } // namespace kavalo

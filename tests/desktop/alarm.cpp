@@ -61,8 +61,9 @@ void AlarmDesktopTest::outerPlaceAndSize()
     // The frame included, once the window manager has framed it.
     QTRY_COMPARE(alert->frameGeometry(), QRect(265, 162, 260, 145));
     QVERIFY(alert->frameGeometry() != alert->geometry());
-    // The button still fits inside.
+    // The button and the late note still fit inside.
     QVERIFY(alert->rect().contains(alert->Button1->geometry()));
+    QVERIFY(alert->rect().contains(alert->Label3->geometry()));
 }
 
 void AlarmDesktopTest::laterAlertOnTopAndAboveOtherWindows()

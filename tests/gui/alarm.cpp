@@ -12,6 +12,7 @@
 #include "support/refusedwrites.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -31,6 +32,40 @@ namespace {
 const QDateTime StartTime(QDate(2005, 2, 3), QTime(20, 0, 0));
 const QDateTime CheckTime(QDate(2005, 2, 3), QTime(20, 5, 10));
 
+// The box around the ink a label draws, on a clear picture.
+QRect InkOf(QWidget& label, QSize size)
+{
+    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    label.render(&picture, QPoint(), QRegion(), QWidget::RenderFlags());
+    QRect ink;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (qAlpha(picture.pixel(x, y)) > 0)
+                ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
+// What the label shows of its text: the same ink as a label like it draws
+// with room to spare on every side.
+void ExpectDrawnWhole(QLabel& label)
+{
+    constexpr int spare = 20;
+    QLabel roomy;
+    roomy.setFont(label.font());
+    roomy.setTextFormat(label.textFormat());
+    roomy.setAlignment(label.alignment());
+    roomy.setWordWrap(label.wordWrap());
+    roomy.setContentsMargins(label.contentsMargins() + QMargins(spare, spare, spare, spare));
+    roomy.setText(label.text());
+    // As wide inside, so a wrapped text wraps where it does in the label.
+    const QSize room = label.size() + QSize(2 * spare, 2 * spare);
+    roomy.resize(room);
+    const QRect whole = InkOf(roomy, room);
+    QVERIFY(!whole.isEmpty());
+    QCOMPARE(InkOf(label, label.size()), whole.translated(-spare, -spare));
+}
+
 } // namespace
 
 class AlarmTest : public QObject {
@@ -49,6 +84,10 @@ private slots:
     void texts_data();
     void texts();
     void layout();
+    void saysWhenItComesLate_data();
+    void saysWhenItComesLate();
+    void drawsItsTextsWhole_data();
+    void drawsItsTextsWhole();
     void sulgeClosesOnlyItsOwnWindow();
     void closingTheLastAlertKeepsTheProgram();
     void failedRemovalOpensNoWindow();
@@ -131,7 +170,8 @@ void AlarmTest::layout()
                               Expected{alert->Label5, {32, 0, 113, 15}, 13, false},
                               Expected{alert->Label1, {152, 0, 97, 15}, 13, false},
                               Expected{alert->Label6, {5, 16, 240, 30}, 13, true},
-                              Expected{alert->Label7, {5, 42, 240, 40}, 11, true}}) {
+                              Expected{alert->Label7, {5, 42, 240, 40}, 11, true},
+                              Expected{alert->Label3, {5, 84, 89, 29}, 11, false}}) {
         QCOMPARE(e.label->geometry(), e.geometry);
         QCOMPARE(e.label->font().pixelSize(), e.pixels);
         QCOMPARE(e.label->wordWrap(), e.wraps);
@@ -141,6 +181,82 @@ void AlarmTest::layout()
     alert->Label6->setText(QString(400, QLatin1Char('x')));
     alert->adjustSize();
     QCOMPARE(alert->Label6->geometry(), QRect(5, 16, 240, 30));
+}
+
+// A reminder that fires more than five minutes after its minute says so,
+// with its own time; the time beside "Kell" stays the check's.
+void AlarmTest::saysWhenItComesLate_data()
+{
+    QTest::addColumn<QDateTime>("start");
+    QTest::addColumn<QByteArray>("stamp");
+    QTest::addColumn<QDateTime>("check");
+    QTest::addColumn<QString>("note");   // empty: an ordinary alert, no note
+
+    const QDate day(2005, 2, 3);
+    QTest::newRow("on its minute") << StartTime << QByteArray("20:05:03:02:2005") << CheckTime << QString();
+    QTest::newRow("five minutes on is not late")
+        << StartTime << QByteArray("20:00:03:02:2005") << CheckTime << QString();
+    QTest::newRow("six minutes on")
+        << StartTime << QByteArray("20:00:03:02:2005") << CheckTime.addSecs(60) << QStringLiteral("Hilinenud, algus\n20:00 03.02.2005");
+    QTest::newRow("after three hours asleep")
+        << QDateTime(day, QTime(17, 0, 30)) << QByteArray("17:05:03:02:2005") << CheckTime
+        << QStringLiteral("Hilinenud, algus\n17:05 03.02.2005");
+    QTest::newRow("the evening before")
+        << QDateTime(day.addDays(-1), QTime(23, 0)) << QByteArray("23:58:02:02:2005") << CheckTime
+        << QStringLiteral("Hilinenud, algus\n23:58 02.02.2005");
+}
+
+void AlarmTest::saysWhenItComesLate()
+{
+    QFETCH(QDateTime, start);
+    QFETCH(QByteArray, stamp);
+    QFETCH(QDateTime, check);
+    QFETCH(QString, note);
+    ReminderDueCheck dueCheck(start);
+    AppendReminder((stamp + "|Aktuaalne kaamera|Uudised|ETV").toStdString());
+    f_->clock.Set(check);
+    OpenDueReminderAlerts(dueCheck);
+
+    QCOMPARE(AlertWindows().size(), 1);
+    TForm4* alert = AlertWindows().front();
+    QCOMPARE(alert->Label5->text(), AlertTimeText(check));
+    QCOMPARE(alert->Label6->text(), QStringLiteral("Aktuaalne kaamera"));
+    QCOMPARE(alert->Label3->isVisible(), !note.isEmpty());
+    QCOMPARE(alert->Label3->text(), note);
+    QCOMPARE(alert->Label3->textFormat(), Qt::PlainText);
+}
+
+// The fixed labels show their texts whole, the marks over Estonian capitals
+// too: the title's two lines, the description's three and the late note.
+void AlarmTest::drawsItsTextsWhole_data()
+{
+    QTest::addColumn<QByteArray>("entry");   // due at 17:05, so late at the check
+    QTest::addColumn<QByteArray>("label");
+
+    const QByteArray marks = "17:05:03:02:2005|ÕÄÖÜŠŽ õäöüšž|Ärevad Ööd, Õhtu Üllatused, Šoti Žürii|ETV";
+    QTest::newRow("a title of capitals with marks") << marks << QByteArray("Label6");
+    QTest::newRow("a title of two lines")
+        << QByteArray("17:05:03:02:2005|Õhtune Žürii: Šokolaadi Ärimees ja Ülemiste Öö|x|ETV") << QByteArray("Label6");
+    QTest::newRow("a description with marks") << marks << QByteArray("Label7");
+    QTest::newRow("a description of three lines")
+        << QByteArray("17:05:03:02:2005|x|Õhtune jutusaade, milles Ülle ja Ärni räägivad Šveitsist, Žanrist "
+                      "ja Öisest Tallinnast, kus kõik on teisiti|ETV")
+        << QByteArray("Label7");
+    QTest::newRow("the late note") << marks << QByteArray("Label3");
+}
+
+void AlarmTest::drawsItsTextsWhole()
+{
+    QFETCH(QByteArray, entry);
+    QFETCH(QByteArray, label);
+    AppendReminder(entry.toStdString());
+    ReminderDueCheck dueCheck(QDateTime(CheckTime.date(), QTime(17, 0)));
+    OpenDueReminderAlerts(dueCheck);
+    QCOMPARE(AlertWindows().size(), 1);
+    auto* shown = AlertWindows().front()->findChild<QLabel*>(QString::fromLatin1(label));
+    QVERIFY(shown);
+    QVERIFY(shown->isVisible());
+    ExpectDrawnWhole(*shown);
 }
 
 // Two reminders of one minute open two windows, the second over the first;

@@ -41,6 +41,7 @@ private slots:
 
     void timer3RunsTheCheckEveryMinute();
     void firesOnceFromTheMinuteAfterStart();
+    void firesWhatASuspendedMachineMissed();
 
 private:
     std::optional<TestProgramFolder> folder_;
@@ -89,6 +90,36 @@ void ReminderAlertsTest::firesOnceFromTheMinuteAfterStart()
     form.Timer3Timer();
     QCOMPARE(VisibleAlertWindows().size(), 1);
     const std::vector<std::string> left{"19:59:03:02:2005|Varasem||ETV"};
+    QCOMPARE(ReadReminderEntries(), left);
+}
+
+// The machine sleeps three hours right after the start; the first tick
+// after it wakes fires every reminder of those hours at once, the old ones
+// saying they come late, and the next tick none of them again.
+void ReminderAlertsTest::firesWhatASuspendedMachineMissed()
+{
+    ScopedClockForTests clock(QDateTime(Day, QTime(17, 0, 30)));
+    TForm1 form;
+    AppendReminder("16:59:03:02:2005|Varasem||ETV");
+    AppendReminder("17:30:03:02:2005|Õhtune uudis||ETV");
+    AppendReminder("20:00:03:02:2005|Aktuaalne kaamera||ETV");
+
+    clock.Set(QDateTime(Day, QTime(20, 0, 40)));
+    form.Timer3Timer();
+    QCOMPARE(VisibleAlertWindows().size(), 2);
+    TForm4* late = AlertTitled(QStringLiteral("Õhtune uudis"));
+    TForm4* onTime = AlertTitled(QStringLiteral("Aktuaalne kaamera"));
+    QVERIFY(late && onTime);
+    QVERIFY(late->Label3->isVisible());
+    QCOMPARE(late->Label3->text(), QStringLiteral("Hilinenud, algus\n17:30 03.02.2005"));
+    QVERIFY(!onTime->Label3->isVisible());
+    for (TForm4* alert : {late, onTime})
+        QCOMPARE(alert->Label5->text(), QStringLiteral("20:00 03.02.2005"));
+
+    clock.Set(QDateTime(Day, QTime(20, 1, 40)));
+    form.Timer3Timer();
+    QCOMPARE(VisibleAlertWindows().size(), 2);
+    const std::vector<std::string> left{"16:59:03:02:2005|Varasem||ETV"};
     QCOMPARE(ReadReminderEntries(), left);
 }
 

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <optional>
@@ -90,6 +91,8 @@ private slots:
     void readsStrings();
     void readsIntegers_data();
     void readsIntegers();
+    void readsASectionsValues_data();
+    void readsASectionsValues();
     void writesKeys_data();
     void writesKeys();
     void reportsARefusedWrite_data();
@@ -234,6 +237,39 @@ void IniFileTest::readsIntegers()
     QFETCH(int, expected);
     PutFile(file_, value.isNull() ? std::string("[s]\r\n") : "[s]\r\nk=" + Bytes(value) + "\r\n");
     QCOMPARE(IniFile(file_).ReadInteger("s", "k", -7), expected);
+}
+
+// Every key of a section with the value a read of it gives, sorted here as
+// "name=value", since the order is no part of the answer.
+void IniFileTest::readsASectionsValues_data()
+{
+    QTest::addColumn<QByteArray>("content");   // null: no file
+    QTest::addColumn<QByteArray>("section");
+    QTest::addColumn<QByteArrayList>("values");
+
+    QTest::newRow("no file") << QByteArray() << QByteArray("s") << QByteArrayList();
+    QTest::newRow("missing section") << QByteArray("[t]\r\nk=v\r\n") << QByteArray("s") << QByteArrayList();
+    QTest::newRow("values as reads give them")
+        << QByteArray("[s]\r\n 2 = b \r\n1=\"a\"\r\n;3=c\r\njunk\r\n0=2\r\n[t]\r\n4=d\r\n") << QByteArray("s")
+        << QByteArrayList{"0=2", "1=a", "2=b"};
+    QTest::newRow("the first of duplicate keys and sections")
+        << QByteArray("[s]\r\nk=1\r\nK=2\r\n[S]\r\nj=3\r\n") << QByteArray(" S ") << QByteArrayList{"k=1"};
+    QTest::newRow("keys before the first section are no section's")
+        << QByteArray("k=1\r\n[]\r\nj=2\r\n") << QByteArray("") << QByteArrayList{"j=2"};
+}
+
+void IniFileTest::readsASectionsValues()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QByteArray, section);
+    QFETCH(QByteArrayList, values);
+    if (!content.isNull())
+        PutFile(file_, Bytes(content));
+    QByteArrayList got;
+    for (const auto& [name, value] : IniFile(file_).ReadSectionValues(Bytes(section)))
+        got << Bytes(name + "=" + value);
+    std::sort(got.begin(), got.end());
+    QCOMPARE(got, values);
 }
 
 // ---- writes ----------------------------------------------------------------

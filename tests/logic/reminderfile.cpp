@@ -1,13 +1,12 @@
 // The reminder file's operations: appending, removing with the shift and
 // the listing.
-#include "data/clock.h"
 #include "data/inifile.h"
 #include "data/paths.h"
-#include "reminders/duecheck.h"
 #include "reminders/reminderfile.h"
 #include "support/onairfiles.h"
 #include "support/plainfiles.h"
 #include "support/refusedwrites.h"
+#include "support/replacementcounter.h"
 
 #include <QTest>
 
@@ -18,15 +17,12 @@ using namespace kavalo;
 using kavalo::testing::CrLf;
 using kavalo::testing::FileBytes;
 using kavalo::testing::PutFile;
+using kavalo::testing::ReplacementCounter;
 using kavalo::testing::TestProgramFolder;
 
 namespace {
 
 QByteArray Bytes(const std::string& text) { return QByteArray::fromStdString(text); }
-
-// Checks run at 20:05:30 on 3 February 2005; the program started at 20:05.
-const QDateTime CheckTime(QDate(2005, 2, 3), QTime(20, 5, 30));
-const QDateTime StartTime(QDate(2005, 2, 3), QTime(20, 5, 0));
 
 } // namespace
 
@@ -51,7 +47,8 @@ private slots:
     void listsTheEntries();
     void failedRemovalLeavesTheFileWhole();
     void removalIsOneReplacement();
-    void countFarAboveTheEntries();
+    void keepsEveryEntryOfALongList();
+    void refusesToAppendPastTheLargestCount();
 
 private:
     std::optional<TestProgramFolder> folder_;
@@ -76,6 +73,15 @@ void ReminderFileTest::appends_data()
         << Bytes(CrLf({"[timers]", "0=kolm", "1=a"})) << QByteArray("b") << Bytes(CrLf({"[timers]", "0=1", "1=b"}));
     QTest::newRow("on a negative count writes key 1")
         << Bytes(CrLf({"[timers]", "0=-2"})) << QByteArray("b") << Bytes(CrLf({"[timers]", "0=1", "1=b"}));
+    QTest::newRow("on a count of two billion over two entries writes key 3")
+        << Bytes(CrLf({"[timers]", "0=2000000000", "1=a", "2=b"})) << QByteArray("c")
+        << Bytes(CrLf({"[timers]", "0=3", "1=a", "2=b", "3=c"}));
+    QTest::newRow("on the largest count there is writes after the last entry")
+        << Bytes(CrLf({"[timers]", "0=2147483647", "1=a"})) << QByteArray("b")
+        << Bytes(CrLf({"[timers]", "0=2", "1=a", "2=b"}));
+    QTest::newRow("over a thousand entries it still appends")
+        << Bytes(CrLf({"[timers]", "0=1000", "1000=a"})) << QByteArray("b")
+        << Bytes(CrLf({"[timers]", "0=1001", "1000=a", "1001=b"}));
 }
 
 void ReminderFileTest::appends()
@@ -110,6 +116,17 @@ void ReminderFileTest::removesWithTheShift_data()
     QTest::newRow("position 0 changes nothing") << three << 0 << false << three;
     QTest::newRow("on a count that is not a number changes nothing")
         << Bytes(CrLf({"[timers]", "0=x", "1=a"})) << 1 << false << Bytes(CrLf({"[timers]", "0=x", "1=a"}));
+    const QByteArray countFarAbove = Bytes(CrLf({"[timers]", "0=2000000000", "1=a", "2=b", "3=c"}));
+    QTest::newRow("on a count of two billion the list ends at its last entry")
+        << countFarAbove << 2 << true << Bytes(CrLf({"[timers]", "0=2", "1=a", "2=c", "3=0"}));
+    QTest::newRow("past the last entry under a count of two billion changes nothing")
+        << countFarAbove << 4 << false << countFarAbove;
+    QTest::newRow("a wide gap: the keys that are there move, no others are made")
+        << Bytes(CrLf({"[timers]", "0=2000000000", "1=a", "1999999999=z"})) << 1 << true
+        << Bytes(CrLf({"[timers]", "0=1999999998", "1=0", "1999999999=0", "1999999998=z"}));
+    QTest::newRow("past the thousandth")
+        << Bytes(CrLf({"[timers]", "0=1002", "1000=a", "1001=b", "1002=c"})) << 1001 << true
+        << Bytes(CrLf({"[timers]", "0=1001", "1000=a", "1001=c", "1002=0"}));
 }
 
 void ReminderFileTest::removesWithTheShift()
@@ -133,6 +150,18 @@ void ReminderFileTest::listsTheEntries_data()
     QTest::newRow("a count that is not a number lists nothing")
         << Bytes(CrLf({"[timers]", "0=3x", "1=a"})) << QStringList();
     QTest::newRow("no file") << QByteArray() << QStringList();
+    QTest::newRow("a count of two billion over five entries lists five")
+        << Bytes(CrLf({"[timers]", "0=2000000000", "1=a", "2=b", "3=c", "4=d", "5=e"}))
+        << QStringList{u"a"_s, u"b"_s, u"c"_s, u"d"_s, u"e"_s};
+    QTest::newRow("a count past the last key ends at the last key")
+        << Bytes(CrLf({"[timers]", "0=7", "1=a", "3=c"})) << QStringList{u"a"_s, u""_s, u"c"_s};
+    QTest::newRow("keys above the count are not listed")
+        << Bytes(CrLf({"[timers]", "0=2", "1=a", "2=b", "3=0", "4=d"})) << QStringList{u"a"_s, u"b"_s};
+    QTest::newRow("only the names a read of a position finds")
+        << Bytes(CrLf({"[timers]", "0=4", "01=x", "+2=y", " 3 =c", "4x=z"})) << QStringList{u""_s, u""_s, u"c"_s};
+    QTest::newRow("entries past the thousandth")
+        << Bytes(CrLf({"[timers]", "0=1001", "1000=a", "1001=b"}))
+        << (QStringList(999, QString()) << u"a"_s << u"b"_s);
 }
 
 void ReminderFileTest::listsTheEntries()
@@ -184,28 +213,45 @@ void ReminderFileTest::removalIsOneReplacement()
     QCOMPARE(FileBytes(ReminderFile()).value_or(""), CrLf({"[timers]", "0=2", "1=c", "2=bbbbbbbb", "3=0"}));
 }
 
-// A hand-written count of two billion: every operation stays quick and looks
-// at no more than MaxReminders positions.
-void ReminderFileTest::countFarAboveTheEntries()
+// A long list loses nothing: every entry is read, one is added after the
+// last and one taken from the front, the rest moving down in one
+// replacement of the file.
+void ReminderFileTest::keepsEveryEntryOfALongList()
 {
-    const std::string before =
-        CrLf({"[timers]", "0=2147483647", "1=20:05:03:02:2005|Esimene||ETV", "2=b"});
-    PutFile(ReminderFile(), before);
+    constexpr int count = 100000;
+    std::string content = "[timers]\r\n0=" + std::to_string(count) + "\r\n";
+    for (int k = 1; k <= count; ++k)
+        content += std::to_string(k) + "=20:05:03:02:2005|Saade " + std::to_string(k) + "||ETV\r\n";
+    PutFile(ReminderFile(), content);
 
-    QCOMPARE(ReadReminderCount(), MaxReminders);
     const std::vector<std::string> entries = ReadReminderEntries();
-    QCOMPARE(entries.size(), std::size_t(MaxReminders));
-    QCOMPARE(entries[1], "b");
-    QVERIFY_THROWS_EXCEPTION(ReminderListFull, AppendReminder("c"));
-    QCOMPARE(FileBytes(ReminderFile()).value_or(""), before);
+    QCOMPARE(entries.size(), std::size_t(count));
+    QCOMPARE(entries.back(), "20:05:03:02:2005|Saade 100000||ETV");
 
-    ScopedClockForTests clock(CheckTime);
-    ReminderDueCheck check(StartTime);
-    QStringList fired;
-    check.Run([&](const DueReminder& due) { fired << QString::fromStdString(due.title); });
-    QCOMPARE(fired, QStringList{u"Esimene"_s});
-    QCOMPARE(ReadReminderCount(), MaxReminders - 1);
-    QCOMPARE(ReadReminderEntries().front(), "b");
+    AppendReminder("21:00:03:02:2005|Uus||ETV");
+    ReplacementCounter replacements(folder_->Path());
+    QVERIFY(replacements.Ok());
+    QVERIFY(RemoveReminder(1));
+    QCOMPARE(replacements.Count("timers.ini"), 1);
+
+    const std::vector<std::string> after = ReadReminderEntries();
+    QCOMPARE(after.size(), std::size_t(count));
+    for (int k = 0; k < count - 1; ++k)
+        QCOMPARE(after[std::size_t(k)], "20:05:03:02:2005|Saade " + std::to_string(k + 2) + "||ETV");
+    QCOMPARE(after.back(), "21:00:03:02:2005|Uus||ETV");
+    const IniFile file(ReminderFile());
+    QCOMPARE(file.ReadString(ReminderSection, std::to_string(count + 1), ""), "0");
+}
+
+// A list whose last key is the largest count a file can hold has no room
+// after it; the append is refused and the file stays as it was.
+void ReminderFileTest::refusesToAppendPastTheLargestCount()
+{
+    const std::string before = CrLf({"[timers]", "0=2147483647", "1=a", "2147483647=z"});
+    PutFile(ReminderFile(), before);
+    QCOMPARE(ReadReminderCount(), 2147483647);
+    QVERIFY_THROWS_EXCEPTION(ReminderListFull, AppendReminder("b"));
+    QCOMPARE(FileBytes(ReminderFile()).value_or(""), before);
 }
 
 QTEST_GUILESS_MAIN(ReminderFileTest)
