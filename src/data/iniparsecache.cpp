@@ -1,22 +1,39 @@
 #include "data/iniparsecache.h"
 
 #include "data/atomicfile.h"
+#include "data/inilines.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <optional>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace kavalo {
 namespace {
 
 long long Nanoseconds(const struct timespec& t) { return t.tv_sec * 1000000000LL + t.tv_nsec; }
 
-// The last change to the file. The status change time counts too: a program
-// that sets the modification time back (as copying and syncing tools do)
-// still moves it.
-long long LastChangeNs(const FileStamp& stamp) { return std::max(stamp.modifiedNs, stamp.changedNs); }
+long long ModifiedNs(const struct stat& info)
+{
+#if defined(__APPLE__)
+    return Nanoseconds(info.st_mtimespec);
+#else
+    return Nanoseconds(info.st_mtim);
+#endif
+}
+
+long long ChangedNs(const struct stat& info)
+{
+#if defined(__APPLE__)
+    return Nanoseconds(info.st_ctimespec);
+#else
+    return Nanoseconds(info.st_ctim);
+#endif
+}
 
 // Times with a fraction of a second come from a file system that keeps them
 // to the clock tick (a few milliseconds on Linux and Windows); whole seconds
@@ -30,25 +47,213 @@ std::shared_ptr<const ParsedIni> EmptyFile()
     return empty;
 }
 
+using Offset = std::uint32_t;
+
+// Sections that a section of the same name before them hides are marked in
+// the top bit while the sections are sorted, so offsets have one bit less.
+constexpr Offset Hidden = Offset(1) << 31;
+
+Offset OffsetOf(std::string_view content, std::string_view part)
+{
+    return static_cast<Offset>(part.data() - content.data());
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::size_t CountByte(std::string_view text, char c)
+{
+    std::size_t count = 0;
+    for (std::size_t at = FindByte(text, c, 0); at < text.size(); at = FindByte(text, c, at + 1))
+        ++count;
+    return count;
+}
+
+// Where the line that goes on at `from` ends: its CR or LF, or the end of the
+// file. Searched in pieces, so a long file of one kind of line end is not
+// searched to its end for the other.
+std::size_t LineEndFrom(std::string_view content, std::size_t from)
+{
+    constexpr std::size_t Piece = 1024;
+    for (std::size_t at = from; at < content.size(); at += Piece) {
+        const std::size_t length = std::min(Piece, content.size() - at);
+        const char* lf = static_cast<const char*>(std::memchr(content.data() + at, '\n', length));
+        const char* cr = static_cast<const char*>(std::memchr(content.data() + at, '\r', lf ? lf - content.data() - at : length));
+        if (lf || cr)
+            return static_cast<std::size_t>((cr ? cr : lf) - content.data());
+    }
+    return content.size();
+}
+
+// A section's name, from where its trimmed name starts: up to the first ']'
+// or the line's end, trimmed.
+std::string_view SectionNameAt(std::string_view content, std::size_t at)
+{
+    std::size_t end = at;
+    while (end < content.size() && content[end] != ']' && content[end] != '\r' && content[end] != '\n')
+        ++end;
+    while (end > at && IsBlank(content[end - 1]))
+        --end;
+    return content.substr(at, end - at);
+}
+
+struct KeyAt {
+    std::string_view name;
+    std::size_t equals;
+};
+
+// A key's name, from where its trimmed name starts: up to the line's first
+// '=', which is the first after the start.
+KeyAt KeyNameAt(std::string_view content, std::size_t at)
+{
+    std::size_t equals = at;
+    while (content[equals] != '=')
+        ++equals;
+    std::size_t end = equals;
+    while (end > at && IsBlank(content[end - 1]))
+        --end;
+    return {content.substr(at, end - at), equals};
+}
+
 } // namespace
 
-std::shared_ptr<const ParsedIni> ParseIni(std::string content)
+// ---- ParsedIni ---------------------------------------------------------------
+
+ParsedIni::ParsedIni(std::string content) : ParsedIni(std::move(content), LargestIndexed) {}
+
+ParsedIni::ParsedIni(std::string content, std::size_t largestIndexed)
+    : content_(std::move(content)), indexed_(content_.size() <= largestIndexed)
 {
-    auto parsed = std::make_shared<ParsedIni>();
-    parsed->content = std::move(content);
-    NoCaseMap<std::string>* section = nullptr;   // keys before the first section are unreadable
-    ForEachIniLine(parsed->content, [&](const IniLine& line) {
+    if (indexed_)
+        Index();
+}
+
+ParsedIni ParsedIni::WithLargestIndexedForTests(std::string content, std::size_t largestIndexed)
+{
+    return ParsedIni(std::move(content), std::min(largestIndexed, LargestIndexed));
+}
+
+// One pass over the lines notes where each section and key name starts;
+// then only the first section of each name keeps its keys, and in each, only
+// the first key of each name. Each vector is allocated once, at a bound
+// counted beforehand: growing one by doubling would hold three times its
+// size for a moment.
+void ParsedIni::Index()
+{
+    const std::string_view content(content_);
+    const std::size_t lines = CountByte(content, '\n') + CountByte(content, '\r') + 1;
+    std::vector<Offset> headers;
+    headers.reserve(std::min(CountByte(content, '['), lines));
+    keys_.reserve(std::min(CountByte(content, '='), lines));
+    ForEachIniLine(content, [&](const IniLine& line) {
+        const ParsedIniLine p = ParseIniLine(line.text);
+        if (p.kind == IniLineKind::Section)
+            headers.push_back(OffsetOf(content, p.name));
+        else if (p.kind == IniLineKind::Key && !headers.empty())   // keys before the first section are unreadable
+            keys_.push_back(OffsetOf(content, p.name));
+        return true;
+    });
+
+    std::sort(headers.begin(), headers.end(), [&](Offset a, Offset b) {
+        const int order = CompareNoCase(SectionNameAt(content, a), SectionNameAt(content, b));
+        return order != 0 ? order < 0 : a < b;
+    });
+    for (std::size_t i = 1; i < headers.size(); ++i)
+        if (EqualNoCase(SectionNameAt(content, headers[i - 1] & ~Hidden), SectionNameAt(content, headers[i])))
+            headers[i] |= Hidden;
+    std::sort(headers.begin(), headers.end(), [](Offset a, Offset b) { return (a & ~Hidden) < (b & ~Hidden); });
+
+    // The keys of each section follow its header in the file, as the
+    // headers do; those of hidden sections are dropped.
+    sections_.reserve(std::min(headers.size(), keys_.size()));
+    const auto keyOrder = [&](Offset a, Offset b) {
+        const int order = CompareNoCase(KeyNameAt(content, a).name, KeyNameAt(content, b).name);
+        return order != 0 ? order < 0 : a < b;
+    };
+    const auto sameKey = [&](Offset a, Offset b) {
+        return EqualNoCase(KeyNameAt(content, a).name, KeyNameAt(content, b).name);
+    };
+    auto key = keys_.begin();
+    auto kept = keys_.begin();
+    for (std::size_t h = 0; h < headers.size(); ++h) {
+        const Offset header = headers[h] & ~Hidden;
+        const Offset next = h + 1 < headers.size() ? headers[h + 1] & ~Hidden : Offset(content.size());
+        const auto first = key;
+        while (key != keys_.end() && *key < next)
+            ++key;
+        if (headers[h] & Hidden)
+            continue;
+        std::sort(first, key, keyOrder);
+        const auto last = std::unique(first, key, sameKey);
+        const auto begin = static_cast<Offset>(kept - keys_.begin());
+        kept = std::move(first, last, kept);
+        if (kept - keys_.begin() > begin)
+            sections_.push_back({header, begin, static_cast<Offset>(kept - keys_.begin())});
+    }
+    keys_.erase(kept, keys_.end());
+    headers = {};
+    keys_.shrink_to_fit();
+    sections_.shrink_to_fit();
+    std::sort(sections_.begin(), sections_.end(), [&](const Section& a, const Section& b) {
+        return CompareNoCase(SectionNameAt(content, a.name), SectionNameAt(content, b.name)) < 0;
+    });
+}
+
+std::optional<std::string_view> ParsedIni::Find(std::string_view section, std::string_view key) const
+{
+    section = TrimBlanks(section);
+    key = TrimBlanks(key);
+    return indexed_ ? FindByIndex(section, key) : FindByReading(section, key);
+}
+
+std::optional<std::string_view> ParsedIni::FindByIndex(std::string_view section, std::string_view key) const
+{
+    const std::string_view content(content_);
+    const auto s = std::lower_bound(sections_.begin(), sections_.end(), section,
+                                    [&](const Section& a, std::string_view name) {
+                                        return CompareNoCase(SectionNameAt(content, a.name), name) < 0;
+                                    });
+    if (s == sections_.end() || !EqualNoCase(SectionNameAt(content, s->name), section))
+        return std::nullopt;
+    const auto first = keys_.begin() + s->keysBegin, last = keys_.begin() + s->keysEnd;
+    const auto k = std::lower_bound(first, last, key, [&](Offset a, std::string_view name) {
+        return CompareNoCase(KeyNameAt(content, a).name, name) < 0;
+    });
+    if (k == last)
+        return std::nullopt;
+    const KeyAt found = KeyNameAt(content, *k);
+    if (!EqualNoCase(found.name, key))
+        return std::nullopt;
+    const std::size_t valueBegin = found.equals + 1;
+    return ReadableIniValue(content.substr(valueBegin, LineEndFrom(content, valueBegin) - valueBegin));
+}
+
+// As Windows reads a file: the first section of the name, up to the next
+// section line, and in it the first key of the name.
+std::optional<std::string_view> ParsedIni::FindByReading(std::string_view section, std::string_view key) const
+{
+    std::optional<std::string_view> value;
+    bool inSection = false;
+    ForEachIniLine(content_, [&](const IniLine& line) {
         const ParsedIniLine p = ParseIniLine(line.text);
         if (p.kind == IniLineKind::Section) {
-            auto [it, added] = parsed->sections.try_emplace(std::string(p.name));
-            section = added ? &it->second : nullptr;
-        } else if (p.kind == IniLineKind::Key && section) {
-            section->try_emplace(std::string(p.name), ReadableIniValue(line.text.substr(p.valueBegin)));
+            if (inSection)
+                return false;
+            inSection = EqualNoCase(p.name, section);
+        } else if (p.kind == IniLineKind::Key && inSection && EqualNoCase(p.name, key)) {
+            value = ReadableIniValue(line.text.substr(p.valueBegin));
+            return false;
         }
         return true;
     });
-    return parsed;
+    return value;
 }
+
+std::shared_ptr<const ParsedIni> ParseIni(std::string content)
+{
+    return std::make_shared<const ParsedIni>(std::move(content));
+}
+
+// ---- file stamps and clocks --------------------------------------------------
 
 FileStamp StampOf(const std::filesystem::path& file)
 {
@@ -60,20 +265,24 @@ FileStamp StampOf(const std::filesystem::path& file)
     stamp.device = info.st_dev;
     stamp.inode = info.st_ino;
     stamp.size = info.st_size;
-#if defined(__APPLE__)
-    stamp.modifiedNs = Nanoseconds(info.st_mtimespec);
-    stamp.changedNs = Nanoseconds(info.st_ctimespec);
-#else
-    stamp.modifiedNs = Nanoseconds(info.st_mtim);
-    stamp.changedNs = Nanoseconds(info.st_ctim);
-#endif
+    stamp.modifiedNs = ModifiedNs(info);
+    stamp.changedNs = ChangedNs(info);
     return stamp;
 }
 
-bool IsRacy(const FileStamp& stamp, long long nowNs)
+bool IsRacy(const FileStamp& stamp, long long nowNs, long long uncertaintyNs)
 {
     const bool fineTimes = stamp.modifiedNs % 1'000'000'000LL != 0 && stamp.changedNs % 1'000'000'000LL != 0;
-    return nowNs - LastChangeNs(stamp) < (fineTimes ? FineRacyWindowNs : CoarseRacyWindowNs);
+    // The last change to the file. The status change time counts too: a
+    // program that sets the modification time back (as copying and syncing
+    // tools do) still moves it. A modification time ahead of the file
+    // system's clock was set by such a tool too (a copy from a machine whose
+    // clock runs ahead): the file system dates a change by its own clock, so
+    // only the status change time tells then.
+    long long lastChange = stamp.changedNs;
+    if (stamp.modifiedNs <= nowNs + uncertaintyNs)
+        lastChange = std::max(lastChange, stamp.modifiedNs);
+    return nowNs - lastChange < (fineTimes ? FineRacyWindowNs : CoarseRacyWindowNs) + uncertaintyNs;
 }
 
 long long WallClockNs()
@@ -83,7 +292,73 @@ long long WallClockNs()
         .count();
 }
 
-ParseCache::ParseCache(std::function<long long()> wallClockNs) : clock_(std::move(wallClockNs)) {}
+long long SteadyClockNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+namespace {
+
+// The time the file system gives a file made in the folder now. A file left
+// by a run that was cut short is removed first, so the one dated is new.
+std::optional<long long> DateANewFileIn(const std::filesystem::path& folder)
+{
+    const std::filesystem::path probe = folder / FileSystemClockProbe::ProbeName;
+    ::unlink(probe.c_str());
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat info {};
+    const bool dated = ::fstat(fd, &info) == 0;
+    ::close(fd);
+    ::unlink(probe.c_str());
+    if (!dated)
+        return std::nullopt;
+    return std::max(ModifiedNs(info), ChangedNs(info));
+}
+
+} // namespace
+
+FileSystemClockProbe::FileSystemClockProbe(std::function<long long()> steadyClockNs)
+    : steady_(std::move(steadyClockNs))
+{
+}
+
+std::optional<long long> FileSystemClockProbe::operator()(const std::filesystem::path& folder)
+{
+    const long long now = steady_();
+    const auto it = readings_.find(folder.native());
+    if (it != readings_.end() && now - it->second.takenAt >= 0 && now - it->second.takenAt < ReuseNs) {
+        if (!it->second.ns)
+            return std::nullopt;
+        return *it->second.ns + (now - it->second.takenAt);
+    }
+    if (readings_.size() >= 16)   // a few folders are in use at a time
+        readings_.clear();
+    Reading& reading = readings_[folder.native()];
+    reading.ns = DateANewFileIn(folder);
+    // Taken after the file was dated, so the time carried on from the
+    // reading stays at or behind the file system's.
+    reading.takenAt = steady_();
+    return reading.ns;
+}
+
+// ---- ParseCache ----------------------------------------------------------------
+
+ParseCache::ParseCache(FileSystemClock fileSystemClock, std::function<long long()> processClockNs)
+    : fileSystemClock_(std::move(fileSystemClock)), processClock_(std::move(processClockNs))
+{
+}
+
+ParseCache::Now ParseCache::NowAt(const std::filesystem::path& file)
+{
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    if (const std::optional<long long> ns = fileSystemClock_(folder))
+        return {*ns, 0};
+    return {processClock_(), ProcessClockMarginNs};
+}
 
 std::shared_ptr<const ParsedIni> ParseCache::Get(const std::filesystem::path& file)
 {
@@ -100,9 +375,11 @@ std::shared_ptr<const ParsedIni> ParseCache::Get(const std::filesystem::path& fi
         entry.lastUse = ++uses_;
         if (!entry.racy)
             return entry.parsed;
-        const long long now = clock_();
-        if (FileHolds(file, entry.parsed->content)) {
-            entry.racy = IsRacy(stamp, now);
+        // The clock is read before the bytes, so any change after the read
+        // is dated later.
+        const Now now = NowAt(file);
+        if (FileHolds(file, entry.parsed->Content())) {
+            entry.racy = IsRacy(stamp, now.ns, now.uncertaintyNs);
             return entry.parsed;
         }
         std::optional<std::string> content = ReadWholeFile(file);
@@ -110,7 +387,7 @@ std::shared_ptr<const ParsedIni> ParseCache::Get(const std::filesystem::path& fi
             return EmptyFile();
         return Store(file, stamp, std::move(*content), now);
     }
-    const long long now = clock_();
+    const Now now = NowAt(file);
     std::optional<std::string> content = ReadWholeFile(file);
     if (!content)
         return EmptyFile();
@@ -131,7 +408,7 @@ void ParseCache::Remember(const std::filesystem::path& file, std::string content
         entries_.erase(file.native());
         return;
     }
-    Store(file, stamp, std::move(content), clock_());
+    Store(file, stamp, std::move(content), NowAt(file));
 }
 
 void ParseCache::Clear()
@@ -147,12 +424,12 @@ std::size_t ParseCache::Count()
 }
 
 std::shared_ptr<const ParsedIni> ParseCache::Store(const std::filesystem::path& file, const FileStamp& stamp,
-                                                   std::string content, long long now)
+                                                   std::string content, const Now& now)
 {
     Entry& entry = entries_[file.native()];
     entry.stamp = stamp;
     entry.parsed = ParseIni(std::move(content));
-    entry.racy = IsRacy(stamp, now);
+    entry.racy = IsRacy(stamp, now.ns, now.uncertaintyNs);
     entry.lastUse = ++uses_;
     std::shared_ptr<const ParsedIni> parsed = entry.parsed;
     if (entries_.size() > MaxFiles) {
