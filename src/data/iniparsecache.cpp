@@ -157,14 +157,18 @@ void ParsedIni::Index()
         const int order = CompareNoCase(SectionNameAt(content, a), SectionNameAt(content, b));
         return order != 0 ? order < 0 : a < b;
     });
-    for (std::size_t i = 1; i < headers.size(); ++i)
+    std::size_t shown = headers.empty() ? 0 : 1;
+    for (std::size_t i = 1; i < headers.size(); ++i) {
         if (EqualNoCase(SectionNameAt(content, headers[i - 1] & ~Hidden), SectionNameAt(content, headers[i])))
             headers[i] |= Hidden;
+        else
+            ++shown;
+    }
     std::sort(headers.begin(), headers.end(), [](Offset a, Offset b) { return (a & ~Hidden) < (b & ~Hidden); });
 
     // The keys of each section follow its header in the file, as the
     // headers do; those of hidden sections are dropped.
-    sections_.reserve(std::min(headers.size(), keys_.size()));
+    sections_.reserve(std::min(shown, keys_.size()));
     const auto keyOrder = [&](Offset a, Offset b) {
         const int order = CompareNoCase(KeyNameAt(content, a).name, KeyNameAt(content, b).name);
         return order != 0 ? order < 0 : a < b;
