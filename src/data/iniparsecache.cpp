@@ -358,7 +358,17 @@ ParseCache::ParseCache(FileSystemClock fileSystemClock, std::function<long long(
 
 ParseCache::Now ParseCache::NowAt(const std::filesystem::path& file)
 {
-    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    // A file that is a link may be kept on another file system, with another
+    // clock: the clock read is that of the folder the file is really in.
+    std::filesystem::path real = file;
+    struct stat info {};
+    if (::lstat(file.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+        std::error_code error;
+        std::filesystem::path target = std::filesystem::canonical(file, error);
+        if (!error)
+            real = std::move(target);
+    }
+    const std::filesystem::path folder = real.has_parent_path() ? real.parent_path() : std::filesystem::path(".");
     if (const std::optional<long long> ns = fileSystemClock_(folder))
         return {*ns, 0};
     return {processClock_(), ProcessClockMarginNs};

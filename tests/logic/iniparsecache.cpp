@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/inotify.h>
@@ -150,6 +151,7 @@ private slots:
     void seesEditsThatKeepTheStamp();
     void judgesByTheFileSystemsOwnClock_data();
     void judgesByTheFileSystemsOwnClock();
+    void readsTheClockWhereALinkedFileIs();
     void readsTheFileSystemsClockFromAFileOfItsOwn();
     void carriesAReadingOnForALittleWhile_data();
     void carriesAReadingOnForALittleWhile();
@@ -334,6 +336,22 @@ void IniParseCacheTest::judgesByTheFileSystemsOwnClock()
         return ValueOf(cache, file_) != value;
     };
     QTRY_VERIFY_WITH_TIMEOUT(editGoesUnseen(), 5000);
+}
+
+// A file that is a link may be on another file system, with another clock.
+void IniParseCacheTest::readsTheClockWhereALinkedFileIs()
+{
+    fs::create_directories(folder_ / "elsewhere");
+    PutFile(folder_ / "elsewhere" / "data.ini", "[s]\r\nk=v\r\n");
+    fs::create_symlink(folder_ / "elsewhere" / "data.ini", file_);
+    std::vector<fs::path> asked;
+    ParseCache cache([&](const fs::path& folder) {
+        asked.push_back(folder);
+        return std::optional<long long>(0);
+    });
+
+    QCOMPARE(ValueOf(cache, file_), std::string("v"));
+    QCOMPARE(asked, std::vector<fs::path>{fs::canonical(folder_ / "elsewhere")});
 }
 
 // The reading lies between the times of a file made before it and one made
