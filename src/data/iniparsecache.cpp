@@ -68,11 +68,25 @@ std::size_t CountByte(std::string_view text, char c)
     return count;
 }
 
+// The CRs not followed by an LF.
+std::size_t CountLoneCarriageReturns(std::string_view text)
+{
+    std::size_t count = 0;
+    for (std::size_t at = FindByte(text, '\r', 0); at < text.size(); at = FindByte(text, '\r', at + 1))
+        count += at + 1 == text.size() || text[at + 1] != '\n';
+    return count;
+}
+
 // Where the line that goes on at `from` ends: its CR or LF, or the end of the
 // file. Searched in pieces, so a long file of one kind of line end is not
-// searched to its end for the other.
-std::size_t LineEndFrom(std::string_view content, std::size_t from)
+// searched to its end for the other. Where every CR is followed by an LF,
+// the LF alone is looked for.
+std::size_t LineEndFrom(std::string_view content, std::size_t from, bool loneCarriageReturns)
 {
+    if (!loneCarriageReturns) {
+        const std::size_t lf = FindByte(content, '\n', from);
+        return lf > from && content[lf - 1] == '\r' ? lf - 1 : lf;
+    }
     constexpr std::size_t Piece = 1024;
     for (std::size_t at = from; at < content.size(); at += Piece) {
         const std::size_t length = std::min(Piece, content.size() - at);
@@ -114,6 +128,59 @@ KeyAt KeyNameAt(std::string_view content, std::size_t at)
     return {content.substr(at, end - at), equals};
 }
 
+struct EndsSection {
+    bool operator()(char c) const { return c == ']' || c == '\r' || c == '\n'; }
+};
+struct EndsKey {
+    bool operator()(char c) const { return c == '='; }
+};
+
+// Orders the name that starts at `at` in the content against `name` without
+// regard to case, as CompareNoCase orders SectionNameAt or KeyNameAt, but
+// walking both only as far as they agree: the searches of a read compare
+// with many names that differ early. `name` is trimmed.
+template <typename Ends>
+int CompareNameAt(std::string_view content, std::size_t at, std::string_view name)
+{
+    const Ends ends;
+    const char* p = content.data() + at;
+    const char* const end = content.data() + content.size();
+    const char* blanksInside = p;   // blanks before this are known to be part of the name
+    for (std::size_t i = 0;; ++p, ++i) {
+        // Most bytes are alike in both and neither blank nor an end.
+        while (i < name.size() && p != end && *p == name[i] && !IsBlank(*p) && !ends(*p)) {
+            ++p;
+            ++i;
+        }
+        if (p == end || ends(*p) || (IsBlank(*p) && p >= blanksInside)) {
+            // Blanks end the name when only blanks follow them.
+            const char* after = p;
+            while (after != end && IsBlank(*after))
+                ++after;
+            if (after == end || ends(*after))
+                return i == name.size() ? 0 : -1;
+            blanksInside = after;
+        }
+        if (i == name.size())
+            return 1;
+        if (*p != name[i]) {
+            const auto x = static_cast<unsigned char>(LowerAscii(*p));
+            const auto y = static_cast<unsigned char>(LowerAscii(name[i]));
+            if (x != y)
+                return x < y ? -1 : 1;
+        }
+    }
+}
+
+// The hash of a name without regard to case, as EqualNoCase compares.
+std::uint32_t HashNoCase(std::string_view name)
+{
+    std::uint32_t hash = 2166136261u;
+    for (const char c : name)
+        hash = (hash ^ static_cast<unsigned char>(LowerAscii(c))) * 16777619u;
+    return hash;
+}
+
 } // namespace
 
 // ---- ParsedIni ---------------------------------------------------------------
@@ -141,6 +208,7 @@ void ParsedIni::Index()
 {
     const std::string_view content(content_);
     const std::size_t lines = CountByte(content, '\n') + CountByte(content, '\r') + 1;
+    loneCarriageReturns_ = CountLoneCarriageReturns(content) > 0;
     std::vector<Offset> headers;
     headers.reserve(std::min(CountByte(content, '['), lines));
     keys_.reserve(std::min(CountByte(content, '='), lines));
@@ -189,7 +257,7 @@ void ParsedIni::Index()
         std::sort(first, key, keyOrder);
         const auto last = std::unique(first, key, sameKey);
         const auto begin = static_cast<Offset>(kept - keys_.begin());
-        kept = std::move(first, last, kept);
+        kept = kept == first ? last : std::move(first, last, kept);
         if (kept - keys_.begin() > begin)
             sections_.push_back({header, begin, static_cast<Offset>(kept - keys_.begin())});
     }
@@ -200,6 +268,32 @@ void ParsedIni::Index()
     std::sort(sections_.begin(), sections_.end(), [&](const Section& a, const Section& b) {
         return CompareNoCase(SectionNameAt(content, a.name), SectionNameAt(content, b.name)) < 0;
     });
+
+    // Tables to find sections and keys by their names' hashes, where they
+    // cost little beside the file; otherwise the sorted vectors are searched.
+    const auto tableSize = [&](std::size_t entries) -> std::size_t {
+        std::size_t slots = 2;
+        while (slots < 2 * entries)
+            slots *= 2;
+        return slots * sizeof(std::uint32_t) <= content.size() / 8 ? slots : 0;
+    };
+    const std::size_t sectionSlots = sections_.empty() ? 0 : tableSize(sections_.size());
+    sectionTable_.assign(sectionSlots, 0);
+    for (std::size_t i = 0; i < sections_.size() && sectionSlots > 0; ++i) {
+        std::size_t slot = HashNoCase(SectionNameAt(content, sections_[i].name)) & (sectionSlots - 1);
+        while (sectionTable_[slot] != 0)
+            slot = (slot + 1) & (sectionSlots - 1);
+        sectionTable_[slot] = static_cast<std::uint32_t>(i + 1);
+    }
+    const std::size_t keySlots = sectionSlots > 0 ? tableSize(keys_.size()) : 0;
+    keyTable_.assign(keySlots, 0);
+    for (std::size_t s = 0; s < sections_.size() && keySlots > 0; ++s)
+        for (std::size_t i = sections_[s].keysBegin; i < sections_[s].keysEnd; ++i) {
+            std::size_t slot = KeySlot(sections_[s], KeyNameAt(content, keys_[i]).name) & (keySlots - 1);
+            while (keyTable_[slot] != 0)
+                slot = (slot + 1) & (keySlots - 1);
+            keyTable_[slot] = static_cast<std::uint32_t>(i + 1);
+        }
 }
 
 std::optional<std::string_view> ParsedIni::Find(std::string_view section, std::string_view key) const
@@ -209,26 +303,62 @@ std::optional<std::string_view> ParsedIni::Find(std::string_view section, std::s
     return indexed_ ? FindByIndex(section, key) : FindByReading(section, key);
 }
 
-std::optional<std::string_view> ParsedIni::FindByIndex(std::string_view section, std::string_view key) const
+const ParsedIni::Section* ParsedIni::FindSection(std::string_view name) const
 {
     const std::string_view content(content_);
-    const auto s = std::lower_bound(sections_.begin(), sections_.end(), section,
-                                    [&](const Section& a, std::string_view name) {
-                                        return CompareNoCase(SectionNameAt(content, a.name), name) < 0;
-                                    });
-    if (s == sections_.end() || !EqualNoCase(SectionNameAt(content, s->name), section))
-        return std::nullopt;
-    const auto first = keys_.begin() + s->keysBegin, last = keys_.begin() + s->keysEnd;
-    const auto k = std::lower_bound(first, last, key, [&](Offset a, std::string_view name) {
-        return CompareNoCase(KeyNameAt(content, a).name, name) < 0;
+    if (!sectionTable_.empty()) {
+        const std::size_t mask = sectionTable_.size() - 1;
+        for (std::size_t slot = HashNoCase(name) & mask; sectionTable_[slot] != 0; slot = (slot + 1) & mask) {
+            const Section& candidate = sections_[sectionTable_[slot] - 1];
+            if (CompareNameAt<EndsSection>(content, candidate.name, name) == 0)
+                return &candidate;
+        }
+        return nullptr;
+    }
+    const auto found = std::lower_bound(sections_.begin(), sections_.end(), name, [&](const Section& a, std::string_view n) {
+        return CompareNameAt<EndsSection>(content, a.name, n) < 0;
     });
-    if (k == last)
+    return found != sections_.end() && CompareNameAt<EndsSection>(content, found->name, name) == 0 ? &*found : nullptr;
+}
+
+std::optional<std::size_t> ParsedIni::FindKey(const Section& section, std::string_view name) const
+{
+    const std::string_view content(content_);
+    if (!keyTable_.empty()) {
+        const std::size_t mask = keyTable_.size() - 1;
+        for (std::size_t slot = KeySlot(section, name) & mask; keyTable_[slot] != 0; slot = (slot + 1) & mask) {
+            const std::size_t key = keyTable_[slot] - 1;
+            if (key >= section.keysBegin && key < section.keysEnd &&
+                CompareNameAt<EndsKey>(content, keys_[key], name) == 0)
+                return key;
+        }
         return std::nullopt;
-    const KeyAt found = KeyNameAt(content, *k);
-    if (!EqualNoCase(found.name, key))
+    }
+    const auto first = keys_.begin() + section.keysBegin, last = keys_.begin() + section.keysEnd;
+    const auto found = std::lower_bound(first, last, name, [&](Offset a, std::string_view n) {
+        return CompareNameAt<EndsKey>(content, a, n) < 0;
+    });
+    if (found == last || CompareNameAt<EndsKey>(content, *found, name) != 0)
         return std::nullopt;
-    const std::size_t valueBegin = found.equals + 1;
-    return ReadableIniValue(content.substr(valueBegin, LineEndFrom(content, valueBegin) - valueBegin));
+    return static_cast<std::size_t>(found - keys_.begin());
+}
+
+std::size_t ParsedIni::KeySlot(const Section& section, std::string_view name) const
+{
+    const auto sectionAt = static_cast<std::uint32_t>(&section - sections_.data());
+    return HashNoCase(name) ^ (sectionAt * 0x9E3779B9u);
+}
+
+std::optional<std::string_view> ParsedIni::FindByIndex(std::string_view section, std::string_view key) const
+{
+    const Section* s = FindSection(section);
+    const std::optional<std::size_t> k = s ? FindKey(*s, key) : std::nullopt;
+    if (!k)
+        return std::nullopt;
+    const std::string_view content(content_);
+    const std::size_t valueBegin = KeyNameAt(content, keys_[*k]).equals + 1;
+    const std::size_t valueEnd = LineEndFrom(content, valueBegin, loneCarriageReturns_);
+    return ReadableIniValue(content.substr(valueBegin, valueEnd - valueBegin));
 }
 
 // As Windows reads a file: the first section of the name, up to the next

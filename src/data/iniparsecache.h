@@ -44,7 +44,11 @@ public:
 private:
     ParsedIni(std::string content, std::size_t largestIndexed);
     void Index();
+    struct Section;
     std::optional<std::string_view> FindByIndex(std::string_view section, std::string_view key) const;
+    const Section* FindSection(std::string_view name) const;
+    std::optional<std::size_t> FindKey(const Section& section, std::string_view name) const;
+    std::size_t KeySlot(const Section& section, std::string_view name) const;
     std::optional<std::string_view> FindByReading(std::string_view section, std::string_view key) const;
 
     struct Section {
@@ -53,8 +57,15 @@ private:
     };
     std::string content_;
     bool indexed_ = true;
+    bool loneCarriageReturns_ = true;   // some line ends with a CR alone
     std::vector<Section> sections_;      // sorted by name; those without keys left out
     std::vector<std::uint32_t> keys_;    // each section's keys sorted by name; where each name starts
+    // Sections by the hash of their name, and keys by their section and the
+    // hash of their name: open addressing, each slot one more than the place
+    // in the vector above, 0 where empty. Only where they cost little beside
+    // the file: a file of a million tiny keys is searched instead.
+    std::vector<std::uint32_t> sectionTable_;
+    std::vector<std::uint32_t> keyTable_;
 };
 
 std::shared_ptr<const ParsedIni> ParseIni(std::string content);

@@ -197,6 +197,10 @@ void IniParseCacheTest::findsKeys_data()
     row("empty key name", "[s]\r\n=v\r\n", s, "", "v");
     row("blanks inside names", "[a b]\r\nc d = v\r\n", "a b", "c d", "v");
     row("blanks around a section name", "[ s ]x\r\nk=v", s, k, "v");
+    row("runs of blanks inside names", "[a  b ]\r\nc \t d\t=v\r\n[a]\r\nc=w\r\n", "a  b", "c \t d", "v");
+    row("a name beside one with blanks inside", "[a  b ]\r\nc \t d\t=v\r\n[a]\r\nc=w\r\n", "a", "c", "w");
+    row("a name that is the start of another with a blank", "[s]\r\nk x=1\r\nk =2\r\n", s, k, "2");
+    row("blanks are not any blanks", "[s]\r\nk\tx=1\r\n", s, "k x", "DEF");
     row("section line without ]", "[s\r\nk=v", s, k, "v");
     row("section line at the end of the file", "[t]\r\nk=1\r\n[s", s, k, "DEF");
     row("keys before a section line at the end", "[t]\r\nk=1\r\n[s", "t", k, "1");
