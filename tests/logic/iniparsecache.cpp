@@ -220,6 +220,23 @@ void IniParseCacheTest::findsKeys_data()
             many += QByteArray::number(key) + "=" + QByteArray::number(section * 100 + key) + "\r\n";
     }
     row("many sections and keys", many, "KANAL37", "23", "3723");
+
+    // As large as a day file, so that its sections and keys are also kept in
+    // tables by their names' hashes.
+    QByteArray day;
+    const QByteArray description(200, 'd');
+    for (int section = 0; section < 60; ++section) {
+        day += "[kanal" + QByteArray::number(section) + "]\r\n";
+        for (int key = 40; key >= 0; --key)
+            day += QByteArray::number(key) + "=" + QByteArray::number(section * 100 + key) + "|" + description + "\r\n";
+        if (section == 0)
+            day += "ainult=0\r\n";
+    }
+    day += "[KANAL5]\r\nhiljem=1\r\n";
+    row("a day file", day, "kanal37", "23", "3723|" + description);
+    row("a day file, no such key", day, "kanal37", "41", "DEF");
+    row("a day file, a key of another section", day, "kanal1", "ainult", "DEF");
+    row("a day file, a key of a later section of the name", day, "kanal5", "hiljem", "DEF");
 }
 
 void IniParseCacheTest::findsKeys()
