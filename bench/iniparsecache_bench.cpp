@@ -125,11 +125,14 @@ void parsed_size(benchmark::State& state, Shape shape)
     std::filesystem::remove(file, ignored);
 }
 
-BENCHMARK_CAPTURE(parsed_size, tiny_keys, Shape::TinyKeys)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(parsed_size, tiny_keys, Shape::TinyKeys)
+    ->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(parsed_size, tiny_keys_in_day_sections, Shape::TinyKeysInDaySections)
     ->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(parsed_size, repeated_keys, Shape::RepeatedKeys)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(parsed_size, empty_sections, Shape::EmptySections)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(parsed_size, repeated_keys, Shape::RepeatedKeys)
+    ->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(parsed_size, empty_sections, Shape::EmptySections)
+    ->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace kavalo::bench

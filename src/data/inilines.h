@@ -19,7 +19,7 @@ inline char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<cha
 
 // ASCII letters ordered without regard to case, every other byte by its
 // value; consistent with EqualNoCase. Negative, zero or positive. Inline, as
-// the sorted sections and keys of a parsed file are searched with it.
+// a parse sorts a file's sections and keys with it.
 inline int CompareNoCase(std::string_view a, std::string_view b)
 {
     const std::size_t common = a.size() < b.size() ? a.size() : b.size();

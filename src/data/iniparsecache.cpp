@@ -90,8 +90,10 @@ std::size_t LineEndFrom(std::string_view content, std::size_t from, bool loneCar
     constexpr std::size_t Piece = 1024;
     for (std::size_t at = from; at < content.size(); at += Piece) {
         const std::size_t length = std::min(Piece, content.size() - at);
-        const char* lf = static_cast<const char*>(std::memchr(content.data() + at, '\n', length));
-        const char* cr = static_cast<const char*>(std::memchr(content.data() + at, '\r', lf ? lf - content.data() - at : length));
+        const char* piece = content.data() + at;
+        const char* lf = static_cast<const char*>(std::memchr(piece, '\n', length));
+        const std::size_t beforeLf = lf ? static_cast<std::size_t>(lf - piece) : length;
+        const char* cr = static_cast<const char*>(std::memchr(piece, '\r', beforeLf));
         if (lf || cr)
             return static_cast<std::size_t>((cr ? cr : lf) - content.data());
     }
@@ -315,9 +317,10 @@ const ParsedIni::Section* ParsedIni::FindSection(std::string_view name) const
         }
         return nullptr;
     }
-    const auto found = std::lower_bound(sections_.begin(), sections_.end(), name, [&](const Section& a, std::string_view n) {
-        return CompareNameAt<EndsSection>(content, a.name, n) < 0;
-    });
+    const auto found = std::lower_bound(sections_.begin(), sections_.end(), name,
+                                        [&](const Section& a, std::string_view n) {
+                                            return CompareNameAt<EndsSection>(content, a.name, n) < 0;
+                                        });
     return found != sections_.end() && CompareNameAt<EndsSection>(content, found->name, name) == 0 ? &*found : nullptr;
 }
 

@@ -24,7 +24,8 @@ namespace kavalo {
 //
 // Files can be large and their keys tiny, so nothing is copied out of the
 // content: each section and key is the offset of its name in it, kept in
-// vectors sorted by name, a few bytes a key.
+// vectors sorted by name, a few bytes a key, and where that costs little
+// beside the file, in tables by the hashes of their names as well.
 class ParsedIni {
 public:
     ParsedIni() = default;
@@ -42,19 +43,19 @@ public:
     static ParsedIni WithLargestIndexedForTests(std::string content, std::size_t largestIndexed);
 
 private:
+    struct Section {
+        std::uint32_t name;   // where the trimmed name starts
+        std::uint32_t keysBegin, keysEnd;
+    };
+
     ParsedIni(std::string content, std::size_t largestIndexed);
     void Index();
-    struct Section;
     std::optional<std::string_view> FindByIndex(std::string_view section, std::string_view key) const;
     const Section* FindSection(std::string_view name) const;
     std::optional<std::size_t> FindKey(const Section& section, std::string_view name) const;
     std::size_t KeySlot(const Section& section, std::string_view name) const;
     std::optional<std::string_view> FindByReading(std::string_view section, std::string_view key) const;
 
-    struct Section {
-        std::uint32_t name;   // where the trimmed name starts
-        std::uint32_t keysBegin, keysEnd;
-    };
     std::string content_;
     bool indexed_ = true;
     bool loneCarriageReturns_ = true;   // some line ends with a CR alone

@@ -246,7 +246,8 @@ void IniParseCacheTest::findsKeys()
     QFETCH(QByteArray, key);
     QFETCH(QByteArray, expected);
     QFETCH(bool, indexed);
-    const ParsedIni parsed = indexed ? ParsedIni(Bytes(content)) : ParsedIni::WithLargestIndexedForTests(Bytes(content), 0);
+    const ParsedIni parsed =
+        indexed ? ParsedIni(Bytes(content)) : ParsedIni::WithLargestIndexedForTests(Bytes(content), 0);
     const std::string_view value = parsed.Find(Bytes(section), Bytes(key)).value_or("DEF");
     QCOMPARE(QByteArray(value.data(), static_cast<qsizetype>(value.size())), expected);
 }
@@ -301,7 +302,8 @@ void IniParseCacheTest::seesEditsThatKeepTheStamp()
     if (modificationTime != ModificationTime::AsWritten)
         editor.MoveModificationTime(modificationTime == ModificationTime::MinuteBack ? -60 : 3600);
     const FileStamp stamp = StampOf(file_);
-    if (modificationTime == ModificationTime::AsWritten && (WholeSeconds(stamp.modifiedNs) || WholeSeconds(stamp.changedNs)))
+    const bool wholeSeconds = WholeSeconds(stamp.modifiedNs) || WholeSeconds(stamp.changedNs);
+    if (modificationTime == ModificationTime::AsWritten && wholeSeconds)
         QSKIP("this file system keeps whole seconds, so the case cannot be made here");
     const long long changed = stamp.changedNs;   // the last change, whatever the modification time says
     const long long fileSystemNow = changed + fileSystemClockMs * Ms;
