@@ -9,6 +9,11 @@
 //                     download: the first read parses the new file, and as
 //                     it is younger than the cache's racy window, later
 //                     reads compare its bytes
+//   onair_reads_dated_ahead
+//                     (b) from a day file whose modification time is an hour
+//                     ahead, as a copy from a machine whose clock runs ahead
+//                     keeps it: stored a while ago all the same, so its
+//                     stamp is trusted as (b)'s is
 //
 // The day file and the settings file are backdated, as files stored a while
 // ago are; the cache trusts a file's stamp only once it is old enough.
@@ -58,6 +63,7 @@ struct Read {
 struct Files {
     std::filesystem::path folder;
     std::filesystem::path day;
+    std::filesystem::path dayDatedAhead;
     std::filesystem::path settings;
     std::vector<Read> reads;
 };
@@ -68,9 +74,9 @@ Files& TheFiles()
     return files;
 }
 
-void Backdate(const std::filesystem::path& file)
+void MoveModificationTime(const std::filesystem::path& file, std::chrono::minutes by)
 {
-    std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) - std::chrono::minutes(1));
+    std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) + by);
 }
 
 // The reads of one rebuild: the count twice, then per row the code, the
@@ -109,8 +115,11 @@ void SetUpFiles()
     files.day = DayFile(BenchDate);
     files.settings = SettingsFile();
     WriteLargeFiles(files.day, files.settings);
-    Backdate(files.day);
-    Backdate(files.settings);
+    files.dayDatedAhead = DayFile(BenchDate.addDays(1));
+    ReplaceFileAtomically(files.dayDatedAhead, LargeDayText());
+    MoveModificationTime(files.day, std::chrono::minutes(-1));
+    MoveModificationTime(files.settings, std::chrono::minutes(-1));
+    MoveModificationTime(files.dayDatedAhead, std::chrono::minutes(60));
     // Setting the time back changes the files' status; wait until that too
     // is older than the racy window, as it is for a file stored long ago.
     std::this_thread::sleep_for(std::chrono::milliseconds(2100));
@@ -165,6 +174,18 @@ void onair_reads_just_written(benchmark::State& state)
     benchmark::DoNotOptimize(checksum);
 }
 
+void onair_reads_dated_ahead(benchmark::State& state)
+{
+    long long checksum = 0;
+    ReplayReads(IniFile(TheFiles().settings), IniFile(TheFiles().dayDatedAhead), checksum);   // warm the cache
+    for (auto _ : state) {
+        const IniFile settings(TheFiles().settings);
+        const IniFile day(TheFiles().dayDatedAhead);
+        ReplayReads(settings, day, checksum);
+    }
+    benchmark::DoNotOptimize(checksum);
+}
+
 void onair_qsettings(benchmark::State& state)
 {
     const QString settingsPath = QString::fromStdString(TheFiles().settings.string());
@@ -197,6 +218,7 @@ BENCHMARK(parse_cold)->Unit(benchmark::kMicrosecond);
 BENCHMARK(onair_reads)->Unit(benchmark::kMicrosecond);
 BENCHMARK(onair_qsettings)->Unit(benchmark::kMicrosecond);
 BENCHMARK(onair_reads_just_written)->Unit(benchmark::kMicrosecond);
+BENCHMARK(onair_reads_dated_ahead)->Unit(benchmark::kMicrosecond);
 
 // Keeps each benchmark's time per iteration for the ratios at the end.
 class RecordingReporter : public benchmark::ConsoleReporter {
@@ -220,7 +242,7 @@ void PrintRatios(const std::map<std::string, double>& seconds)
         return it == seconds.end() ? 0.0 : it->second;
     };
     const double a = at("parse_cold"), b = at("onair_reads"), c = at("onair_qsettings"),
-                 fresh = at("onair_reads_just_written");
+                 fresh = at("onair_reads_just_written"), ahead = at("onair_reads_dated_ahead");
     if (a <= 0 || b <= 0 || c <= 0)
         return;
     std::printf("\nreads per rebuild: %zu\n", TheFiles().reads.size());
@@ -228,6 +250,8 @@ void PrintRatios(const std::map<std::string, double>& seconds)
     std::printf("b/c = %.2f  (goal: below 1)%s\n", b / c, b / c < 1 ? "" : "  NOT MET");
     if (fresh > 0)
         std::printf("just written: %.0f us, %.1f x (a)\n", fresh * 1e6, fresh / a);
+    if (ahead > 0)
+        std::printf("dated ahead: %.0f us, %.2f x (b)\n", ahead * 1e6, ahead / b);
 }
 
 } // namespace

@@ -7,20 +7,6 @@
 #include <optional>
 
 namespace kavalo {
-namespace {
-
-// The value of a key, or nothing; the parsed file stays alive while the
-// caller holds it.
-const std::string* FindValue(const ParsedIni& parsed, std::string_view section, std::string_view key)
-{
-    const auto s = parsed.sections.find(TrimBlanks(section));
-    if (s == parsed.sections.end())
-        return nullptr;
-    const auto k = s->second.find(TrimBlanks(key));
-    return k == s->second.end() ? nullptr : &k->second;
-}
-
-} // namespace
 
 // ---- IniFile ---------------------------------------------------------------
 
@@ -29,14 +15,13 @@ IniFile::IniFile(std::filesystem::path file) : file_(std::move(file)) {}
 std::string IniFile::ReadString(std::string_view section, std::string_view key, std::string_view def) const
 {
     const std::shared_ptr<const ParsedIni> parsed = SharedParseCache().Get(file_);
-    const std::string* value = FindValue(*parsed, section, key);
-    return value ? *value : std::string(def);
+    return std::string(parsed->Find(section, key).value_or(def));
 }
 
 int IniFile::ReadInteger(std::string_view section, std::string_view key, int def) const
 {
     const std::shared_ptr<const ParsedIni> parsed = SharedParseCache().Get(file_);
-    const std::string* value = FindValue(*parsed, section, key);
+    const std::optional<std::string_view> value = parsed->Find(section, key);
     return value ? ParseWholeNumber(*value).value_or(def) : def;
 }
 

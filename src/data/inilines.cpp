@@ -7,8 +7,6 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
 constexpr std::size_t MaxValueLength = 2047;
@@ -34,14 +32,6 @@ bool EqualNoCase(std::string_view a, std::string_view b)
     return true;
 }
 
-std::size_t NoCaseHash::operator()(std::string_view text) const
-{
-    std::size_t hash = 1469598103934665603ull;
-    for (char c : text)
-        hash = (hash ^ static_cast<unsigned char>(LowerAscii(c))) * 1099511628211ull;
-    return hash;
-}
-
 ParsedIniLine ParseIniLine(std::string_view text)
 {
     ParsedIniLine parsed;
@@ -64,13 +54,13 @@ ParsedIniLine ParseIniLine(std::string_view text)
     return parsed;
 }
 
-std::string ReadableIniValue(std::string_view raw)
+std::string_view ReadableIniValue(std::string_view raw)
 {
     std::string_view value = TrimBlanks(raw);
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
         value = value.substr(1, value.size() - 2);
     if (value.size() <= MaxValueLength)
-        return std::string(value);
+        return value;
     // The cut counts bytes. In a UTF-8 text it must not split a character,
     // or the shortened text would no longer read as UTF-8 and would be shown
     // as Windows-1257 throughout.
@@ -78,7 +68,7 @@ std::string ReadableIniValue(std::string_view raw)
     if (IsValidUtf8(value))
         while (cut > 0 && IsContinuation(static_cast<unsigned char>(value[cut])))
             --cut;
-    return std::string(value.substr(0, cut));
+    return value.substr(0, cut);
 }
 
 } // namespace kavalo

@@ -4,24 +4,69 @@
 // not parse the same file again, and checked against the file at every read
 // so that no read misses a change, the program's own or another's.
 
-#include "data/inilines.h"
-
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace kavalo {
 
-// A file's content and its sections, each section's keys with their
-// readable values. Only the first of two sections, or of two keys in a
-// section, with one name counts; keys before the first section are not read.
-struct ParsedIni {
-    std::string content;
-    NoCaseMap<NoCaseMap<std::string>> sections;
+// A file's content and where its sections and keys are in it. Only the first
+// of two sections, or of two keys in a section, with one name counts; keys
+// before the first section are not read.
+//
+// Files can be large and their keys tiny, so nothing is copied out of the
+// content: each section and key is the offset of its name in it, kept in
+// vectors sorted by name, a few bytes a key, and where that costs little
+// beside the file, in tables by the hashes of their names as well.
+class ParsedIni {
+public:
+    ParsedIni() = default;
+    explicit ParsedIni(std::string content);
+
+    const std::string& Content() const { return content_; }
+
+    // The key's value as a read gives it, a view into the content; nothing
+    // when the file has no such key. Names are looked up trimmed.
+    std::optional<std::string_view> Find(std::string_view section, std::string_view key) const;
+
+    // Files too large for the offsets are looked up by reading through
+    // them; tests lower the limit to see that done.
+    static constexpr std::size_t LargestIndexed = INT32_MAX;
+    static ParsedIni WithLargestIndexedForTests(std::string content, std::size_t largestIndexed);
+
+private:
+    struct Section {
+        std::uint32_t name;   // where the trimmed name starts
+        std::uint32_t keysBegin, keysEnd;
+    };
+
+    ParsedIni(std::string content, std::size_t largestIndexed);
+    void Index();
+    std::optional<std::string_view> FindByIndex(std::string_view section, std::string_view key) const;
+    const Section* FindSection(std::string_view name) const;
+    std::optional<std::size_t> FindKey(const Section& section, std::string_view name) const;
+    std::size_t KeySlot(const Section& section, std::string_view name) const;
+    std::optional<std::string_view> FindByReading(std::string_view section, std::string_view key) const;
+
+    std::string content_;
+    bool indexed_ = true;
+    bool loneCarriageReturns_ = true;   // some line ends with a CR alone
+    std::vector<Section> sections_;      // sorted by name; those without keys left out
+    std::vector<std::uint32_t> keys_;    // each section's keys sorted by name; where each name starts
+    // Sections by the hash of their name, and keys by their section and the
+    // hash of their name: open addressing, each slot one more than the place
+    // in the vector above, 0 where empty. Only where they cost little beside
+    // the file: a file of a million tiny keys is searched instead.
+    std::vector<std::uint32_t> sectionTable_;
+    std::vector<std::uint32_t> keyTable_;
 };
 
 std::shared_ptr<const ParsedIni> ParseIni(std::string content);
@@ -39,13 +84,44 @@ FileStamp StampOf(const std::filesystem::path& file);
 
 // File systems keep file times coarsely, so an edit made soon after an
 // earlier one can leave the stamp as it was. While a file's last change is
-// younger than the granularity of its times, at `nowNs` on the wall clock,
-// its stamp alone does not tell and its bytes are compared as well.
-bool IsRacy(const FileStamp& stamp, long long nowNs);
+// younger than the granularity of its times, at `nowNs` on the clock of the
+// file system that holds it, its stamp alone does not tell and its bytes are
+// compared as well. When that clock is known only within `uncertaintyNs`, a
+// change counts as recent for that much longer.
+bool IsRacy(const FileStamp& stamp, long long nowNs, long long uncertaintyNs = 0);
 
-// Nanoseconds since the epoch on the system's wall clock, which file times
-// are kept in.
+// Nanoseconds since the epoch on the system's wall clock.
 long long WallClockNs();
+
+// Nanoseconds on a clock that only moves forward, for how long ago something was.
+long long SteadyClockNs();
+
+// The time on the clock of the file system that holds the folder: the time
+// it gives a change made there now, at least. Nothing when it cannot be told.
+using FileSystemClock = std::function<std::optional<long long>(const std::filesystem::path& folder)>;
+
+// Reads a file system's clock from a file of our own made in the folder,
+// which the file system dates itself, and removes the file again. File
+// systems kept by another machine, or with times in whole seconds, can be
+// seconds off the process's clock either way. A rebuild checks a changed
+// file thousands of times, so for a little while a folder's reading is
+// carried on by the steady clock instead of making another file.
+class FileSystemClockProbe {
+public:
+    static constexpr long long ReuseNs = 10'000'000;
+    static constexpr std::string_view ProbeName = ".kavalo-clock";
+
+    explicit FileSystemClockProbe(std::function<long long()> steadyClockNs = SteadyClockNs);
+    std::optional<long long> operator()(const std::filesystem::path& folder);
+
+private:
+    struct Reading {
+        std::optional<long long> ns;
+        long long takenAt = 0;
+    };
+    std::function<long long()> steady_;
+    std::unordered_map<std::filesystem::path::string_type, Reading> readings_;
+};
 
 class ParseCache {
 public:
@@ -54,8 +130,13 @@ public:
     // read last are kept.
     static constexpr std::size_t MaxFiles = 8;
 
-    // The clock the racy window is measured on; tests pass their own.
-    explicit ParseCache(std::function<long long()> wallClockNs = WallClockNs);
+    // When a folder's file system clock cannot be read (a folder we may not
+    // write), the process's clock stands in, trusted only this far.
+    static constexpr long long ProcessClockMarginNs = 10LL * 60 * 1'000'000'000;
+
+    // The clocks a file's last change is judged by; tests pass their own.
+    explicit ParseCache(FileSystemClock fileSystemClock = FileSystemClockProbe(),
+                        std::function<long long()> processClockNs = WallClockNs);
 
     // The file as it is now; an empty content when it is missing or cannot
     // be read.
@@ -74,11 +155,17 @@ private:
         bool racy = true;
         unsigned long long lastUse = 0;
     };
+    struct Now {
+        long long ns;
+        long long uncertaintyNs;
+    };
 
+    Now NowAt(const std::filesystem::path& file);
     std::shared_ptr<const ParsedIni> Store(const std::filesystem::path& file, const FileStamp& stamp,
-                                           std::string content, long long now);
+                                           std::string content, const Now& now);
 
-    std::function<long long()> clock_;
+    FileSystemClock fileSystemClock_;
+    std::function<long long()> processClock_;
     std::mutex mutex_;
     std::unordered_map<std::filesystem::path::string_type, Entry> entries_;
     unsigned long long uses_ = 0;
