@@ -7,8 +7,25 @@
 #include "update/daytext.h"
 
 #include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
 
 using namespace kavalo;
+
+namespace {
+
+// Every value the file gives a read, with its section and key, in file order.
+std::vector<std::tuple<std::string, std::string, std::string>> AllValues(const ParsedIni& ini)
+{
+    std::vector<std::tuple<std::string, std::string, std::string>> values;
+    for (const std::string_view section : ini.SectionNames())
+        for (const auto& [key, value] : ini.SectionValues(section))
+            values.emplace_back(section, key, value);
+    return values;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -30,6 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(undone == std::string(kept) + "\n");
 
     if (received.ends_with('\n'))
-        FUZZ_CHECK(ParseIni(std::string(received))->sections == ParseIni(stored)->sections);
+        FUZZ_CHECK(AllValues(*ParseIni(std::string(received))) == AllValues(*ParseIni(stored)));
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include "data/codepage.h"
 #include "data/iniedit.h"
+#include "data/inilines.h"
 #include "data/iniparsecache.h"
 #include "support/check.h"
 
@@ -65,13 +66,17 @@ std::string ValueAsRead(std::string_view written)
 
 std::optional<std::string> Lookup(const ParsedIni& ini, std::string_view section, std::string_view key)
 {
-    const auto s = ini.sections.find(Trimmed(section));
-    if (s == ini.sections.end())
-        return std::nullopt;
-    const auto k = s->second.find(Trimmed(key));
-    if (k == s->second.end())
-        return std::nullopt;
-    return k->second;
+    const std::optional<std::string_view> value = ini.Find(section, key);
+    return value ? std::optional<std::string>(*value) : std::nullopt;
+}
+
+// Every value the file gives a read: its section, its key and itself.
+template <typename Visit>
+void ForEachValue(const ParsedIni& ini, Visit&& visit)
+{
+    for (const std::string_view section : ini.SectionNames())
+        for (const auto& [key, value] : ini.SectionValues(section))
+            visit(section, key, value);
 }
 
 // Whether `after` is `before` with at most one stretch replaced, and that
@@ -107,9 +112,9 @@ bool ChangesOneStretchWithinALine(std::string_view before, std::string_view afte
 // Every read value is cut to 2047 bytes.
 void CheckValuesBounded(const ParsedIni& ini)
 {
-    for (const auto& [name, keys] : ini.sections)
-        for (const auto& [key, value] : keys)
-            FUZZ_CHECK(value.size() <= 2047);
+    ForEachValue(ini, [](std::string_view, std::string_view, std::string_view value) {
+        FUZZ_CHECK(value.size() <= 2047);
+    });
 }
 
 } // namespace
@@ -134,14 +139,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto isWritten = [&](std::string_view s, std::string_view k) {
         return EqualNoCase(s, Trimmed(section)) && EqualNoCase(k, Trimmed(key));
     };
-    for (const auto& [s, keys] : before->sections)
-        for (const auto& [k, v] : keys)
-            if (!isWritten(s, k))
-                FUZZ_CHECK(Lookup(*after, s, k) == v);
-    for (const auto& [s, keys] : after->sections)
-        for (const auto& [k, v] : keys)
-            if (!isWritten(s, k))
-                FUZZ_CHECK(Lookup(*before, s, k).has_value());
+    ForEachValue(*before, [&](std::string_view s, std::string_view k, std::string_view v) {
+        if (!isWritten(s, k))
+            FUZZ_CHECK(Lookup(*after, s, k) == v);
+    });
+    ForEachValue(*after, [&](std::string_view s, std::string_view k, std::string_view) {
+        if (!isWritten(s, k))
+            FUZZ_CHECK(Lookup(*before, s, k).has_value());
+    });
     FUZZ_CHECK(ChangesOneStretchWithinALine(content, edited));
     return 0;
 }

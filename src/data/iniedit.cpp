@@ -3,6 +3,7 @@
 #include "data/inilines.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 
 namespace kavalo {
@@ -106,8 +107,12 @@ std::string WithIniValues(std::string content, std::string_view section,
         std::string value;
         bool found = false;
     };
+    struct NoCaseLess {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const { return CompareNoCase(a, b) < 0; }
+    };
     std::vector<Key> keys;
-    NoCaseMap<std::size_t> index;
+    std::map<std::string, std::size_t, NoCaseLess> index;
     for (const auto& [key, value] : values) {
         const std::string_view name = TrimBlanks(key);
         const auto [it, added] = index.try_emplace(std::string(name), keys.size());

@@ -40,10 +40,10 @@ void IniFile::WriteInteger(std::string_view section, std::string_view key, int v
 std::vector<std::pair<std::string, std::string>> IniFile::ReadSectionValues(std::string_view section) const
 {
     const std::shared_ptr<const ParsedIni> parsed = SharedParseCache().Get(file_);
-    const auto s = parsed->sections.find(TrimBlanks(section));
-    if (s == parsed->sections.end())
-        return {};
-    return {s->second.begin(), s->second.end()};
+    std::vector<std::pair<std::string, std::string>> values;
+    for (const auto& [name, value] : parsed->SectionValues(section))
+        values.emplace_back(name, value);
+    return values;
 }
 
 void IniFile::ForgetCachedFilesForTests() { SharedParseCache().Clear(); }

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstring>
 #include <optional>
+#include <set>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -383,6 +384,44 @@ std::optional<std::string_view> ParsedIni::FindByReading(std::string_view sectio
         return true;
     });
     return value;
+}
+
+std::vector<std::pair<std::string_view, std::string_view>> ParsedIni::SectionValues(std::string_view section) const
+{
+    struct NoCaseLess {
+        bool operator()(std::string_view a, std::string_view b) const { return CompareNoCase(a, b) < 0; }
+    };
+    std::set<std::string_view, NoCaseLess> seen;
+    std::vector<std::pair<std::string_view, std::string_view>> values;
+    bool inSection = false;
+    ForEachIniLine(content_, [&](const IniLine& line) {
+        const ParsedIniLine p = ParseIniLine(line.text);
+        if (p.kind == IniLineKind::Section) {
+            if (inSection)
+                return false;
+            inSection = EqualNoCase(p.name, TrimBlanks(section));
+        } else if (p.kind == IniLineKind::Key && inSection && seen.insert(p.name).second) {
+            values.emplace_back(p.name, ReadableIniValue(line.text.substr(p.valueBegin)));
+        }
+        return true;
+    });
+    return values;
+}
+
+std::vector<std::string_view> ParsedIni::SectionNames() const
+{
+    struct NoCaseLess {
+        bool operator()(std::string_view a, std::string_view b) const { return CompareNoCase(a, b) < 0; }
+    };
+    std::set<std::string_view, NoCaseLess> seen;
+    std::vector<std::string_view> names;
+    ForEachIniLine(content_, [&](const IniLine& line) {
+        const ParsedIniLine p = ParseIniLine(line.text);
+        if (p.kind == IniLineKind::Section && seen.insert(p.name).second)
+            names.push_back(p.name);
+        return true;
+    });
+    return names;
 }
 
 std::shared_ptr<const ParsedIni> ParseIni(std::string content)

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace kavalo {
@@ -36,6 +37,12 @@ public:
     // The key's value as a read gives it, a view into the content; nothing
     // when the file has no such key. Names are looked up trimmed.
     std::optional<std::string_view> Find(std::string_view section, std::string_view key) const;
+
+    // Every key of the section with the value a read gives it, in file
+    // order, each name once; views into the content. Read through the file.
+    std::vector<std::pair<std::string_view, std::string_view>> SectionValues(std::string_view section) const;
+    // The names of the file's sections, in file order, each name once.
+    std::vector<std::string_view> SectionNames() const;
 
     // Files too large for the offsets are looked up by reading through
     // them; tests lower the limit to see that done.
