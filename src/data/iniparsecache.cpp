@@ -215,17 +215,25 @@ void ParsedIni::Index()
     std::vector<Offset> headers;
     headers.reserve(std::min(CountByte(content, '['), lines));
     keys_.reserve(std::min(CountByte(content, '='), lines));
+    // A key of the same name as the one before it in its section is never
+    // the first of its name, so a file of one key again and again keeps one.
+    std::optional<std::string_view> keyBefore;
     ForEachIniLine(content, [&](const IniLine& line) {
         const ParsedIniLine p = ParseIniLine(line.text);
-        if (p.kind == IniLineKind::Section)
+        if (p.kind == IniLineKind::Section) {
             headers.push_back(OffsetOf(content, p.name));
-        else if (p.kind == IniLineKind::Key && !headers.empty())   // keys before the first section are unreadable
+            keyBefore.reset();
+        } else if (p.kind == IniLineKind::Key && !headers.empty()) {   // keys before the first section are unreadable
+            if (keyBefore && EqualNoCase(*keyBefore, p.name))
+                return true;
             keys_.push_back(OffsetOf(content, p.name));
+            keyBefore = p.name;
+        }
         return true;
     });
 
     std::sort(headers.begin(), headers.end(), [&](Offset a, Offset b) {
-        const int order = CompareNoCase(SectionNameAt(content, a), SectionNameAt(content, b));
+        const int order = CompareNameAt<EndsSection>(content, a, SectionNameAt(content, b));
         return order != 0 ? order < 0 : a < b;
     });
     std::size_t shown = headers.empty() ? 0 : 1;
@@ -241,7 +249,7 @@ void ParsedIni::Index()
     // headers do; those of hidden sections are dropped.
     sections_.reserve(std::min(shown, keys_.size()));
     const auto keyOrder = [&](Offset a, Offset b) {
-        const int order = CompareNoCase(KeyNameAt(content, a).name, KeyNameAt(content, b).name);
+        const int order = CompareNameAt<EndsKey>(content, a, KeyNameAt(content, b).name);
         return order != 0 ? order < 0 : a < b;
     };
     const auto sameKey = [&](Offset a, Offset b) {
