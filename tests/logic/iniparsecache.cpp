@@ -189,6 +189,8 @@ void IniParseCacheTest::findsKeys_data()
     row("keys ordered without regard to case", "[s]\r\n_=1\r\nB=2\r\na=3\r\n", s, "b", "2");
     row("a name that is the start of another", "[s]\r\nkk=1\r\nk=2\r\nk1=3\r\n", s, k, "2");
     row("first of duplicate keys among others", "[s]\r\nb=0\r\nk=1\r\na=0\r\nK=2\r\nk=3\r\n", s, k, "1");
+    row("a key repeated straight after itself", "[s]\r\nk=1\r\nK =2\r\nk=3\r\n", s, k, "1");
+    row("the same key in the next section", "[s]\r\nk=1\r\n[t]\r\nk=2\r\n", "t", k, "2");
     row("keys of a later section of the name unread", "[s]\r\na=1\r\n[t]\r\nx=1\r\n[S]\r\nk=3\r\n", s, k, "DEF");
     row("the first section of the name read", "[s]\r\na=1\r\n[t]\r\nx=1\r\n[S]\r\nk=3\r\n[t]\r\nk=4\r\n", "t", "x", "1");
     row("an empty first section hides a later one", "[s]\r\n[t]\r\nk=0\r\n[s]\r\nk=1\r\n", s, k, "DEF");
