@@ -107,10 +107,6 @@ std::string WithIniValues(std::string content, std::string_view section,
         std::string value;
         bool found = false;
     };
-    struct NoCaseLess {
-        using is_transparent = void;
-        bool operator()(std::string_view a, std::string_view b) const { return CompareNoCase(a, b) < 0; }
-    };
     std::vector<Key> keys;
     std::map<std::string, std::size_t, NoCaseLess> index;
     for (const auto& [key, value] : values) {

@@ -34,6 +34,12 @@ inline int CompareNoCase(std::string_view a, std::string_view b)
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
+// Orders names as the files match them, without regard to case.
+struct NoCaseLess {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const { return CompareNoCase(a, b) < 0; }
+};
+
 // One line of the file: its text without the line end, and where the whole
 // line (with its end) starts and stops in the file.
 struct IniLine {

@@ -18,23 +18,13 @@ namespace {
 
 long long Nanoseconds(const struct timespec& t) { return t.tv_sec * 1000000000LL + t.tv_nsec; }
 
-long long ModifiedNs(const struct stat& info)
-{
 #if defined(__APPLE__)
-    return Nanoseconds(info.st_mtimespec);
+long long ModifiedNs(const struct stat& info) { return Nanoseconds(info.st_mtimespec); }
+long long ChangedNs(const struct stat& info) { return Nanoseconds(info.st_ctimespec); }
 #else
-    return Nanoseconds(info.st_mtim);
+long long ModifiedNs(const struct stat& info) { return Nanoseconds(info.st_mtim); }
+long long ChangedNs(const struct stat& info) { return Nanoseconds(info.st_ctim); }
 #endif
-}
-
-long long ChangedNs(const struct stat& info)
-{
-#if defined(__APPLE__)
-    return Nanoseconds(info.st_ctimespec);
-#else
-    return Nanoseconds(info.st_ctim);
-#endif
-}
 
 // Times with a fraction of a second come from a file system that keeps them
 // to the clock tick (a few milliseconds on Linux and Windows); whole seconds
@@ -373,44 +363,49 @@ std::optional<std::string_view> ParsedIni::FindByIndex(std::string_view section,
     return ReadableIniValue(content.substr(valueBegin, valueEnd - valueBegin));
 }
 
+namespace {
+
 // As Windows reads a file: the first section of the name, up to the next
-// section line, and in it the first key of the name.
-std::optional<std::string_view> ParsedIni::FindByReading(std::string_view section, std::string_view key) const
+// section line. Visits its key lines, name and raw value, while the visit
+// says to go on.
+template <typename Visit>
+void ForEachKeyLineOf(std::string_view content, std::string_view section, Visit&& visit)
 {
-    std::optional<std::string_view> value;
     bool inSection = false;
-    ForEachIniLine(content_, [&](const IniLine& line) {
+    ForEachIniLine(content, [&](const IniLine& line) {
         const ParsedIniLine p = ParseIniLine(line.text);
         if (p.kind == IniLineKind::Section) {
             if (inSection)
                 return false;
             inSection = EqualNoCase(p.name, section);
-        } else if (p.kind == IniLineKind::Key && inSection && EqualNoCase(p.name, key)) {
-            value = ReadableIniValue(line.text.substr(p.valueBegin));
-            return false;
+            return true;
         }
-        return true;
+        return p.kind != IniLineKind::Key || !inSection || visit(p.name, line.text.substr(p.valueBegin));
+    });
+}
+
+} // namespace
+
+// The first key of the name in that section.
+std::optional<std::string_view> ParsedIni::FindByReading(std::string_view section, std::string_view key) const
+{
+    std::optional<std::string_view> value;
+    ForEachKeyLineOf(content_, section, [&](std::string_view name, std::string_view raw) {
+        if (!EqualNoCase(name, key))
+            return true;
+        value = ReadableIniValue(raw);
+        return false;
     });
     return value;
 }
 
 std::vector<std::pair<std::string_view, std::string_view>> ParsedIni::SectionValues(std::string_view section) const
 {
-    struct NoCaseLess {
-        bool operator()(std::string_view a, std::string_view b) const { return CompareNoCase(a, b) < 0; }
-    };
     std::set<std::string_view, NoCaseLess> seen;
     std::vector<std::pair<std::string_view, std::string_view>> values;
-    bool inSection = false;
-    ForEachIniLine(content_, [&](const IniLine& line) {
-        const ParsedIniLine p = ParseIniLine(line.text);
-        if (p.kind == IniLineKind::Section) {
-            if (inSection)
-                return false;
-            inSection = EqualNoCase(p.name, TrimBlanks(section));
-        } else if (p.kind == IniLineKind::Key && inSection && seen.insert(p.name).second) {
-            values.emplace_back(p.name, ReadableIniValue(line.text.substr(p.valueBegin)));
-        }
+    ForEachKeyLineOf(content_, TrimBlanks(section), [&](std::string_view name, std::string_view raw) {
+        if (seen.insert(name).second)
+            values.emplace_back(name, ReadableIniValue(raw));
         return true;
     });
     return values;
@@ -418,9 +413,6 @@ std::vector<std::pair<std::string_view, std::string_view>> ParsedIni::SectionVal
 
 std::vector<std::string_view> ParsedIni::SectionNames() const
 {
-    struct NoCaseLess {
-        bool operator()(std::string_view a, std::string_view b) const { return CompareNoCase(a, b) < 0; }
-    };
     std::set<std::string_view, NoCaseLess> seen;
     std::vector<std::string_view> names;
     ForEachIniLine(content_, [&](const IniLine& line) {
