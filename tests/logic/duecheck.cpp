@@ -9,7 +9,7 @@
 #include "support/onairfiles.h"
 #include "support/plainfiles.h"
 #include "support/refusedwrites.h"
-#include "support/replacementcounter.h"
+#include "support/fileeventcounter.h"
 
 #include <QTest>
 
@@ -22,7 +22,7 @@ using namespace kavalo;
 using kavalo::testing::CrLf;
 using kavalo::testing::FileBytes;
 using kavalo::testing::PutFile;
-using kavalo::testing::ReplacementCounter;
+using kavalo::testing::FileEventCounter;
 using kavalo::testing::TestProgramFolder;
 
 namespace {
@@ -344,7 +344,7 @@ void DueCheckTest::firesFromALongListInOneReplacement()
 
     ScopedClockForTests clock(CheckTime);
     ReminderDueCheck check(StartTime);
-    ReplacementCounter replacements(folder_->Path());
+    FileEventCounter replacements(folder_->Path());
     QVERIFY(replacements.Ok());
     std::vector<std::string> fired;
     check.Run([&](const DueReminder& due) { fired.push_back(due.title); });

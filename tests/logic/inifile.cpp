@@ -1,4 +1,5 @@
 #include "data/inifile.h"
+#include "support/fileeventcounter.h"
 #include "support/plainfiles.h"
 #include "support/refusedwrites.h"
 
@@ -11,12 +12,12 @@
 #include <optional>
 #include <string>
 
-#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using namespace kavalo;
+using kavalo::testing::FileEventCounter;
 namespace fs = std::filesystem;
 using kavalo::testing::FileBytes;
 using kavalo::testing::PutFile;
@@ -38,38 +39,6 @@ QStringList FolderNames(const fs::path& folder)
     return names;
 }
 
-// Counts the times a file name in a folder is replaced by a rename.
-class ReplacementCounter {
-public:
-    explicit ReplacementCounter(const fs::path& folder)
-        // Creations are watched too: they keep two renames from being merged
-        // into one event.
-        : fd_(::inotify_init1(IN_NONBLOCK)), watch_(::inotify_add_watch(fd_, folder.c_str(), IN_MOVED_TO | IN_CREATE))
-    {
-    }
-    ~ReplacementCounter() { ::close(fd_); }
-    bool Ok() const { return fd_ >= 0 && watch_ >= 0; }
-    int Count(const std::string& name)
-    {
-        alignas(inotify_event) char buffer[4096];
-        for (;;) {
-            const ssize_t got = ::read(fd_, buffer, sizeof buffer);
-            if (got <= 0)
-                return count_;
-            for (ssize_t at = 0; at < got;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-                if ((event->mask & IN_MOVED_TO) && event->len > 0 && name == event->name)
-                    ++count_;
-                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-            }
-        }
-    }
-
-private:
-    int fd_;
-    int watch_;
-    int count_ = 0;
-};
 
 } // namespace
 
@@ -520,7 +489,7 @@ void IniFileTest::batchReplacesOnce()
 {
     PutFile(file_, "[s]\r\na=1\r\n[t]\r\nb=2\r\n");
     const IniFile ini(file_);
-    ReplacementCounter replacements(folder_);
+    FileEventCounter replacements(folder_);
     QVERIFY(replacements.Ok());
 
     IniBatch batch(ini);

@@ -2,6 +2,7 @@
 // that leave a file's stamp as it was, judged on the file system's own clock,
 // which is injected where "a moment after the change" must need no wait.
 #include "data/iniparsecache.h"
+#include "support/fileeventcounter.h"
 #include "support/plainfiles.h"
 
 #include <QTemporaryDir>
@@ -15,13 +16,13 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <sys/inotify.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using namespace kavalo;
+using kavalo::testing::FileEventCounter;
 namespace fs = std::filesystem;
 using kavalo::testing::PutFile;
 
@@ -72,41 +73,6 @@ private:
     char* data_ = static_cast<char*>(MAP_FAILED);
 };
 
-// Counts the files of a name made in a folder.
-class CreationCounter {
-public:
-    explicit CreationCounter(const fs::path& folder)
-        // Removals are watched too: they keep two creations from being
-        // merged into one event.
-        : fd_(::inotify_init1(IN_NONBLOCK)), watch_(::inotify_add_watch(fd_, folder.c_str(), IN_CREATE | IN_DELETE))
-    {
-    }
-    ~CreationCounter() { ::close(fd_); }
-    CreationCounter(const CreationCounter&) = delete;
-    CreationCounter& operator=(const CreationCounter&) = delete;
-
-    bool Ok() const { return fd_ >= 0 && watch_ >= 0; }
-    int Count(std::string_view name)
-    {
-        alignas(inotify_event) char buffer[4096];
-        for (;;) {
-            const ssize_t got = ::read(fd_, buffer, sizeof buffer);
-            if (got <= 0)
-                return count_;
-            for (ssize_t at = 0; at < got;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-                if ((event->mask & IN_CREATE) && event->len > 0 && name == event->name)
-                    ++count_;
-                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-            }
-        }
-    }
-
-private:
-    int fd_;
-    int watch_;
-    int count_ = 0;
-};
 
 std::string ValueOf(ParseCache& cache, const fs::path& file)
 {
@@ -413,7 +379,7 @@ void IniParseCacheTest::carriesAReadingOnForALittleWhile()
     QFETCH(bool, newFile);
     long long steady = 5000 * Ms;
     FileSystemClockProbe probe([&steady] { return steady; });
-    CreationCounter creations(folder_);
+    FileEventCounter creations(folder_, FileEventCounter::Creations);
     QVERIFY(creations.Ok());
 
     const std::optional<long long> first = probe(folder_);

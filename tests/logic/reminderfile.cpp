@@ -6,7 +6,7 @@
 #include "support/onairfiles.h"
 #include "support/plainfiles.h"
 #include "support/refusedwrites.h"
-#include "support/replacementcounter.h"
+#include "support/fileeventcounter.h"
 
 #include <QTest>
 
@@ -17,7 +17,7 @@ using namespace kavalo;
 using kavalo::testing::CrLf;
 using kavalo::testing::FileBytes;
 using kavalo::testing::PutFile;
-using kavalo::testing::ReplacementCounter;
+using kavalo::testing::FileEventCounter;
 using kavalo::testing::TestProgramFolder;
 
 namespace {
@@ -229,7 +229,7 @@ void ReminderFileTest::keepsEveryEntryOfALongList()
     QCOMPARE(entries.back(), "20:05:03:02:2005|Saade 100000||ETV");
 
     AppendReminder("21:00:03:02:2005|Uus||ETV");
-    ReplacementCounter replacements(folder_->Path());
+    FileEventCounter replacements(folder_->Path());
     QVERIFY(replacements.Ok());
     QVERIFY(RemoveReminder(1));
     QCOMPARE(replacements.Count("timers.ini"), 1);
