@@ -18,6 +18,7 @@
 #include "data/paths.h"
 #include "reminders/duecheck.h"
 #include "reminders/reminderfile.h"
+#include "recordingreporter.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -121,27 +122,9 @@ BENCHMARK(check_none_due)->Unit(benchmark::kMillisecond);
 BENCHMARK(check_1000_due)->Unit(benchmark::kMillisecond);
 BENCHMARK(remove_first)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's time per iteration for the ratios at the end.
-class RecordingReporter : public benchmark::ConsoleReporter {
-public:
-    RecordingReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                seconds[run.run_name.function_name] = run.real_accumulated_time / static_cast<double>(run.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
-
-void PrintRatios(const std::map<std::string, double>& seconds)
+void PrintRatios(const RecordingReporter& reporter)
 {
-    const auto at = [&](const char* name) {
-        const auto it = seconds.find(name);
-        return it == seconds.end() ? 0.0 : it->second;
-    };
+    const auto at = [&](const char* name) { return reporter.At(name); };
     const double a = at("parse_cold");
     if (a <= 0)
         return;
@@ -173,7 +156,7 @@ int main(int argc, char** argv)
         RecordingReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
         benchmark::Shutdown();
-        PrintRatios(reporter.seconds);
+        PrintRatios(reporter);
     }
     std::error_code ignored;
     std::filesystem::remove_all(Folder(), ignored);

@@ -25,6 +25,7 @@
 #include "data/inikeys.h"
 #include "data/paths.h"
 #include "large_dayfile.h"
+#include "recordingreporter.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -220,27 +221,9 @@ BENCHMARK(onair_qsettings)->Unit(benchmark::kMicrosecond);
 BENCHMARK(onair_reads_just_written)->Unit(benchmark::kMicrosecond);
 BENCHMARK(onair_reads_dated_ahead)->Unit(benchmark::kMicrosecond);
 
-// Keeps each benchmark's time per iteration for the ratios at the end.
-class RecordingReporter : public benchmark::ConsoleReporter {
-public:
-    RecordingReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                seconds[run.run_name.function_name] = run.real_accumulated_time / static_cast<double>(run.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
-
-void PrintRatios(const std::map<std::string, double>& seconds)
+void PrintRatios(const RecordingReporter& reporter)
 {
-    const auto at = [&](const char* name) {
-        const auto it = seconds.find(name);
-        return it == seconds.end() ? 0.0 : it->second;
-    };
+    const auto at = [&](const char* name) { return reporter.At(name); };
     const double a = at("parse_cold"), b = at("onair_reads"), c = at("onair_qsettings"),
                  fresh = at("onair_reads_just_written"), ahead = at("onair_reads_dated_ahead");
     if (a <= 0 || b <= 0 || c <= 0)
@@ -264,10 +247,10 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     kavalo::bench::SetUpFiles();
-    kavalo::bench::RecordingReporter reporter;
+    RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    kavalo::bench::PrintRatios(reporter.seconds);
+    kavalo::bench::PrintRatios(reporter);
     std::error_code ignored;
     std::filesystem::remove_all(kavalo::bench::TheFiles().folder, ignored);
     return 0;
