@@ -1,6 +1,6 @@
 // The memory a parsed file takes in the parse cache, against the file's size,
 // for large files of tiny keys. Every allocation through operator new is
-// counted, so the figures are bytes asked for, not pages touched.
+// counted (bytes asked for, not pages touched).
 //
 //   peak_x   the most bytes held at once while the file was read and parsed,
 //            over the file's size
@@ -10,6 +10,7 @@
 // large as a day file that made the trouble; a smaller one runs quicker).
 
 #include "data/iniparsecache.h"
+#include "support/allocationcounter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,48 +22,11 @@
 #include <new>
 #include <string>
 
-#include <malloc.h>
 #include <unistd.h>
 
-namespace {
-
-std::atomic<long long> liveBytes{0};
-std::atomic<long long> peakBytes{0};
-
-void Counted(void* p)
-{
-    const long long now = liveBytes.fetch_add(static_cast<long long>(::malloc_usable_size(p))) +
-                          static_cast<long long>(::malloc_usable_size(p));
-    long long peak = peakBytes.load();
-    while (now > peak && !peakBytes.compare_exchange_weak(peak, now)) {
-    }
-}
-
-void* Allocate(std::size_t size)
-{
-    void* p = std::malloc(size == 0 ? 1 : size);
-    if (!p)
-        throw std::bad_alloc();
-    Counted(p);
-    return p;
-}
-
-void Release(void* p) noexcept
-{
-    if (!p)
-        return;
-    liveBytes.fetch_sub(static_cast<long long>(::malloc_usable_size(p)));
-    std::free(p);
-}
-
-} // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void operator delete(void* p) noexcept { Release(p); }
-void operator delete[](void* p) noexcept { Release(p); }
-void operator delete(void* p, std::size_t) noexcept { Release(p); }
-void operator delete[](void* p, std::size_t) noexcept { Release(p); }
+using kavalo::testing::liveBytes;
+using kavalo::testing::peakBytes;
+using kavalo::testing::StartPeak;
 
 namespace kavalo::bench {
 namespace {
@@ -112,8 +76,7 @@ void parsed_size(benchmark::State& state, Shape shape)
     double peak = 0, kept = 0;
     for (auto _ : state) {
         ParseCache cache;
-        const long long before = liveBytes.load();
-        peakBytes.store(before);
+        const long long before = StartPeak();
         cache.Get(file);   // the cache keeps what it parsed
         peak = static_cast<double>(peakBytes.load() - before);
         kept = static_cast<double>(liveBytes.load() - before);

@@ -3,6 +3,7 @@
 // run. Read and parsed, a file must never need more than four times its size
 // at once (the content itself is one of the four).
 #include "data/iniparsecache.h"
+#include "support/allocationcounter.h"
 #include "support/plainfiles.h"
 
 #include <QTemporaryDir>
@@ -15,44 +16,9 @@
 #include <optional>
 #include <string>
 
-namespace {
-
-std::atomic<long long> liveBytes{0};
-std::atomic<long long> peakBytes{0};
-
-// Each block carries its size in front, so a release knows what it gives back.
-constexpr std::size_t Header = alignof(std::max_align_t);
-
-void* Allocate(std::size_t size)
-{
-    auto* block = static_cast<unsigned char*>(std::malloc(size + Header));
-    if (!block)
-        throw std::bad_alloc();
-    *reinterpret_cast<std::size_t*>(block) = size;
-    const long long now = liveBytes.fetch_add(static_cast<long long>(size)) + static_cast<long long>(size);
-    long long peak = peakBytes.load();
-    while (now > peak && !peakBytes.compare_exchange_weak(peak, now)) {
-    }
-    return block + Header;
-}
-
-void Release(void* p) noexcept
-{
-    if (!p)
-        return;
-    auto* block = static_cast<unsigned char*>(p) - Header;
-    liveBytes.fetch_sub(static_cast<long long>(*reinterpret_cast<std::size_t*>(block)));
-    std::free(block);
-}
-
-} // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void operator delete(void* p) noexcept { Release(p); }
-void operator delete[](void* p) noexcept { Release(p); }
-void operator delete(void* p, std::size_t) noexcept { Release(p); }
-void operator delete[](void* p, std::size_t) noexcept { Release(p); }
+using kavalo::testing::liveBytes;
+using kavalo::testing::peakBytes;
+using kavalo::testing::StartPeak;
 
 using namespace kavalo;
 namespace fs = std::filesystem;
@@ -171,8 +137,7 @@ void IniParseCacheMemoryTest::parsesInUnderFourTimesTheFileSize()
     const auto size = static_cast<long long>(fs::file_size(file));
     ParseCache cache([](const fs::path&) { return std::optional<long long>(0); }, [] { return 0LL; });
 
-    const long long before = liveBytes.load();
-    peakBytes.store(before);
+    const long long before = StartPeak();
     std::shared_ptr<const ParsedIni> parsed = cache.Get(file);
     const long long peak = peakBytes.load() - before;
 
