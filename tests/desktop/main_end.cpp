@@ -5,6 +5,7 @@
 #include "data/atomicfile.h"
 #include "data/inifile.h"
 #include "desktop/xdesktop.h"
+#include "support/builtprogram.h"
 #include "support/onairfiles.h"
 
 #include <QCoreApplication>
@@ -20,12 +21,6 @@ using namespace Qt::StringLiterals;
 using namespace kavalo::testing;
 
 namespace {
-
-// The build puts the program beside the tests' folder.
-QString BuiltProgram()
-{
-    return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../program/kavalo"));
-}
 
 // The program's window of that name once the window manager has framed it,
 // or 0; the main window by default, "^Kavalo$" for a message box.

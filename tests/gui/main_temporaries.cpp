@@ -2,6 +2,7 @@
 // the temporaries that writers killed mid-write left there and in its data
 // folder, and nothing else.
 
+#include "support/builtprogram.h"
 #include "support/onairfiles.h"
 #include "support/plainfiles.h"
 
@@ -21,24 +22,6 @@
 using namespace Qt::StringLiterals;
 using namespace kavalo::testing;
 namespace fs = std::filesystem;
-
-namespace {
-
-// The build puts the program beside the tests' folder.
-QString BuiltProgram()
-{
-    return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../program/kavalo"));
-}
-
-std::set<std::string> Names(const fs::path& folder)
-{
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
-}
-
-} // namespace
 
 class MainTemporariesTest : public QObject {
     Q_OBJECT

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 using namespace kavalo;
+using kavalo::testing::Names;
 using namespace Qt::StringLiterals;
 namespace fs = std::filesystem;
 using kavalo::testing::FileBytes;
@@ -28,14 +29,6 @@ mode_t ModeOf(const fs::path& file)
     struct stat info {};
     ::stat(file.c_str(), &info);
     return info.st_mode & 07777;
-}
-
-std::set<std::string> Names(const fs::path& folder)
-{
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
 }
 
 // While in scope, sees every flush of the folder (this program's fsync

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 using namespace kavalo;
+using kavalo::testing::Names;
 using namespace Qt::StringLiterals;
 namespace fs = std::filesystem;
 using kavalo::testing::FileBytes;
@@ -30,14 +31,6 @@ enum class Leftover {
     Folder,
     Link,            // a symbolic link to a file of the user
 };
-
-std::set<std::string> Names(const fs::path& folder)
-{
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
-}
 
 } // namespace
 
