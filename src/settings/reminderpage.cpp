@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
 
@@ -48,6 +49,25 @@ protected:
             if (start >= 0 && length > 0)
                 setSelection(start, length);
         });
+    }
+};
+
+// Marks over capitals (Õ Ä Ö Ü Š Ž) reach above the font's ascent in Tahoma,
+// and a list row only as high as the font cuts them off; rows get that much
+// more room above and below the centred text.
+class RoomForMarksDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        const QFontMetrics metrics(option.font);
+        int above = 0;
+        for (const QChar letter : u"ÕÄÖÜŠŽ"_s)
+            above = std::max(above, -metrics.tightBoundingRect(letter).top() - metrics.ascent());
+        size.rheight() += 2 * above;
+        return size;
     }
 };
 
@@ -96,6 +116,7 @@ ReminderPage::ReminderPage(QWidget* parent) : QWidget(parent)
     ListBox5->setGeometry(8, 32, 393, 105);
     ListBox5->setSelectionMode(QAbstractItemView::SingleSelection);
     ListBox5->setAccessibleName(u"Meeldetuletused"_s);
+    ListBox5->setItemDelegate(new RoomForMarksDelegate(ListBox5));
 
     Button3 = new QPushButton(u"Lisa"_s, this);
     Button3->setObjectName(u"Button3"_s);
