@@ -14,6 +14,7 @@
 #include "support/refusedwrites.h"
 #include "ui/messages.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -109,6 +110,8 @@ private slots:
     void prefillsTheProgrammeDate_data();
     void prefillsTheProgrammeDate();
     void keepsTheTitleSelectedWhenTheFocusLeaves();
+    void tabWalksTheFormThenTheList();
+    void deleteKeyOnTheListDeletes();
 
 private:
     std::optional<TestProgramFolder> folder_;
@@ -453,6 +456,48 @@ void ReminderPageTest::keepsTheTitleSelectedWhenTheFocusLeaves()
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(page.Edit9, &out);
     QCOMPARE(page.Edit9->selectedText(), u"Vali kavast saade ja vajuta kellale"_s);
+}
+
+void ReminderPageTest::tabWalksTheFormThenTheList()
+{
+    PutFile(ReminderFile(), ReminderFileOf({u"21:00:14:03:2025|A||ETV"_s}));
+    ReminderPage page;
+    page.LoadReminderPage(IniFile(SettingsFile()));
+    page.ListBox5->setCurrentRow(0);
+    page.show();
+    page.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&page));
+    page.ComboBox3->setFocus(Qt::TabFocusReason);
+
+    QStringList walked;
+    for (int i = 0; i < 10; ++i) {
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        // The channel box's typing field stands for the box.
+        if (focused->parentWidget() == page.ComboBox3)
+            focused = page.ComboBox3;
+        walked << focused->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(walked, (QStringList{u"ComboBox3"_s, u"Edit4"_s, u"Edit5"_s, u"Edit6"_s, u"Edit7"_s, u"Edit8"_s,
+                                  u"Edit9"_s, u"Button3"_s, u"ListBox5"_s, u"Button2"_s}));
+}
+
+void ReminderPageTest::deleteKeyOnTheListDeletes()
+{
+    const QString a = u"21:00:14:03:2025|A||ETV"_s;
+    const QString b = u"22:00:14:03:2025|B||ETV"_s;
+    PutFile(ReminderFile(), ReminderFileOf({a, b}));
+    ReminderPage page;
+    page.LoadReminderPage(IniFile(SettingsFile()));
+    page.show();
+    page.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&page));
+    page.ListBox5->setFocus(Qt::TabFocusReason);
+    page.ListBox5->setCurrentRow(1);
+    QTest::keyClick(page.ListBox5, Qt::Key_Delete);
+    QCOMPARE(StoredEntries(), QStringList{a});
+    QCOMPARE(ListedEntries(*page.ListBox5), QStringList{a});
 }
 
 QTEST_MAIN(ReminderPageTest)
