@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QStyleOptionButton>
 #include <QTabWidget>
 #include <algorithm>
@@ -37,6 +38,21 @@ constexpr int ClientWidth = 427;
 constexpr int ClientHeight = 397;
 constexpr int ButtonStripHeight = 34;
 constexpr int PageMargin = 5;
+
+// Rows tall enough for the marks over capitals (Õ, Ä, Š), which in some
+// fonts, Wine's Tahoma among them, reach above the ascent and were cut off.
+class WholeMarksDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QSize hint = QStyledItemDelegate::sizeHint(option, index);
+        const QFontMetrics& metrics = option.fontMetrics;
+        const int above = std::max(0, -metrics.boundingRect(u"ÕÄÖÜŠŽ"_s).top() - metrics.ascent());
+        return {hint.width(), std::max(hint.height(), metrics.height() + 2 * above + 2)};
+    }
+};
 
 QLabel* MakeLabel(const QString& text, QWidget* parent, QRect place)
 {
@@ -60,6 +76,7 @@ QListWidget* MakeList(QWidget* parent, QRect place, QLabel* label)
     list->setGeometry(place);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setAccessibleName(label->text());
+    list->setItemDelegate(new WholeMarksDelegate(list));
     label->setBuddy(list);
     return list;
 }
@@ -194,6 +211,7 @@ TPagesDlg::TPagesDlg(QWidget* parent)
 
     // ---- "Timerid" ----
     Timerid = new ReminderPage;
+    Timerid->ListBox5->setItemDelegate(new WholeMarksDelegate(Timerid->ListBox5));
     PageControl1->addTab(Timerid, u"Timerid"_s);
 
     // ---- The bottom strip ----
