@@ -141,8 +141,8 @@ int SelectedRow(const QListWidget* list)
     return selected.isEmpty() ? -1 : list->row(selected.front());
 }
 
-// A push button's text needs about this much room beside it in every style.
-constexpr int ButtonPadding = 8;
+// A push button's text is kept this far off its frame.
+constexpr int ButtonPadding = 1;
 
 bool Fits(const QWidget* control, const QString& text, int room)
 {
@@ -162,6 +162,7 @@ TPagesDlg::TPagesDlg(QWidget* parent)
     setAttribute(Qt::WA_QuitOnClose, false);
 
     PageControl1 = new QTabWidget(this);
+    PageControl1->setAccessibleName(u"Seaded"_s);
     PageControl1->setGeometry(PageMargin, PageMargin, ClientWidth - 2 * PageMargin,
                               ClientHeight - ButtonStripHeight - PageMargin);
 
@@ -423,8 +424,12 @@ bool TPagesDlg::TextsFit() const
             const int indicator = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box).left();
             return Fits(box, box->text(), box->width() - indicator);
         }
-        if (const auto* button = qobject_cast<const QPushButton*>(control))
-            return Fits(button, button->text(), button->width() - 2 * ButtonPadding);
+        if (const auto* button = qobject_cast<const QPushButton*>(control)) {
+            QStyleOptionButton option;
+            option.initFrom(button);
+            const QRect contents = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+            return Fits(button, button->text(), contents.width() - 2 * ButtonPadding);
+        }
         if (const auto* edit = qobject_cast<const QLineEdit*>(control))
             return edit->fontMetrics().height() + 2 * edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) <=
                    edit->height();
