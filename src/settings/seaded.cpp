@@ -231,6 +231,11 @@ TPagesDlg::TPagesDlg(QWidget* parent)
     connect(down, &QPushButton::clicked, this, Reporting(this, &TPagesDlg::downClick));
     connect(Button1, &QPushButton::clicked, this, Reporting(this, &TPagesDlg::Button1Click));
     connect(ListBox1, &QListWidget::itemSelectionChanged, this, Reporting(this, &TPagesDlg::ListBox1Click));
+    // An editable drop-down box keeps Enter from the dialog; there too it
+    // is the default button's.
+    for (QComboBox* box : findChildren<QComboBox*>())
+        if (box->lineEdit())
+            connect(box->lineEdit(), &QLineEdit::returnPressed, this, Reporting([this] { OKBtn->click(); }));
 
     // The system's dialog font, unless it is too large for the places the
     // controls have; then the program's own, for which they were drawn.

@@ -14,11 +14,15 @@
 #include "ui/skinpicture.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCursor>
+#include <QLineEdit>
+#include <QTabWidget>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <map>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -69,6 +73,17 @@ QPoint Centre(const QWidget* control) { return control->mapToGlobal(control->rec
 
 void Key(const QString& key) { Xdotool({u"key"_s, key}); }
 
+// Gives the named control of the dialog the keyboard focus.
+void Focus(TPagesDlg* dialog, const QString& name)
+{
+    const std::map<QString, QWidget*> controls{{u"ListBox2"_s, dialog->ListBox2}, {u"Edit1"_s, dialog->Edit1},
+                                               {u"Edit2"_s, dialog->Edit2},       {u"ComboBox1"_s, dialog->ComboBox1},
+                                               {u"CheckBox1"_s, dialog->CheckBox1}};
+    QWidget* control = controls.at(name);
+    control->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(control->hasFocus());
+}
+
 } // namespace
 
 class SeadedDesktopTest : public QObject {
@@ -78,7 +93,9 @@ private slots:
     void cleanup();
     void opensCentredOnTheScreen();
     void leavesTheMainWindowAnswering();
+    void escSavesAndStaysOpen_data();
     void escSavesAndStaysOpen();
+    void enterSavesAndCloses_data();
     void enterSavesAndCloses();
     void closingWithoutSavingStoresNothing_data();
     void closingWithoutSavingStoresNothing();
@@ -86,6 +103,7 @@ private slots:
     void storingPutsTheMainWindowBackWithTheNewRows();
 
 private:
+    void keysWherever_data();
     // Opens the dialog by the options image and waits until the window
     // manager has framed it and given it the focus.
     TPagesDlg* OpenByTheOptionsImage();
@@ -152,10 +170,30 @@ void SeadedDesktopTest::leavesTheMainWindowAnswering()
     QVERIFY(dialog->isVisible());
 }
 
+// Where the focus is when the key comes: a list, a line, an editable box, a
+// check box, on their pages.
+void SeadedDesktopTest::keysWherever_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("control");
+
+    QTest::newRow("in a list") << 0 << u"ListBox2"_s;
+    QTest::newRow("in the rename box") << 0 << u"Edit1"_s;
+    QTest::newRow("in a line length") << 1 << u"Edit2"_s;
+    QTest::newRow("in a position box") << 1 << u"ComboBox1"_s;
+    QTest::newRow("on a check box") << 1 << u"CheckBox1"_s;
+}
+
+void SeadedDesktopTest::escSavesAndStaysOpen_data() { keysWherever_data(); }
+
 void SeadedDesktopTest::escSavesAndStaysOpen()
 {
+    QFETCH(int, page);
+    QFETCH(QString, control);
     TPagesDlg* dialog = OpenByTheOptionsImage();
     QVERIFY(dialog);
+    dialog->PageControl1->setCurrentIndex(page);
+    Focus(dialog, control);
     dialog->CheckBox3->setChecked(true);
     Key(u"Escape"_s);
     QTRY_COMPARE(IniFile(SettingsFile()).ReadString("seaded", "updateprompt", "-"), std::string("1"));
@@ -164,22 +202,29 @@ void SeadedDesktopTest::escSavesAndStaysOpen()
     QCOMPARE(PagesDlg.data(), dialog);
     QTRY_COMPARE(ActiveWindow(), Id(dialog));
 
-    // Again, with the focus in a list.
+    // And again.
     dialog->CheckBox3->setChecked(false);
-    dialog->ListBox2->setFocus();
     Key(u"Escape"_s);
     QTRY_COMPARE(IniFile(SettingsFile()).ReadString("seaded", "updateprompt", "-"), std::string("0"));
     QVERIFY(dialog->isVisible());
 }
 
+void SeadedDesktopTest::enterSavesAndCloses_data() { keysWherever_data(); }
+
 void SeadedDesktopTest::enterSavesAndCloses()
 {
+    QFETCH(int, page);
+    QFETCH(QString, control);
     TPagesDlg* dialog = OpenByTheOptionsImage();
     QVERIFY(dialog);
+    dialog->PageControl1->setCurrentIndex(page);
+    Focus(dialog, control);
     dialog->CheckBox1->setChecked(true);
     Key(u"Return"_s);
     QTRY_VERIFY(!dialog->isVisible());
     QCOMPARE(IniFile(SettingsFile()).ReadString("seaded", "aontop", "-"), std::string("1"));
+    // The typed corner list keeps its four texts.
+    QCOMPARE(dialog->ComboBox1->count(), 4);
 }
 
 void SeadedDesktopTest::closingWithoutSavingStoresNothing_data()
