@@ -9,6 +9,7 @@
 #include "reminders/reminderalerts.h"
 #include "schedule/Unit2.h"
 #include "schedule/detailsballoon.h"
+#include "settings/seaded.h"
 #include "ui/desktop.h"
 #include "ui/ellipslabel.h"
 #include "ui/messages.h"
@@ -62,6 +63,7 @@ TForm1::TForm1(std::unique_ptr<HttpGet> http, QWidget* parent)
 
     connect(Image2, &SkinPicture::mouseDown, this, Reporting(this, &TForm1::Image2MouseDown));
     connect(Image3, &SkinPicture::mouseDown, this, Reporting(this, &TForm1::Image3MouseDown));
+    connect(imgoptbut, &SkinPicture::clicked, this, Reporting(this, &TForm1::imgoptbutClick));
 
     Timer2 = MakeTimer(this, 60000);
     Timer3 = MakeTimer(this, 60000);
@@ -216,6 +218,10 @@ void TForm1::LabelsClick(EllipsLabel* Sender)
     EllipsLabel* title = TitleLabels[row];
     ShowDetailsBalloon(bc1, MainBalloonLineLengthKey, title->Text(), title->Hint());
 }
+
+// ---- Caption buttons ----
+
+void TForm1::imgoptbutClick() { OpenSettingsDialog(); }
 
 // ---- Application activation ----
 

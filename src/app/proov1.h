@@ -79,6 +79,8 @@ public:
 
     // ---- Tray icon, popup menu, caption buttons, application activation ----
     // (tray1, traymenu1, ApplicationEvents1 and their handlers, FormKeyPress)
+    // The options caption image: a fresh settings dialog.
+    void imgoptbutClick();
     // The program lost the focus to another application.
     void ApplicationEvents1Deactivate();
 

@@ -7,6 +7,8 @@
 #include "data/inikeys.h"
 #include "data/paths.h"
 #include "schedule/detailsballoon.h"
+#include "settings/reminderpage.h"
+#include "settings/seaded.h"
 #include "ui/messages.h"
 #include "ui/desktop.h"
 #include "ui/ellipslabel.h"
@@ -15,6 +17,7 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QTabWidget>
 
 namespace kavalo {
 
@@ -116,9 +119,21 @@ void TForm2::Image2MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers, QPoi
 
 void TForm2::imgclosebutClick() { close(); }
 
-void TForm2::LabelkellClick(QObject*)
+void TForm2::LabelkellClick(QObject* Sender)
 {
-    // A start time will pre-fill a reminder once the reminders page exists.
+    const int row = RowOf(Sender);
+    const EllipsLabel* time = row ? ScheduleTimeLabels[row] : nullptr;
+    if (!time)
+        return;
+    const EllipsLabel* title = ScheduleTitleLabels[row];
+    // Taken before the dialog opens: the labels are this window's.
+    const ReminderPrefill prefill{windowTitle(), time->Text(), title ? title->Text() : QString(),
+                                  title ? title->Hint() : QString(), ScheduleDate};
+    TPagesDlg* dialog = OpenSettingsDialog();
+    if (!dialog)
+        return;
+    dialog->PageControl1->setCurrentWidget(dialog->Timerid);
+    dialog->Timerid->PrefillReminder(prefill);
 }
 
 void TForm2::LabelsaadeClick(QObject* Sender)
@@ -215,6 +230,7 @@ void ShowDaySchedule(int row, const QString& displayName)
     const QDate date = BroadcastDate(ScheduleCutoffHour);
     TForm2& window = RenewDaySchedule();
     window.setWindowTitle(displayName);
+    window.ScheduleDate = date;
 
     const std::vector<ScheduleEntry> programmes = ReadChannelDay(date, ChannelCodeOfRow(row));
     if (programmes.empty())

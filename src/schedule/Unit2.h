@@ -6,6 +6,7 @@
 #include "ui/rowtable.h"
 #include "ui/skinnedwindow.h"
 
+#include <QDate>
 #include <QPointer>
 #include <vector>
 
@@ -32,6 +33,8 @@ public:
     SkinPicture* Image2;        // bottom strip, 320 x 6
     SkinPicture* imgclosebut;   // 8 x 8 close glyph at 305, 2
     BalloonControl bc1;
+    // The broadcast date of the day file the window shows.
+    QDate ScheduleDate;
 
     void FormCreate();
     void FormDestroy();   // stores the place, unless WritePlaceInto has
