@@ -8,6 +8,7 @@
 #include "onair/onairrows.h"
 #include "schedule/Unit2.h"
 #include "settings/seaded.h"
+#include "ui/desktop.h"
 #include "support/mainwindowfixture.h"
 #include "support/plainfiles.h"
 #include "ui/ellipslabel.h"
@@ -123,6 +124,9 @@ void SeadedDesktopTest::init()
     RenewDaySchedule();
     QVERIFY(f_->ShowAndWait());
     QTRY_COMPARE(ScreenPosition(Id(f_->form.get())), QPoint(40, 40));
+    // Clicks aim by Qt's idea of the place, which may lag behind the window manager's.
+    SyncWindowPosition(f_->form.get());
+    QCOMPARE(f_->form->pos(), QPoint(40, 40));
 }
 
 void SeadedDesktopTest::cleanup()
