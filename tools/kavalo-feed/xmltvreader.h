@@ -1,0 +1,70 @@
+#pragma once
+
+// One XMLTV document read whole, before anything is written: its channels
+// and programmes, the times already on the wall clock of the chosen zone,
+// the texts already chosen by language and cleaned.
+
+#include "xmltvtime.h"
+
+#include <QHash>
+#include <QIODevice>
+#include <QSet>
+#include <QStringList>
+#include <memory>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+namespace kavalo::feed {
+
+// Malformed XML, or XML that is no XMLTV listing: "line L, column C: why".
+class XmltvError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Texts kept in large blocks that never move, so that tens of thousands of
+// descriptions cost their bytes and little more.
+class TextStore {
+public:
+    std::string_view Add(const QString& text);
+
+private:
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    std::size_t used_ = 0;
+    std::size_t size_ = 0;
+};
+
+struct XmltvProgramme {
+    int channel;              // index into XmltvListing::channelIds
+    qint64 start;             // wall-clock minute, rounded up
+    qint64 stop;              // the same; NoStop when the listing gives none
+    std::string_view title;   // UTF-8, cleaned
+    std::string_view description;   // sub-title and episode in front, cleaned
+};
+
+inline constexpr qint64 NoStop = std::numeric_limits<qint64>::max();
+
+struct XmltvListing {
+    QStringList channelIds;                  // in the order the document first names them
+    std::vector<XmltvProgramme> programmes;  // in document order
+    TextStore texts;
+    // Skipped programmes, by reason.
+    int withoutChannel = 0;
+    int unreadableStart = 0;
+    int stopBeforeStart = 0;
+};
+
+struct XmltvReadOptions {
+    QStringList languages{QStringLiteral("et"), QStringLiteral("en")};   // most wanted first
+    QTimeZone zone{QByteArrayLiteral("Europe/Tallinn")};
+    // When set, only the channels with these ids are kept.
+    std::optional<QSet<QString>> onlyIds;
+};
+
+// Reads the document to its end. Raises XmltvError for malformed XML, a root
+// element other than <tv>, or an input that fails on the way (its own
+// message then).
+XmltvListing ReadXmltv(QIODevice& input, const XmltvReadOptions& options);
+
+} // namespace kavalo::feed
