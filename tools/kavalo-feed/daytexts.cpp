@@ -24,8 +24,6 @@ QString Clock(qint64 minute)
 
 QString FromUtf8(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
 
-QString Latin(std::string_view name) { return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())); }
-
 } // namespace
 
 DayTexts::DayTexts(const XmltvListing& listing, std::vector<ChosenChannel> channels)
@@ -131,16 +129,69 @@ std::vector<DayTexts::Entry> DayTexts::Entries(std::size_t channel, QDate date) 
     return entries;
 }
 
-QString DayTexts::DayString(QDate date, ByteWidth width, std::vector<QString>* notes) const
-{
-    QString text;
-    const auto line = [&](QStringView key, QStringView value) { text.append(key).append(u'=').append(value).append(u'\n'); };
-    text.append(u'[').append(Latin(DayInfoSection)).append(QStringLiteral("]\n"));
-    line(Latin(CountKey), QString::number(channels_.size()));
-    for (std::size_t c = 0; c < channels_.size(); ++c)
-        line(QString::number(c + 1), channels_[c].code);
-    line(Latin(PresenceKey), u"1");
+namespace {
 
+// The bytes of a kept text in the day text's encoding. A Windows-1257 day
+// holds only texts kept so.
+qsizetype Length(const StoredText& text, ByteWidth width)
+{
+    return width == ByteWidth::Utf8 && text.single ? Utf8LengthOfSingleBytes(text.bytes)
+                                                   : static_cast<qsizetype>(text.bytes.size());
+}
+
+void Append(const StoredText& text, ByteWidth width, std::string& out)
+{
+    if (width == ByteWidth::Utf8 && text.single)
+        AppendUtf8OfSingleBytes(text.bytes, out);
+    else
+        out.append(text.bytes);
+}
+
+QString TextOf(const StoredText& text)
+{
+    return text.single ? TextOfSingleBytes(text.bytes) : FromUtf8(text.bytes);
+}
+
+void AppendText(const QString& text, ByteWidth width, std::string& out)
+{
+    const std::size_t had = out.size();
+    if (width == ByteWidth::Single && AppendSingleBytes(text, out))
+        return;
+    out.resize(had);
+    out.append(text.toUtf8().toStdString());
+}
+
+void AppendLatin(std::string_view text, std::string& out) { out.append(text); }
+
+void AppendNumber(std::size_t number, std::string& out) { out.append(std::to_string(number)); }
+
+bool IsAsciiBytes(std::string_view bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+} // namespace
+
+std::string DayTexts::DayBytes(QDate date, ByteWidth width, bool* allSingle, std::vector<QString>* notes) const
+{
+    std::string out;
+    out.reserve(std::size_t{1} << 20);
+    const auto keyLine = [&](std::string_view key, std::string_view value) {
+        AppendLatin(key, out);
+        out.push_back('=');
+        AppendLatin(value, out);
+        out.push_back('\n');
+    };
+    out.push_back('[');
+    AppendLatin(DayInfoSection, out);
+    out.append("]\n");
+    keyLine(CountKey, std::to_string(channels_.size()));
+    for (std::size_t c = 0; c < channels_.size(); ++c)
+        keyLine(std::to_string(c + 1), channels_[c].code.toStdString());
+    keyLine(PresenceKey, "1");
+
+    if (allSingle)
+        *allSingle = true;
     for (std::size_t c = 0; c < channels_.size(); ++c) {
         std::vector<Entry> entries = Entries(c, date);
         if (entries.size() > std::size_t(MaxEntriesPerDay)) {
@@ -154,41 +205,62 @@ QString DayTexts::DayString(QDate date, ByteWidth width, std::vector<QString>* n
             }
             entries.resize(MaxEntriesPerDay);
         }
-        text.append(u'[').append(channels_[c].code).append(QStringLiteral("]\n"));
-        line(Latin(CountKey), QString::number(entries.size()));
+        out.push_back('[');
+        out.append(channels_[c].code.toStdString());
+        out.append("]\n");
+        keyLine(CountKey, std::to_string(entries.size()));
         for (std::size_t k = 0; k < entries.size(); ++k) {
             const Entry& entry = entries[k];
-            const QString time = Clock(entry.at);
-            QString entryText;
+            const std::string time = Clock(entry.at).toStdString();
+            AppendNumber(k + 1, out);
+            out.push_back('=');
             if (entry.programme < 0) {
-                entryText = time + u'|' + NothingOnAirTitle + u'|';
-            } else {
-                const XmltvProgramme& p = listing_.programmes[static_cast<std::size_t>(entry.programme)];
-                QString description = FromUtf8(p.description);
-                // Shown from later than it began: say when that was.
-                if (p.start < entry.at)
-                    description = JoinSentences({QString(QStringLiteral("Algas kell ") + Clock(p.start)), description});
-                entryText = EntryText(time, FromUtf8(p.title), description, width);
+                out.append(time).append("|").append(NothingOnAirTitle.toStdString()).append("|\n");
+                continue;
             }
-            line(QString::number(k + 1), entryText);
+            const XmltvProgramme& p = listing_.programmes[static_cast<std::size_t>(entry.programme)];
+            if (allSingle && (!p.title.single || !p.description.single))
+                *allSingle = false;
+            // Shown from later than it began: say when that was.
+            const std::string began =
+                p.start < entry.at ? "Algas kell " + Clock(p.start).toStdString() + (p.description.empty() ? "" : ". ")
+                                   : std::string();
+            const qsizetype length = static_cast<qsizetype>(time.size() + 2 + began.size()) +
+                                     Length(p.title, width) + Length(p.description, width);
+            if (length <= MaxEntryBytes) {
+                out.append(time).push_back('|');
+                Append(p.title, width, out);
+                out.push_back('|');
+                out.append(began);
+                Append(p.description, width, out);
+            } else {
+                // Too long: cut as text, which only few entries need.
+                const QString description = QString::fromLatin1(began.data(), qsizetype(began.size())) + TextOf(p.description);
+                AppendText(EntryText(QString::fromLatin1(time.data(), 5), TextOf(p.title), description, width), width, out);
+            }
+            out.push_back('\n');
         }
     }
-    return text;
+    return out;
 }
 
 DayText DayTexts::Text(QDate date) const
 {
     DayText day{date, {}, ByteWidth::Single, {}};
-    // Cut for single bytes first; a text that has to be UTF-8 is cut again
-    // for its longer characters.
-    QString text = DayString(date, ByteWidth::Single, &day.notes);
-    day.bytes = EncodeText(text);
-    if (day.bytes.size() != static_cast<std::size_t>(text.size())) {
-        day.width = ByteWidth::Utf8;
-        text = DayString(date, ByteWidth::Utf8, nullptr);
-        day.bytes = EncodeText(text);
-        if (day.bytes.size() == static_cast<std::size_t>(text.size()))
-            day.width = ByteWidth::Single;
+    // Windows-1257 when every text of the day is kept so and the bytes do
+    // not happen to spell UTF-8 (they would read back as other letters),
+    // as EncodeText has it; else UTF-8, cut for its longer characters.
+    bool allSingle = true;
+    day.bytes = DayBytes(date, ByteWidth::Single, &allSingle, &day.notes);
+    if (allSingle && (IsAsciiBytes(day.bytes) || !IsValidUtf8(day.bytes)))
+        return day;
+    day.width = ByteWidth::Utf8;
+    day.bytes = DayBytes(date, ByteWidth::Utf8, nullptr, nullptr);
+    // Cut shorter, it may fit Windows-1257 after all.
+    const std::string encoded = EncodeText(FromUtf8(day.bytes));
+    if (encoded.size() != day.bytes.size()) {
+        day.bytes = encoded;
+        day.width = ByteWidth::Single;
     }
     return day;
 }

@@ -74,7 +74,9 @@ private:
     };
 
     std::vector<Entry> Entries(std::size_t channel, QDate date) const;
-    QString DayString(QDate date, ByteWidth width, std::vector<QString>* notes) const;
+    // The day text in one encoding; `allSingle` tells whether every text in
+    // it is kept in Windows-1257.
+    std::string DayBytes(QDate date, ByteWidth width, bool* allSingle, std::vector<QString>* notes) const;
 
     const XmltvListing& listing_;
     std::vector<ChosenChannel> channels_;

@@ -1,14 +1,27 @@
 #include "textclean.h"
 
+#include "data/codepage.h"
+
 #include <QList>
+#include <array>
+#include <vector>
 
 namespace kavalo::feed {
 namespace {
 
-bool IsBlank(QChar c)
+// Blanks beyond ASCII: the C1 controls, the no-break space and Unicode's
+// other spaces and line separators, without a table lookup for the letters.
+bool IsWideBlank(char16_t u)
 {
-    return c.isSpace() || c.category() == QChar::Other_Control || c == u'\u2028' || c == u'\u2029';
+    if (u <= 0xA0)
+        return true;
+    if (u < 0x1680)
+        return false;
+    return u == 0x1680 || (u >= 0x2000 && u <= 0x200A) || u == 0x2028 || u == 0x2029 || u == 0x202F ||
+           u == 0x205F || u == 0x3000;
 }
+
+bool IsBlank(char16_t u) { return u < 0x80 ? (u <= 0x20 || u == 0x7F) : IsWideBlank(u); }
 
 // Bytes of the character at i in UTF-8, and how many UTF-16 units it takes.
 qsizetype Utf8Bytes(QStringView text, qsizetype i, qsizetype& units)
@@ -42,20 +55,9 @@ bool EndsASentence(QStringView text)
 
 QString CleanText(QStringView text)
 {
-    QString clean;
-    clean.reserve(text.size());
-    bool blank = false;
-    for (QChar c : text) {
-        if (IsBlank(c)) {
-            blank = !clean.isEmpty();
-            continue;
-        }
-        if (blank)
-            clean.append(u' ');
-        blank = false;
-        clean.append(c == u'|' ? QChar(FieldSeparatorStandIn) : c);
-    }
-    return clean;
+    TextCleaner cleaner;
+    cleaner.Feed(text);
+    return cleaner.Text();
 }
 
 qsizetype ByteLength(QStringView text, ByteWidth width)
@@ -187,5 +189,132 @@ QString EpisodeText(QStringView system, QStringView number)
         text[0] = text[0].toUpper();
     return text;
 }
+
+namespace {
+
+struct SingleByteTables {
+    std::array<char16_t, 256> text{};        // byte -> character
+    std::vector<unsigned char> byte;         // character -> byte, 0 where none
+    std::array<std::string, 128> utf8;       // byte 0x80 + i -> UTF-8
+};
+
+const SingleByteTables& Tables()
+{
+    static const SingleByteTables tables = [] {
+        SingleByteTables t;
+        t.byte.assign(0x10000, 0);
+        for (int b = 0; b < 256; ++b) {
+            // One byte of 0x80 or more is never UTF-8, so it reads as Windows-1257.
+            const QString one = DecodeText(std::string(1, static_cast<char>(b)));
+            t.text[static_cast<std::size_t>(b)] = one.at(0).unicode();
+            if (b > 0)
+                t.byte[one.at(0).unicode()] = static_cast<unsigned char>(b);
+            if (b >= 0x80) {
+                const QByteArray utf8 = one.toUtf8();
+                t.utf8[static_cast<std::size_t>(b - 0x80)] = std::string(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+            }
+        }
+        return t;
+    }();
+    return tables;
+}
+
+} // namespace
+
+bool AppendSingleBytes(QStringView text, std::string& out)
+{
+    const SingleByteTables& tables = Tables();
+    const std::size_t at = out.size();
+    out.resize(at + static_cast<std::size_t>(text.size()));
+    char* write = out.data() + at;
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80) {
+            *write++ = static_cast<char>(u);
+            continue;
+        }
+        const unsigned char byte = tables.byte[u];
+        if (byte == 0)
+            return false;
+        *write++ = static_cast<char>(byte);
+    }
+    return true;
+}
+
+void AppendUtf8OfSingleBytes(std::string_view bytes, std::string& out)
+{
+    const SingleByteTables& tables = Tables();
+    for (char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x80)
+            out.push_back(c);
+        else
+            out += tables.utf8[b - 0x80];
+    }
+}
+
+qsizetype Utf8LengthOfSingleBytes(std::string_view bytes)
+{
+    const SingleByteTables& tables = Tables();
+    qsizetype length = 0;
+    for (char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        length += b < 0x80 ? 1 : static_cast<qsizetype>(tables.utf8[b - 0x80].size());
+    }
+    return length;
+}
+
+QString TextOfSingleBytes(std::string_view bytes)
+{
+    const SingleByteTables& tables = Tables();
+    QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (char c : bytes)
+        *out++ = QChar(tables.text[static_cast<unsigned char>(c)]);
+    return text;
+}
+
+void TextCleaner::Clear()
+{
+    bytes_.clear();
+    wide_.clear();
+    single_ = true;
+    blank_ = false;
+    any_ = false;
+}
+
+void TextCleaner::Put(char16_t c)
+{
+    if (single_) {
+        const unsigned char byte = c < 0x80 ? static_cast<unsigned char>(c) : Tables().byte[c];
+        if (byte != 0) {
+            bytes_.push_back(static_cast<char>(byte));
+            return;
+        }
+        single_ = false;
+        wide_ = TextOfSingleBytes(bytes_);
+    }
+    wide_.append(QChar(c));
+}
+
+void TextCleaner::Feed(QStringView piece)
+{
+    if (single_)
+        bytes_.reserve(bytes_.size() + static_cast<std::size_t>(piece.size()) + 1);
+    for (QChar ch : piece) {
+        const char16_t u = ch.unicode();
+        if (IsBlank(u)) {
+            blank_ = any_;
+            continue;
+        }
+        if (blank_)
+            Put(u' ');
+        blank_ = false;
+        any_ = true;
+        Put(u == u'|' ? FieldSeparatorStandIn : u);
+    }
+}
+
+QString TextCleaner::Text() const { return single_ ? TextOfSingleBytes(bytes_) : wide_; }
 
 } // namespace kavalo::feed

@@ -5,6 +5,8 @@
 
 #include <QString>
 #include <QStringView>
+#include <string>
+#include <string_view>
 
 namespace kavalo::feed {
 
@@ -17,6 +19,29 @@ inline constexpr qsizetype MaxEntryBytes = 2047;
 // Line breaks, tabs, control characters and runs of blanks become one
 // space, the ends are trimmed, and "|" becomes FieldSeparatorStandIn.
 QString CleanText(QStringView text);
+
+// CleanText of a text that comes in pieces (an element's text around an
+// entity or a comment), kept in Windows-1257 while every character fits:
+// one pass, straight from the XML reader's buffer.
+class TextCleaner {
+public:
+    void Clear();
+    void Feed(QStringView piece);
+
+    bool Single() const { return single_; }
+    const std::string& Bytes() const { return bytes_; }   // when Single()
+    QString Text() const;
+    bool Empty() const { return !any_; }
+
+private:
+    void Put(char16_t c);
+
+    std::string bytes_;
+    QString wide_;   // once a character does not fit
+    bool single_ = true;
+    bool blank_ = false;
+    bool any_ = false;
+};
 
 // How many bytes a text takes in the day text's encoding.
 enum class ByteWidth {
@@ -43,5 +68,14 @@ QString JoinSentences(std::initializer_list<QStringView> pieces);
 // "onscreen" and other systems are shown as written. Empty when there is
 // nothing readable.
 QString EpisodeText(QStringView system, QStringView number);
+
+// Windows-1257 for the day texts, fast enough for a listing of hundreds of
+// megabytes, with the program's own code page (src/data/codepage.h) as its
+// table. False when a character does not fit; `out` then holds a part.
+bool AppendSingleBytes(QStringView text, std::string& out);
+// Windows-1257 bytes as UTF-8, and as text.
+void AppendUtf8OfSingleBytes(std::string_view bytes, std::string& out);
+qsizetype Utf8LengthOfSingleBytes(std::string_view bytes);
+QString TextOfSingleBytes(std::string_view bytes);
 
 } // namespace kavalo::feed

@@ -7,7 +7,10 @@
 
 #include "data/atomicfile.h"
 
+#include <atomic>
 #include <exception>
+#include <mutex>
+#include <thread>
 
 namespace kavalo::feed {
 namespace {
@@ -20,6 +23,52 @@ void Say(std::FILE* messages, const QString& text)
 QString Plural(int count, const char* one, const char* many)
 {
     return QString::number(count) + u' ' + QString::fromLatin1(count == 1 ? one : many);
+}
+
+// The days are made and written by a few threads at once: while one waits
+// for the disk, another lays out its day. Each thread catches its own
+// errors; the first one is raised here after all have ended.
+void WriteDays(const DayTexts& days, const std::filesystem::path& folder, std::FILE* messages,
+               XmltvFeedResult& result)
+{
+    const int count = static_cast<int>(days.First().daysTo(days.Last())) + 1;
+    std::vector<std::vector<QString>> notes(static_cast<std::size_t>(count));
+    std::vector<std::uintmax_t> sizes(static_cast<std::size_t>(count), 0);
+    std::atomic<int> next{0};
+    std::mutex failureMutex;
+    std::string failure;
+    const auto work = [&] {
+        for (int i = next++; i < count; i = next++) {
+            try {
+                const QDate date = days.First().addDays(i);
+                const DayText day = days.Text(date);
+                notes[static_cast<std::size_t>(i)] = day.notes;
+                ReplaceFileAtomically(folder / (date.toString(u"yyyy-MM-dd").toStdString() + ".txt"), day.bytes);
+                sizes[static_cast<std::size_t>(i)] = day.bytes.size();
+            } catch (const std::exception& error) {
+                const std::lock_guard<std::mutex> lock(failureMutex);
+                if (failure.empty())
+                    failure = error.what();
+                next = count;
+            }
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int t = 1; t < std::min(count, 4); ++t)
+        threads.emplace_back(work);
+    work();
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int i = 0; i < count; ++i) {
+        for (const QString& note : notes[static_cast<std::size_t>(i)])
+            Say(messages, note);
+        if (sizes[static_cast<std::size_t>(i)] > 0) {
+            ++result.days;
+            result.bytes += sizes[static_cast<std::size_t>(i)];
+        }
+    }
+    if (!failure.empty())
+        throw std::runtime_error(failure);
 }
 
 } // namespace
@@ -83,14 +132,7 @@ XmltvFeedResult WriteXmltvDays(const XmltvFeedOptions& options, std::FILE* messa
         }
 
         std::filesystem::create_directories(options.folder);
-        for (QDate date = days.First(); date <= days.Last(); date = date.addDays(1)) {
-            const DayText day = days.Text(date);
-            for (const QString& note : day.notes)
-                Say(messages, note);
-            ReplaceFileAtomically(options.folder / (date.toString(u"yyyy-MM-dd").toStdString() + ".txt"), day.bytes);
-            ++result.days;
-            result.bytes += day.bytes.size();
-        }
+        WriteDays(days, options.folder, messages, result);
     } catch (const std::exception& error) {
         Say(messages, QString::fromLocal8Bit(error.what()));
         result.status = 1;

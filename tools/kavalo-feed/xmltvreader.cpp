@@ -10,22 +10,46 @@ using namespace Qt::StringLiterals;
 
 namespace kavalo::feed {
 
-std::string_view TextStore::Add(const QString& text)
+char* TextStore::Room(std::size_t bytes)
 {
     constexpr std::size_t BlockBytes = 1 << 20;
-    const QByteArray utf8 = text.toUtf8();
-    const auto length = static_cast<std::size_t>(utf8.size());
-    if (length == 0)
-        return {};
-    if (blocks_.empty() || used_ + length > size_) {
-        size_ = std::max(BlockBytes, length);
+    if (blocks_.empty() || used_ + bytes > size_) {
+        size_ = std::max(BlockBytes, bytes);
         blocks_.push_back(std::make_unique<char[]>(size_));
         used_ = 0;
     }
     char* at = blocks_.back().get() + used_;
-    std::memcpy(at, utf8.constData(), length);
-    used_ += length;
-    return {at, length};
+    used_ += bytes;
+    return at;
+}
+
+StoredText TextStore::Add(const QString& text)
+{
+    if (text.isEmpty())
+        return {};
+    scratch_.clear();
+    StoredText stored;
+    if (!AppendSingleBytes(text, scratch_)) {
+        stored.single = false;
+        const QByteArray utf8 = text.toUtf8();
+        scratch_.assign(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+    }
+    char* at = Room(scratch_.size());
+    std::memcpy(at, scratch_.data(), scratch_.size());
+    stored.bytes = std::string_view(at, scratch_.size());
+    return stored;
+}
+
+StoredText TextStore::Add(const TextCleaner& text)
+{
+    if (!text.Single())
+        return Add(text.Text());
+    const std::string& bytes = text.Bytes();
+    if (bytes.empty())
+        return {};
+    char* at = Room(bytes.size());
+    std::memcpy(at, bytes.data(), bytes.size());
+    return {std::string_view(at, bytes.size()), true};
 }
 
 namespace {
@@ -45,8 +69,13 @@ int Rank(QStringView lang, const QStringList& wishes)
 
 // The text of the best language among an element's variants.
 struct Choice {
-    QString text;
+    TextCleaner text;
     int rank = std::numeric_limits<int>::max();
+    void Clear()
+    {
+        text.Clear();
+        rank = std::numeric_limits<int>::max();
+    }
 };
 
 class Reader {
@@ -55,6 +84,8 @@ public:
         : input_(input), options_(options), listing_(listing), clock_(options.zone)
     {
         xml_.setDevice(&input);
+        // XMLTV has no namespaces; resolving them costs a good part of the reading.
+        xml_.setNamespaceProcessing(false);
     }
 
     void Read()
@@ -115,14 +146,36 @@ private:
         xml_.skipCurrentElement();
     }
 
+    // The text of the element at hand, cleaned as it comes: mostly one
+    // piece, read straight from the reader's buffer.
+    void ElementText(TextCleaner& text)
+    {
+        text.Clear();
+        for (int depth = 1; depth > 0;) {
+            switch (xml_.readNext()) {
+            case QXmlStreamReader::Characters:
+                text.Feed(xml_.text());
+                break;
+            case QXmlStreamReader::StartElement:
+                ++depth;
+                break;
+            case QXmlStreamReader::EndElement:
+                --depth;
+                break;
+            case QXmlStreamReader::Invalid:
+                return;
+            default:
+                break;
+            }
+        }
+    }
+
     void Offer(Choice& choice)
     {
         const int rank = Rank(xml_.attributes().value("lang"_L1), options_.languages);
         if (rank < choice.rank) {
-            choice.rank = rank;
-            choice.text = CleanText(xml_.readElementText(QXmlStreamReader::IncludeChildElements));
-            if (choice.text.isEmpty())
-                choice.rank = std::numeric_limits<int>::max();
+            ElementText(choice.text);
+            choice.rank = choice.text.Empty() ? std::numeric_limits<int>::max() : rank;
         } else {
             xml_.skipCurrentElement();
         }
@@ -156,9 +209,12 @@ private:
         }
         const int index = ChannelIndex(channel);
 
-        Choice title;
-        Choice subTitle;
-        Choice description;
+        Choice& title = title_;
+        Choice& subTitle = subTitle_;
+        Choice& description = description_;
+        title.Clear();
+        subTitle.Clear();
+        description.Clear();
         QString episode;
         while (xml_.readNextStartElement()) {
             const QStringView name = xml_.name();
@@ -180,10 +236,11 @@ private:
 
         XmltvProgramme programme{index, clock_.MinuteOf(*start), stop ? clock_.MinuteOf(*stop) : NoStop, {}, {}};
         programme.title = listing_.texts.Add(title.text);
-        programme.description = listing_.texts.Add(
-            subTitle.text.isEmpty() && episode.isEmpty()
-                ? description.text
-                : JoinSentences({subTitle.text, episode, description.text}));
+        if (subTitle.text.Empty() && episode.isEmpty())
+            programme.description = listing_.texts.Add(description.text);
+        else
+            programme.description =
+                listing_.texts.Add(JoinSentences({subTitle.text.Text(), episode, description.text.Text()}));
         listing_.programmes.push_back(programme);
     }
 
@@ -193,6 +250,10 @@ private:
     LocalClock clock_;
     QXmlStreamReader xml_;
     QHash<QString, int> channels_;
+    // Kept from one programme to the next, so their buffers are made once.
+    Choice title_;
+    Choice subTitle_;
+    Choice description_;
     int lastChannel_ = -1;
 };
 

@@ -4,6 +4,7 @@
 // and programmes, the times already on the wall clock of the chosen zone,
 // the texts already chosen by language and cleaned.
 
+#include "textclean.h"
 #include "xmltvtime.h"
 
 #include <QHash>
@@ -23,24 +24,36 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A text of a listing as it is kept: in Windows-1257 where every character
+// fits (one byte each, and most day texts are written so), else in UTF-8.
+struct StoredText {
+    std::string_view bytes;
+    bool single = true;   // Windows-1257
+    bool empty() const { return bytes.empty(); }
+};
+
 // Texts kept in large blocks that never move, so that tens of thousands of
 // descriptions cost their bytes and little more.
 class TextStore {
 public:
-    std::string_view Add(const QString& text);
+    StoredText Add(const QString& text);
+    StoredText Add(const TextCleaner& text);
 
 private:
+    char* Room(std::size_t bytes);
+
     std::vector<std::unique_ptr<char[]>> blocks_;
     std::size_t used_ = 0;
     std::size_t size_ = 0;
+    std::string scratch_;
 };
 
 struct XmltvProgramme {
     int channel;              // index into XmltvListing::channelIds
     qint64 start;             // wall-clock minute, rounded up
     qint64 stop;              // the same; NoStop when the listing gives none
-    std::string_view title;   // UTF-8, cleaned
-    std::string_view description;   // sub-title and episode in front, cleaned
+    StoredText title;         // cleaned
+    StoredText description;   // sub-title and episode in front, cleaned
 };
 
 inline constexpr qint64 NoStop = std::numeric_limits<qint64>::max();
