@@ -99,9 +99,9 @@ DayTexts::DayTexts(const XmltvListing& listing, std::vector<ChosenChannel> chann
             change(p.start, order[i]);
             running.push_back(i);
             firstStart = std::min(firstStart, p.start);
-            // A day past its start at most, so a stop mistyped years ahead
-            // cannot ask for thousands of days.
-            lastMinute = std::max(lastMinute, std::min(ends[i] - 1, DayStart(BroadcastDayOf(p.start).addDays(2)) - 1));
+            // Two days past its start at most, so a stop mistyped years
+            // ahead cannot ask for thousands of days.
+            lastMinute = std::max(lastMinute, std::min(ends[i] - 1, DayStart(BroadcastDayOf(p.start).addDays(3)) - 1));
         }
         endsUpTo(std::numeric_limits<qint64>::max());
     }

@@ -51,8 +51,9 @@ public:
     // channels not among them are left out.
     DayTexts(const XmltvListing& listing, std::vector<ChosenChannel> channels);
 
-    // The broadcast days the chosen channels' programmes cover; First() is
-    // invalid when there are none.
+    // The broadcast days the chosen channels' programmes cover (a programme
+    // two days past the one it starts in at most); First() is invalid when
+    // there are none.
     QDate First() const { return first_; }
     QDate Last() const { return last_; }
 
