@@ -123,13 +123,13 @@ XmltvFeedResult WriteXmltvDays(const XmltvFeedOptions& options, std::FILE* messa
                 chosen.push_back({listing.channelIds[i], codes[static_cast<std::size_t>(i)]});
         }
         const DayTexts days(listing, chosen);
-        for (const ChosenChannel& channel : days.Silent())
-            Say(messages, QStringLiteral("channel %1 (%2) has no programmes in %3").arg(channel.id, channel.code, inputName));
         if (!days.First().isValid()) {
             Say(messages, inputName + QStringLiteral(" holds no programmes of the chosen channels; no day text was written"));
             result.status = 1;
             return result;
         }
+        for (const ChosenChannel& channel : days.Silent())
+            Say(messages, QStringLiteral("channel %1 (%2) has no programmes in %3").arg(channel.id, channel.code, inputName));
 
         std::filesystem::create_directories(options.folder);
         WriteDays(days, options.folder, messages, result);
