@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -144,13 +145,15 @@ public:
 // The peak resident size of a child running the program, in KiB.
 long PeakKib(const std::vector<std::string>& arguments)
 {
+    std::fflush(stdout);   // or the child would print it again
     const pid_t child = ::fork();
     if (child == 0) {
         std::vector<char*> argv;
         for (const std::string& argument : arguments)
             argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);
-        std::freopen("/dev/null", "w", stdout);
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, STDOUT_FILENO);
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }

@@ -299,10 +299,43 @@ void TextCleaner::Put(char16_t c)
 
 void TextCleaner::Feed(QStringView piece)
 {
-    if (single_)
-        bytes_.reserve(bytes_.size() + static_cast<std::size_t>(piece.size()) + 1);
-    for (QChar ch : piece) {
-        const char16_t u = ch.unicode();
+    qsizetype i = 0;
+    if (single_) {
+        // The usual case in one tight loop: a space is written only for a
+        // blank read, so the piece and one space left pending are room enough.
+        const std::vector<unsigned char>& table = Tables().byte;
+        const std::size_t had = bytes_.size();
+        bytes_.resize(had + static_cast<std::size_t>(piece.size()) + 1);
+        char* const begin = bytes_.data();
+        char* out = begin + had;
+        for (; i < piece.size(); ++i) {
+            const char16_t u = piece[i].unicode();
+            unsigned char byte;
+            if (u < 0x80) {
+                if (u <= 0x20 || u == 0x7F) {
+                    blank_ = any_;
+                    continue;
+                }
+                byte = u == u'|' ? 0xA6 : static_cast<unsigned char>(u);
+            } else {
+                if (IsWideBlank(u)) {
+                    blank_ = any_;
+                    continue;
+                }
+                byte = table[u];
+                if (byte == 0)
+                    break;   // not Windows-1257: on as text
+            }
+            if (blank_)
+                *out++ = ' ';
+            blank_ = false;
+            any_ = true;
+            *out++ = static_cast<char>(byte);
+        }
+        bytes_.resize(static_cast<std::size_t>(out - begin));
+    }
+    for (; i < piece.size(); ++i) {
+        const char16_t u = piece[i].unicode();
         if (IsBlank(u)) {
             blank_ = any_;
             continue;
