@@ -216,14 +216,18 @@ void ShowDaySchedule(int row, const QString& displayName)
     TForm2& window = RenewDaySchedule();
     window.setWindowTitle(displayName);
 
-    const std::vector<ScheduleEntry> programmes = ReadChannelDay(date, ChannelCodeOfRow(row));
-    if (programmes.empty())
+    DayFileFaultReport faults;
+    const std::vector<ScheduleEntry> programmes = ReadChannelDay(date, ChannelCodeOfRow(row), displayName, faults);
+    if (programmes.empty()) {
+        faults.Tell();
         return;
+    }
     std::vector<std::string> startTimes;
     startTimes.reserve(programmes.size());
     for (const ScheduleEntry& programme : programmes)
         startTimes.push_back(programme.time);
     window.BuildScheduleRows(programmes, OnAirMark(startTimes, Now().time()));
+    faults.Tell();
 }
 
 } // namespace kavalo
