@@ -128,7 +128,7 @@ void TForm1::FormDestroy()
     WritePlace(settings, MainTopKey, MainLeftKey, MainWidthKey);
     if (Form2)
         Form2->WritePlaceInto(settings);
-    settings.Commit();
+    Explaining("Akende asukohta ei salvestatud", [&] { settings.Commit(); });
 }
 
 void TForm1::FormResize()

@@ -90,7 +90,10 @@ void TForm2::WritePlaceInto(IniBatch& settings)
     placeStoredElsewhere_ = true;
 }
 
-void TForm2::StoreGeometry() { StorePlace(DayTopKey, DayLeftKey, DayWidthKey); }
+void TForm2::StoreGeometry()
+{
+    Explaining("Päevakava akna asukohta ei salvestatud", [this] { StorePlace(DayTopKey, DayLeftKey, DayWidthKey); });
+}
 
 void TForm2::FormClose()
 {
