@@ -305,9 +305,12 @@ void TForm1::changeEvent(QEvent* event)
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    // Closed by the window system: the program ends the ordinary way.
+    // Closed by the window system: the program ends the ordinary way. Not
+    // quit(), which first closes every other window: the day schedule's
+    // close would store its place on its own, and with a settings file that
+    // may not be written the end would report the same file twice.
     event->accept();
-    QCoreApplication::quit();
+    QCoreApplication::exit(0);
 }
 
 bool TForm1::nativeEvent(const QByteArray& eventType, void* message, qintptr* result)

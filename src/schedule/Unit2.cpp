@@ -76,6 +76,7 @@ void TForm2::FormCreate()
     resize(settings.ReadInteger(SettingsSection, DayWidthKey, 200), height());
     move(settings.ReadInteger(SettingsSection, DayLeftKey, 200), settings.ReadInteger(SettingsSection, DayTopKey, 200));
     ApplyBalloonPlacement(bc1, settings.ReadInteger(SettingsSection, DayBalloonCornerKey, 1));
+    storedPlace_ = QRect(x(), y(), width(), 0);
 }
 
 void TForm2::FormDestroy()
@@ -92,7 +93,14 @@ void TForm2::WritePlaceInto(IniBatch& settings)
 
 void TForm2::StoreGeometry()
 {
+    // A place the file already holds is not written again: each click on a
+    // channel name renews this window, and a settings file that may not be
+    // written would be reported at every click.
+    SyncWindowPosition(this);
+    if (storedPlace_ == QRect(x(), y(), width(), 0))
+        return;
     Explaining("Päevakava akna asukohta ei salvestatud", [this] { StorePlace(DayTopKey, DayLeftKey, DayWidthKey); });
+    storedPlace_ = QRect(x(), y(), width(), 0);
 }
 
 void TForm2::FormClose()

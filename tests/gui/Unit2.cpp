@@ -12,6 +12,7 @@
 #include "ui/skinpicture.h"
 
 #include <QCursor>
+#include <QFile>
 #include <QPointer>
 #include <QTest>
 #include <filesystem>
@@ -84,6 +85,7 @@ private slots:
     void readsTheBroadcastDaysFile_data();
     void readsTheBroadcastDaysFile();
     void skipsMalformedEntriesAndTellsThemOnce();
+    void renewingDoesNotWriteAnUnchangedPlace();
     void geometryStoredAndReadBack();
     void destructionStoresGeometry();
     void balloonPlacementFromSettings_data();
@@ -329,6 +331,32 @@ void Unit2Test::skipsMalformedEntriesAndTellsThemOnce()
     QCOMPARE(ScheduleTitleLabels[2]->Text(), u"Hilisõhtu"_s);
     QCOMPARE(f_->messages.Texts(), QStringList{told});
     f_->messages.Clear();
+}
+
+// With a settings file that may not be written, a click on a channel name
+// renews the window without a report: its place is what the file holds.
+void Unit2Test::renewingDoesNotWriteAnUnchangedPlace()
+{
+    Restart("f2lastleft=31\r\nf2lasttop=42\r\nf2laius=320\r\n");
+    QVERIFY(QFile::setPermissions(QString::fromStdString(SettingsFile().string()),
+                                  QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    Open();
+    QVERIFY(Form2->isVisible());
+    Open();
+    Form2->close();
+    QVERIFY2(f_->messages.Shown().empty(), qPrintable(f_->messages.Texts().join(u'\n')));
+
+    // Moved, it has something to store, and the refusal is told.
+    Open();
+    Form2->move(77, 88);
+    Form2->close();
+    QCOMPARE(f_->messages.Shown().size(), std::size_t{1});
+    QVERIFY2(f_->messages.Texts()[0].startsWith(u"Päevakava akna asukohta ei salvestatud.\nFaili "_s +
+                                                QString::fromStdString(SettingsFile().string()) +
+                                                u" ei saa kirjutada: "_s),
+             qPrintable(f_->messages.Texts()[0]));
+    f_->messages.Clear();
+    QFile::setPermissions(QString::fromStdString(SettingsFile().string()), QFile::ReadOwner | QFile::WriteOwner);
 }
 
 void Unit2Test::geometryStoredAndReadBack()
