@@ -10,8 +10,10 @@
 
 namespace kavalo {
 
+class DownloadStatus;
 class EllipsLabel;
 class HttpGet;
+struct HttpFailure;
 class ReminderDueCheck;
 class ScheduleUpdate;
 class SkinPicture;
@@ -66,7 +68,17 @@ public:
     void Timer2Timer();
     void UuendaClick();
     void HTTPGet1DoneString(HttpGet* Sender, const std::string& Result);
-    void HTTPGet1Error(HttpGet* Sender);
+    void HTTPGet1Error(HttpGet* Sender, const HttpFailure& Failure);
+
+    // The failure of the checks' downloads while it stands; its changed()
+    // is what the tray icon's tooltip follows.
+    DownloadStatus& UpdateStatus() const;
+    // While a failure stands, one line over the row picture between the
+    // rows and the bottom strip, the window a row taller; hidden otherwise,
+    // so the window looks as it always does.
+    SkinPicture* StatusBack = nullptr;
+    EllipsLabel* StatusLine = nullptr;
+    void ShowUpdateStatus();
 
     // ---- Row clicks, day schedule window and details balloon ----
     BalloonControl bc1;                      // the balloon of the titles; its corner from "b1tyyp"
@@ -94,6 +106,7 @@ protected:
 
 private:
     std::unique_ptr<ReminderDueCheck> reminderDueCheck_;   // remembers the minutes checked
+    bool statusShown_ = false;   // the window is a status line taller than its rows
 };
 
 // The main window while it exists; set as soon as its creation starts, so

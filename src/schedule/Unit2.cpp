@@ -79,6 +79,7 @@ void TForm2::FormCreate()
     resize(settings.ReadInteger(SettingsSection, DayWidthKey, 200), height());
     move(settings.ReadInteger(SettingsSection, DayLeftKey, 200), settings.ReadInteger(SettingsSection, DayTopKey, 200));
     ApplyBalloonPlacement(bc1, settings.ReadInteger(SettingsSection, DayBalloonCornerKey, 1));
+    storedPlace_ = QRect(x(), y(), width(), 0);
 }
 
 void TForm2::FormDestroy()
@@ -93,7 +94,17 @@ void TForm2::WritePlaceInto(IniBatch& settings)
     placeStoredElsewhere_ = true;
 }
 
-void TForm2::StoreGeometry() { StorePlace(DayTopKey, DayLeftKey, DayWidthKey); }
+void TForm2::StoreGeometry()
+{
+    // A place the file already holds is not written again: each click on a
+    // channel name renews this window, and a settings file that may not be
+    // written would be reported at every click.
+    SyncWindowPosition(this);
+    if (storedPlace_ == QRect(x(), y(), width(), 0))
+        return;
+    Explaining("Päevakava akna asukohta ei salvestatud", [this] { StorePlace(DayTopKey, DayLeftKey, DayWidthKey); });
+    storedPlace_ = QRect(x(), y(), width(), 0);
+}
 
 void TForm2::FormClose()
 {
@@ -232,14 +243,18 @@ void ShowDaySchedule(int row, const QString& displayName)
     window.setWindowTitle(displayName);
     window.ScheduleDate = date;
 
-    const std::vector<ScheduleEntry> programmes = ReadChannelDay(date, ChannelCodeOfRow(row));
-    if (programmes.empty())
+    DayFileFaultReport faults;
+    const std::vector<ScheduleEntry> programmes = ReadChannelDay(date, ChannelCodeOfRow(row), displayName, faults);
+    if (programmes.empty()) {
+        faults.Tell();
         return;
+    }
     std::vector<std::string> startTimes;
     startTimes.reserve(programmes.size());
     for (const ScheduleEntry& programme : programmes)
         startTimes.push_back(programme.time);
     window.BuildScheduleRows(programmes, OnAirMark(startTimes, Now().time()));
+    faults.Tell();
 }
 
 } // namespace kavalo

@@ -62,6 +62,7 @@ private:
     void StoreGeometry();
 
     bool placeStoredElsewhere_ = false;
+    QRect storedPlace_;   // left, top and width as the settings file has them; only x, y, width count
 };
 
 // The day schedule window: one at a time, made and destroyed only by the two
