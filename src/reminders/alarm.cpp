@@ -4,6 +4,7 @@
 #include "reminders/duecheck.h"
 #include "ui/messages.h"
 #include "ui/skin.h"
+#include "ui/textmarks.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -25,21 +26,6 @@ QFont TahomaPixels(int pixels)
     QFont font = ProgramFont();
     font.setPixelSize(pixels);
     return font;
-}
-
-// Marks over capitals (Õ Ä Ö Ü Š Ž) reach higher than the font's ascent in
-// Tahoma, and Ä a pixel left of where its line starts; a label whose text
-// starts at its edge cuts them off.
-QMargins RoomForMarks(const QFont& font)
-{
-    const QFontMetrics metrics(font);
-    int left = 0, top = 0;
-    for (const QChar letter : QStringLiteral("ÕÄÖÜŠŽ")) {
-        const QRect ink = metrics.tightBoundingRect(letter);
-        left = std::max(left, -ink.left());
-        top = std::max(top, -ink.top() - metrics.ascent());
-    }
-    return QMargins(left, top, 0, 0);
 }
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& geometry, int pixels, bool wrap)
@@ -79,10 +65,16 @@ TForm4::TForm4(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOn
     Label3 = MakeLabel(this, "Label3", QRect(5, 84, 89, 29), 11, false);
     Label3->hide();
     // Room above the first line for the marks over capitals, with the two or
-    // three lines of these labels still whole below it. The channel's one
-    // line has no room for marks and descenders both, and stays as it was.
-    for (QLabel* label : {Label6, Label7, Label3})
+    // three lines of these labels still whole below it. The top line's
+    // labels grow down by the pixel their marks and descenders need beyond
+    // 15, into the gap above the title; all three alike, so they keep one
+    // baseline.
+    for (QLabel* label : {Label2, Label5, Label1, Label6, Label7, Label3})
         label->setContentsMargins(RoomForMarks(label->font()));
+    for (QLabel* label : {Label2, Label5, Label1}) {
+        const int whole = label->contentsMargins().top() + QFontMetrics(label->font()).height();
+        label->resize(label->width(), std::max(label->height(), whole));
+    }
 
     Button1 = new QPushButton(QStringLiteral("Sulge"), this);
     Button1->setGeometry(96, 88, 65, 25);

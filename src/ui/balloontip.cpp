@@ -2,6 +2,7 @@
 
 #include "ui/balloontext.h"
 #include "ui/skin.h"
+#include "ui/textmarks.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -192,9 +193,44 @@ QAccessibleInterface* BalloonAccessibleFactory(const QString&, QObject* object)
     return nullptr;
 }
 
+// Plain lines, each as high as its marks and descenders need, so the marks
+// over capitals are neither cut at the top nor run into the line above.
+class WholeLinesLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    QSize sizeHint() const override
+    {
+        const QFontMetrics metrics(font());
+        const QStringList lines = text().split(u'\n');
+        int width = 0;
+        for (const QString& line : lines)
+            width = std::max(width, metrics.horizontalAdvance(line));
+        const QMargins margins = contentsMargins();
+        const int height = WholeLineHeight(metrics) * static_cast<int>(lines.size()) + DescenderSlack(metrics);
+        return QSize(width + margins.left() + margins.right(), height + margins.top() + margins.bottom());
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setFont(font());
+        painter.setPen(palette().color(foregroundRole()));
+        const QFontMetrics metrics(font());
+        const QRect room = contentsRect();
+        int baseline = room.top() + MarkAscent(metrics);
+        for (const QString& line : text().split(u'\n')) {
+            painter.drawText(QPoint(room.left(), baseline), line);
+            baseline += WholeLineHeight(metrics);
+        }
+    }
+};
+
 QLabel* PassiveLabel(QWidget* parent)
 {
-    auto* label = new QLabel(parent);
+    auto* label = new WholeLinesLabel(parent);
     label->setTextFormat(Qt::PlainText);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -244,14 +280,15 @@ void BalloonTip::LayOut(TBalloonType type)
     text_->setPalette(colours);
     title_->setFont(TipFont(true));
     text_->setFont(TipFont(false));
+    // Ä and Å reach a pixel left of their line's start at some scales.
+    for (QLabel* label : {title_, text_})
+        label->setContentsMargins(RoomForMarks(label->font()).left(), 0, 0, 0);
     icon_->setPixmap(IconPicture(type, style()));
     icon_->setFixedSize(IconSize, IconSize);
 
     const QSize titleSize = title_->sizeHint();
     // An empty text still takes one line.
-    const QSize textSize = text_->text().isEmpty()
-                               ? QSize(0, QFontMetrics(text_->font()).height())
-                               : text_->sizeHint();
+    const QSize textSize = text_->sizeHint();
     const int headerHeight = std::max(IconSize, titleSize.height());
     const int contentWidth = std::max(IconSize + IconGap + titleSize.width(), textSize.width());
     const int bodyWidth = std::max(contentWidth + 2 * PaddingX, MinimumBodyWidth);

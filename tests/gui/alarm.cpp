@@ -10,6 +10,7 @@
 #include "support/alertwindows.h"
 #include "support/deferreddelete.h"
 #include "support/refusedwrites.h"
+#include "support/textpictures.h"
 
 #include <QApplication>
 #include <QImage>
@@ -88,6 +89,8 @@ private slots:
     void saysWhenItComesLate();
     void drawsItsTextsWhole_data();
     void drawsItsTextsWhole();
+    void drawsTheMarksOverCapitals_data();
+    void drawsTheMarksOverCapitals();
     void sulgeClosesOnlyItsOwnWindow();
     void closingTheLastAlertKeepsTheProgram();
     void failedRemovalOpensNoWindow();
@@ -166,9 +169,11 @@ void AlarmTest::layout()
         int pixels;
         bool wraps;
     };
-    for (const Expected& e : {Expected{alert->Label2, {1, 0, 24, 15}, 13, false},
-                              Expected{alert->Label5, {32, 0, 113, 15}, 13, false},
-                              Expected{alert->Label1, {152, 0, 97, 15}, 13, false},
+    // The top line is a pixel taller than 15, so its marks and descenders
+    // both fit; it still ends above the title.
+    for (const Expected& e : {Expected{alert->Label2, {1, 0, 24, 16}, 13, false},
+                              Expected{alert->Label5, {32, 0, 113, 16}, 13, false},
+                              Expected{alert->Label1, {152, 0, 97, 16}, 13, false},
                               Expected{alert->Label6, {5, 16, 240, 30}, 13, true},
                               Expected{alert->Label7, {5, 42, 240, 40}, 11, true},
                               Expected{alert->Label3, {5, 84, 89, 29}, 11, false}}) {
@@ -243,6 +248,8 @@ void AlarmTest::drawsItsTextsWhole_data()
                       "ja Öisest Tallinnast, kus kõik on teisiti|ETV")
         << QByteArray("Label7");
     QTest::newRow("the late note") << marks << QByteArray("Label3");
+    QTest::newRow("a channel with marks and descenders")
+        << QByteArray("17:05:03:02:2005|x|y|Õhtu Žanr gjpq") << QByteArray("Label1");
 }
 
 void AlarmTest::drawsItsTextsWhole()
@@ -257,6 +264,53 @@ void AlarmTest::drawsItsTextsWhole()
     QVERIFY(shown);
     QVERIFY(shown->isVisible());
     ExpectDrawnWhole(*shown);
+}
+
+void AlarmTest::drawsTheMarksOverCapitals_data()
+{
+    QTest::addColumn<QString>("marked");
+    QTest::addColumn<QString>("bare");
+    QTest::addColumn<QByteArray>("label");
+    QTest::addColumn<qreal>("ratio");
+
+    for (const qreal ratio : {1.0, 2.0})
+        for (const char* label : {"Label6", "Label7", "Label1"}) {
+            const auto row = [&](const char* name) -> QTestData& {
+                return QTest::addRow("%s in %s, ratio %g", name, label, ratio);
+            };
+            row("tilde") << u"Õnne 13"_s << u"Onne 13"_s << QByteArray(label) << ratio;
+            row("diaeresis") << u"Ülle"_s << u"Ulle"_s << QByteArray(label) << ratio;
+            row("caron") << u"Šoti"_s << u"Soti"_s << QByteArray(label) << ratio;
+        }
+}
+
+// The title, the description and the channel each show the mark over their
+// first capital, all of it, at the screen's scale and at twice it.
+void AlarmTest::drawsTheMarksOverCapitals()
+{
+    QFETCH(QString, marked);
+    QFETCH(QString, bare);
+    QFETCH(QByteArray, label);
+    QFETCH(qreal, ratio);
+
+    const auto pictureOf = [&](const QString& text) {
+        TForm4 alert;
+        DueReminder reminder;
+        reminder.checkTime = u"20:05 03.02.2005"_s;
+        // Only the label looked at holds the text: the description's area
+        // overlaps the title's.
+        reminder.title = label == "Label6" ? text.toStdString() : "x";
+        reminder.description = label == "Label7" ? text.toStdString() : "x";
+        reminder.channel = label == "Label1" ? text.toStdString() : "x";
+        alert.ShowReminder(reminder);
+        auto* shown = alert.findChild<QLabel*>(QString::fromLatin1(label));
+        return std::make_tuple(Picture(alert, ratio), DeviceArea(shown->geometry(), ratio), shown->font());
+    };
+    const auto [markedPicture, area, font] = pictureOf(marked);
+    const QImage barePicture = std::get<0>(pictureOf(bare));
+    QVERIFY(MarkDrawn(markedPicture, barePicture, FirstLetterOf(area, marked, font, ratio)));
+    QCOMPARE(MarkInk(markedPicture, barePicture, area),
+             MarkInkOfFreeText(marked, bare, font, ratio, Paper(markedPicture, area)));
 }
 
 // Two reminders of one minute open two windows, the second over the first;

@@ -2,6 +2,7 @@
 // assistive technologies see.
 #include "schedule/detailsballoon.h"
 #include "support/deferreddelete.h"
+#include "support/textpictures.h"
 #include "ui/balloontip.h"
 
 #include <QAccessible>
@@ -59,6 +60,8 @@ private slots:
     void closeAllClosesEveryBalloon();
     void placementSetting_data();
     void placementSetting();
+    void drawsTheMarksOverCapitals_data();
+    void drawsTheMarksOverCapitals();
 };
 
 void BalloonTipTest::cleanup()
@@ -310,6 +313,61 @@ void BalloonTipTest::placementSetting()
     balloon.Position = blnArrowTopRight;
     ApplyBalloonPlacement(balloon, setting);
     QCOMPARE(balloon.Position, expected);
+}
+
+void BalloonTipTest::drawsTheMarksOverCapitals_data()
+{
+    QTest::addColumn<QString>("marked");
+    QTest::addColumn<QString>("bare");
+    QTest::addColumn<qreal>("ratio");
+
+    for (const qreal ratio : {1.0, 2.0}) {
+        const auto row = [ratio](const char* name) -> QTestData& {
+            return QTest::addRow("%s, ratio %g", name, ratio);
+        };
+        row("tilde") << QStringLiteral(u"Õnne 13") << QStringLiteral(u"Onne 13") << ratio;
+        row("diaeresis") << QStringLiteral(u"Ülle ja Õie") << QStringLiteral(u"Ulle ja Oie") << ratio;
+        row("caron over S") << QStringLiteral(u"Šoti lood") << QStringLiteral(u"Soti lood") << ratio;
+        row("caron over Z") << QStringLiteral(u"Žürii") << QStringLiteral(u"Zürii") << ratio;
+        row("diaeresis over A") << QStringLiteral(u"Ärimees") << QStringLiteral(u"Arimees") << ratio;
+    }
+}
+
+// The title and both text lines show the mark over their first capital,
+// whole, and the text block its two lines whole.
+void BalloonTipTest::drawsTheMarksOverCapitals()
+{
+    using namespace kavalo::testing;
+    QFETCH(QString, marked);
+    QFETCH(QString, bare);
+    QFETCH(qreal, ratio);
+
+    BalloonControl component = Component(blnArrowBottomRight, {300, 200});
+    component.Title = marked;
+    component.Text = {marked, marked};
+    BalloonTip* withMarks = component.ShowBalloon();
+    component.Title = bare;
+    component.Text = {bare, bare};
+    BalloonTip* without = component.ShowBalloon();
+    QCOMPARE(withMarks->size(), without->size());
+    const QImage markedPicture = Picture(*withMarks, ratio);
+    const QImage barePicture = Picture(*without, ratio);
+
+    const QLabel* title = LabelOf(*withMarks, 1);
+    const QLabel* text = LabelOf(*withMarks, 2);
+    const QRect titleArea = DeviceArea(title->geometry(), ratio);
+    const QRect textArea = DeviceArea(text->geometry(), ratio);
+    const QRect firstHalf(textArea.topLeft(), QSize(textArea.width(), textArea.height() / 2));
+    const QRect secondHalf(firstHalf.bottomLeft() + QPoint(0, 1), textArea.bottomRight());
+    const QRgb paper = Paper(markedPicture, titleArea);
+
+    QVERIFY(MarkDrawn(markedPicture, barePicture, FirstLetterOf(titleArea, marked, title->font(), ratio)));
+    QVERIFY(MarkDrawn(markedPicture, barePicture, FirstLetterOf(firstHalf, marked, text->font(), ratio)));
+    QVERIFY(MarkDrawn(markedPicture, barePicture, FirstLetterOf(secondHalf, marked, text->font(), ratio)));
+    QCOMPARE(MarkInk(markedPicture, barePicture, titleArea),
+             MarkInkOfFreeText(marked, bare, title->font(), ratio, paper));
+    QCOMPARE(DarkInk(markedPicture, titleArea), DarkInkOfFreeText(marked, title->font(), ratio, paper));
+    QCOMPARE(DarkInk(markedPicture, textArea), 2 * DarkInkOfFreeText(marked, text->font(), ratio, paper));
 }
 
 QTEST_MAIN(BalloonTipTest)
