@@ -21,9 +21,13 @@ QPixmap RowPicture() { return SkinPixmap(":/rowback.png"); }
 SkinnedWindow::SkinnedWindow(QSize size, QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
     setWindowIcon(ProgramIcon());
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
+    // The skin's own colours, not the theme's: its rows stay black on
+    // white under a dark theme too. Dialogs and boxes are windows of their
+    // own and keep following the theme.
+    QPalette skin = palette();
+    skin.setColor(QPalette::Window, Qt::white);
+    skin.setColor(QPalette::WindowText, SkinTextColour());
+    setPalette(skin);
     setAutoFillBackground(true);
     resize(size);
     topStrip_ = MakeSkinPicture(this, ":/topstrip.png", QRect(0, 0, width(), TopStripHeight));
