@@ -13,6 +13,8 @@
 #include "ui/skinpicture.h"
 
 #include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QPointer>
 #include <QTest>
 #include <filesystem>
@@ -88,6 +90,7 @@ private slots:
     void readsTheBroadcastDaysFile();
     void malformedLinesStillOpen();
     void geometryStoredAndReadBack();
+    void storedPlaceOffTheScreenMovesOntoIt();
     void destructionStoresGeometry();
     void balloonPlacementFromSettings_data();
     void balloonPlacementFromSettings();
@@ -366,6 +369,15 @@ void Unit2Test::geometryStoredAndReadBack()
     Open(2, QStringLiteral("Kanal 2"));
     QCOMPARE(Form2->pos(), QPoint(410, 260));
     QCOMPARE(Form2->windowTitle(), QStringLiteral("Kanal 2"));
+}
+
+// A place stored on a monitor that has gone: the window opens on the screen.
+void Unit2Test::storedPlaceOffTheScreenMovesOntoIt()
+{
+    Restart("f2lastleft=4000\r\nf2lasttop=-900\r\n");
+    Open(2, QStringLiteral("Kanal 2"));
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QCOMPARE(Form2->geometry(), QRect(screen.right() + 1 - 320, screen.top(), 320, 3 * 13 + 18));
 }
 
 void Unit2Test::destructionStoresGeometry()
