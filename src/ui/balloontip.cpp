@@ -9,11 +9,13 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QRegion>
+#include <QScreen>
 #include <QStyle>
 #include <QTimer>
 #include <algorithm>
@@ -30,9 +32,8 @@ constexpr int IconGap = 6;
 constexpr int TextGap = 4;
 constexpr int CornerRadius = 7;
 constexpr int ArrowHeight = 16;
-constexpr int ArrowBase = 17;
-constexpr int ArrowInset = 20;   // from the body's end to the arrow's tip column
-constexpr int MinimumBodyWidth = ArrowInset + ArrowBase + CornerRadius + 12;
+constexpr int ArrowBase = BalloonArrowBase;
+constexpr int MinimumBodyWidth = BalloonArrowInset + ArrowBase + CornerRadius + 12;
 
 const QColor OutlineColour(0x40, 0x40, 0x40);
 
@@ -72,27 +73,26 @@ QPixmap IconPicture(TBalloonType type, const QStyle* style)
     return style->standardIcon(standard).pixmap(IconSize, IconSize);
 }
 
-bool ArrowOnTop(TBalloonPosition position)
-{
-    return position == blnArrowBottomLeft || position == blnArrowBottomRight;
-}
-
-bool ArrowNearRightEnd(TBalloonPosition position)
-{
-    return position == blnArrowTopLeft || position == blnArrowBottomLeft;
-}
-
 // Which pixels of a width x height box belong to the balloon: the body with
 // rounded corners and the arrow, a right triangle whose upright edge faces the
-// body's near end and whose tip is the single pixel `tip`.
+// body's near end and whose tip is the single pixel `tip`. An arrow moved
+// into the rounding of its corner (near a screen's edge) squares that corner,
+// so the arrow's edge runs straight into the body's.
 class Shape {
 public:
     Shape(int width, int height, QRect body, QPoint tip, bool arrowOnTop, bool nearRightEnd)
         : width_(width), height_(height), inside_(static_cast<std::size_t>(width * height), false)
     {
+        const int inset = nearRightEnd ? body.right() - tip.x() : tip.x() - body.left();
+        const bool squared = inset < CornerRadius;
         for (int y = body.top(); y <= body.bottom(); ++y)
-            for (int x = body.left(); x <= body.right(); ++x)
-                Set(x, y, InsideRoundedRect(body, x, y));
+            for (int x = body.left(); x <= body.right(); ++x) {
+                const bool inSquaredCorner = squared && (nearRightEnd ? x > body.right() - CornerRadius
+                                                                      : x < body.left() + CornerRadius) &&
+                                             (arrowOnTop ? y < body.top() + CornerRadius
+                                                         : y > body.bottom() - CornerRadius);
+                Set(x, y, inSquaredCorner || InsideRoundedRect(body, x, y));
+            }
         for (int r = 1; r <= ArrowHeight; ++r) {
             const int y = arrowOnTop ? body.top() - r : body.bottom() + r;
             const int span =
@@ -295,10 +295,17 @@ void BalloonTip::LayOut(TBalloonType type)
     const int bodyHeight = PaddingTop + headerHeight + TextGap + textSize.height() + PaddingBottom;
     const int height = bodyHeight + ArrowHeight;
 
+    // Flipped to the side of the point where it fits on the screen.
+    const QScreen* screen = QGuiApplication::screenAt(tip_);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QSize size(bodyWidth, height);
+    const BalloonPlace place =
+        screen ? FitBalloon(position_, size, tip_, screen->availableGeometry()) : BalloonPlace{position_};
+    position_ = place.position;
     const bool onTop = ArrowOnTop(position_);
     body_ = QRect(0, onTop ? ArrowHeight : 0, bodyWidth, bodyHeight);
-    tipLocal_ = QPoint(ArrowNearRightEnd(position_) ? bodyWidth - 1 - ArrowInset : ArrowInset,
-                       onTop ? 0 : height - 1);
+    tipLocal_ = ArrowTipIn(size, place);
 
     const int top = body_.top() + PaddingTop;
     icon_->move(PaddingX, top + (headerHeight - IconSize) / 2);
