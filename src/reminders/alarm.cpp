@@ -3,11 +3,14 @@
 #include "data/codepage.h"
 #include "reminders/duecheck.h"
 #include "ui/messages.h"
+#include "ui/screenareas.h"
+#include "ui/screenfit.h"
 #include "ui/skin.h"
 #include "ui/textmarks.h"
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -20,6 +23,7 @@ namespace {
 
 constexpr QPoint Place(265, 162);
 constexpr QSize OuterSize(260, 145);
+constexpr int CascadeStep = 24;
 
 QFont TahomaPixels(int pixels)
 {
@@ -48,6 +52,9 @@ TForm4::TForm4(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOn
     // An alert closing while the main window sits in the tray must not end
     // the program.
     setAttribute(Qt::WA_QuitOnClose, false);
+    // It pops up while the user may be typing elsewhere: it must not take
+    // the keys, the more so as Enter closes it.
+    setAttribute(Qt::WA_ShowWithoutActivating);
 
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, QApplication::palette("QMenu").color(QPalette::Window));
@@ -83,7 +90,7 @@ TForm4::TForm4(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOn
     // Until the window system tells the frame's size, guess one like the
     // usual title bar and border.
     resize(OuterSize - QSize(8, 27));
-    move(Place);
+    PlaceInSlot(0);
     fitTimer_.setInterval(20);
     connect(&fitTimer_, &QTimer::timeout, this, Reporting(this, &TForm4::FitOuterSize));
 }
@@ -102,6 +109,33 @@ void TForm4::Button1Click()
 {
     hide();
     close();
+}
+
+void TForm4::FormKeyPress(QChar Key)
+{
+    if (Key.unicode() == 13 || Key.unicode() == 27)
+        Button1Click();
+}
+
+void TForm4::PlaceInSlot(int slot)
+{
+    slot_ = slot;
+    place_ = CascadePlace(AvailableScreenAreas(), QRect(Place, OuterSize), slot, CascadeStep);
+    move(place_);
+}
+
+void TForm4::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    const QChar typed = key == Qt::Key_Escape                           ? QChar(27)
+                        : key == Qt::Key_Return || key == Qt::Key_Enter ? QChar(13)
+                        : event->text().isEmpty()                       ? QChar()
+                                                                        : event->text().front();
+    if (typed.isNull()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    ReportingErrors([this, typed] { FormKeyPress(typed); });
 }
 
 void TForm4::showEvent(QShowEvent* event)
@@ -125,7 +159,7 @@ void TForm4::FitOuterSize()
     fitTimer_.stop();
     fitted_ = true;
     resize(OuterSize - frame);
-    move(Place);
+    move(place_);
 }
 
 } // namespace kavalo

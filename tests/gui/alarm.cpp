@@ -11,6 +11,7 @@
 #include "support/deferreddelete.h"
 #include "support/refusedwrites.h"
 #include "support/textpictures.h"
+#include "ui/balloontip.h"
 
 #include <QApplication>
 #include <QImage>
@@ -92,6 +93,10 @@ private slots:
     void drawsTheMarksOverCapitals_data();
     void drawsTheMarksOverCapitals();
     void sulgeClosesOnlyItsOwnWindow();
+    void alertsOfOneMinuteCanAllBeSeen();
+    void closesWithEnterOrEscape_data();
+    void closesWithEnterOrEscape();
+    void closesTheDetailsBalloon();
     void closingTheLastAlertKeepsTheProgram();
     void failedRemovalOpensNoWindow();
 
@@ -313,8 +318,8 @@ void AlarmTest::drawsTheMarksOverCapitals()
              MarkInkOfFreeText(marked, bare, font, ratio, Paper(markedPicture, area)));
 }
 
-// Two reminders of one minute open two windows, the second over the first;
-// "Sulge" in the lower one closes and destroys it alone.
+// Two reminders of one minute open two windows, the second over the first
+// and offset from it; "Sulge" in the lower one closes and destroys it alone.
 void AlarmTest::sulgeClosesOnlyItsOwnWindow()
 {
     AppendReminder("20:05:03:02:2005|Esimene||ETV");
@@ -327,7 +332,7 @@ void AlarmTest::sulgeClosesOnlyItsOwnWindow()
     QPointer<TForm4> upper = AlertTitled(u"Teine"_s);
     QVERIFY(lower && upper);
     QVERIFY(lower->isVisible() && upper->isVisible());
-    QCOMPARE(lower->pos(), upper->pos());
+    QCOMPARE(upper->pos(), lower->pos() + QPoint(24, 24));
 
     lower->Button1->click();
     FlushDeferredDeletes();
@@ -338,6 +343,77 @@ void AlarmTest::sulgeClosesOnlyItsOwnWindow()
     upper->Button1Click();
     FlushDeferredDeletes();
     QVERIFY(!upper);
+}
+
+// Each further alert opens 24 pixels down and right of the one before, so
+// every one shows a corner of its own; a closed one's place goes to the
+// next alert that opens.
+void AlarmTest::alertsOfOneMinuteCanAllBeSeen()
+{
+    for (const char* title : {"Esimene", "Teine", "Kolmas"})
+        AppendReminder(std::string("20:05:03:02:2005|") + title + "||ETV");
+    ReminderDueCheck check(StartTime);
+    OpenDueReminderAlerts(check);
+    QCOMPARE(AlertWindows().size(), 3);
+    QTRY_COMPARE(AlertTitled(u"Esimene"_s)->frameGeometry(), QRect(265, 162, 260, 145));
+    QTRY_COMPARE(AlertTitled(u"Teine"_s)->frameGeometry(), QRect(289, 186, 260, 145));
+    QTRY_COMPARE(AlertTitled(u"Kolmas"_s)->frameGeometry(), QRect(313, 210, 260, 145));
+
+    AlertTitled(u"Teine"_s)->Button1Click();
+    FlushDeferredDeletes();
+    AppendReminder("20:06:03:02:2005|Neljas||ETV");
+    f_->clock.Set(CheckTime.addSecs(60));
+    OpenDueReminderAlerts(check);
+    QTRY_COMPARE(AlertTitled(u"Neljas"_s)->frameGeometry(), QRect(289, 186, 260, 145));
+}
+
+void AlarmTest::closesWithEnterOrEscape_data()
+{
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("Enter") << Qt::Key_Return << true;
+    QTest::newRow("Enter of the keypad") << Qt::Key_Enter << true;
+    QTest::newRow("Esc") << Qt::Key_Escape << true;
+    QTest::newRow("a letter") << Qt::Key_A << false;
+    QTest::newRow("F5") << Qt::Key_F5 << false;
+}
+
+// Pressed while the alert has the keys: they go to its button first.
+void AlarmTest::closesWithEnterOrEscape()
+{
+    QFETCH(Qt::Key, key);
+    QFETCH(bool, closes);
+    AppendReminder("20:05:03:02:2005|Uudised||ETV");
+    ReminderDueCheck check(StartTime);
+    OpenDueReminderAlerts(check);
+    QPointer<TForm4> alert = AlertWindows().front();
+    QVERIFY(QTest::qWaitForWindowExposed(alert));
+    QApplication::setActiveWindow(alert);
+    QVERIFY(QTest::qWaitForWindowActive(alert));
+    QCOMPARE(QApplication::focusWidget(), alert->Button1);
+
+    QTest::keyClick(QApplication::focusWidget(), key);
+    FlushDeferredDeletes();
+    QCOMPARE(alert.isNull(), closes);
+}
+
+// A balloon left open would lie over the alert.
+void AlarmTest::closesTheDetailsBalloon()
+{
+    BalloonControl balloon;
+    balloon.Title = u"Aktuaalne kaamera"_s;
+    balloon.AnimationType = baNone;
+    balloon.PixelCoordinateX = 300;
+    balloon.PixelCoordinateY = 200;
+    balloon.ShowBalloon();
+    QCOMPARE(BalloonTip::OpenBalloons().size(), std::size_t(1));
+
+    AppendReminder("20:05:03:02:2005|Uudised||ETV");
+    ReminderDueCheck check(StartTime);
+    OpenDueReminderAlerts(check);
+    QCOMPARE(VisibleAlertWindows().size(), 1);
+    QVERIFY(BalloonTip::OpenBalloons().empty());
+    FlushDeferredDeletes();
 }
 
 // With the main window hidden in the tray, closing the only alert must not
