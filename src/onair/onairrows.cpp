@@ -1,10 +1,16 @@
 #include "onair/onairrows.h"
 
 #include "data/codepage.h"
+#include "schedule/detailsballoon.h"
 #include "ui/ellipslabel.h"
 #include "ui/messages.h"
+#include "ui/rowfocus.h"
 #include "ui/skinnedwindow.h"
 #include "ui/skinpicture.h"
+
+#include <QFontMetrics>
+#include <QStringList>
+#include <algorithm>
 
 namespace kavalo {
 namespace {
@@ -80,9 +86,65 @@ void ShowRowTexts(int row, const OnAirRowTexts& texts)
         TitleLabels[row]->SetText(DecodeText(*texts.title));
     if (texts.hint)
         TitleLabels[row]->SetHint(DecodeText(*texts.hint));
+
+    // Read aloud, "----" says nothing; a row with a start time shows what
+    // is on air now.
+    if (texts.time && *texts.time == NotStartedTime)
+        TimeLabels[row]->SetSpokenText(QStringLiteral("pole alanud"));
+    else if (texts.time && texts.title)
+        TitleLabels[row]->SetSpokenNote(QStringLiteral("eetris"));
+}
+
+// What a screen reader says of a row the keys are on.
+QString RowSpeech(int row)
+{
+    QStringList parts;
+    for (const EllipsLabel* label : {ChannelNameLabels[row], TimeLabels[row], TitleLabels[row]})
+        if (label && !label->SpokenText().isEmpty())
+            parts << label->SpokenText();
+    if (const EllipsLabel* title = TitleLabels[row]; title && !title->SpokenNote().isEmpty())
+        parts << title->SpokenNote();
+    return parts.join(QStringLiteral(", "));
+}
+
+// Where a balloon opened from the keys points: into the title's text.
+QPoint TitleTarget(const EllipsLabel& title)
+{
+    const int drawn = std::min(title.width(), QFontMetrics(title.font()).horizontalAdvance(title.DisplayedText()));
+    return title.mapToGlobal(QPoint(std::max(4, drawn / 2), title.height() / 2));
+}
+
+// The keys' control over the rows: made with the window's first rows and
+// kept through every rebuild, so the marked row stays.
+RowFocus& RowKeysOf(const OnAirRowsWindow& into)
+{
+    if (RowFocus* keys = OnAirRowFocus(into.window))
+        return *keys;
+    auto* keys = new RowFocus(&into.window);
+    keys->setAccessibleName(QStringLiteral("Kanalid"));
+    keys->SetRowSpeech(&RowSpeech);
+    const auto nameClicked = into.nameClicked;
+    const auto titleClicked = into.titleClicked;
+    QObject::connect(keys, &RowFocus::rowEntered, &into.window, Reporting([nameClicked](int row) {
+                         if (nameClicked && ChannelNameLabels[row])
+                             nameClicked(ChannelNameLabels[row]);
+                     }));
+    QObject::connect(keys, &RowFocus::rowSpaced, &into.window, Reporting([titleClicked](int row) {
+                         EllipsLabel* title = TitleLabels[row];
+                         if (!titleClicked || !title)
+                             return;
+                         const ScopedBalloonTarget target(TitleTarget(*title));
+                         titleClicked(title);
+                     }));
+    return *keys;
 }
 
 } // namespace
+
+RowFocus* OnAirRowFocus(const QWidget& window)
+{
+    return window.findChild<RowFocus*>(QString(), Qt::FindDirectChildrenOnly);
+}
 
 void BuildOnAirRows(const OnAirRowsWindow& into)
 {
@@ -101,8 +163,12 @@ void BuildOnAirRows(const OnAirRowsWindow& into)
         ShowRowTexts(row, texts);
     }
 
-    // Rows built past the sized height (no channel count stored) must not
-    // cover the bottom strip.
+    // The keys reach the rows that lie in the window: those built past the
+    // sized height (no channel count stored) are under the bottom strip.
+    const int inWindow = (into.window.height() - TopStripHeight - BottomStripHeight) / SkinRowHeight;
+    RowKeysOf(into).SetRowCount(std::min(rows, inWindow));
+
+    // Rows built past the sized height must not cover the bottom strip.
     into.window.BottomStrip()->raise();
     if (into.frontControl)
         into.frontControl->raise();

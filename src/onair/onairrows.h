@@ -11,6 +11,7 @@ class QWidget;
 namespace kavalo {
 
 class EllipsLabel;
+class RowFocus;
 class SkinPicture;
 class SkinnedWindow;
 
@@ -33,6 +34,12 @@ struct OnAirRowsWindow {
 // Sizes the window for the chosen channels and makes every row anew from the
 // settings file and the day file of the broadcast date. Malformed entries
 // are skipped and reported once for each version of the day file.
+// The rows are reached by the keys too (ui/rowfocus.h): Enter on a row does
+// what a click on its channel name does, Space what a click on its title does,
+// the balloon then pointing at the title.
 void BuildOnAirRows(const OnAirRowsWindow& into);
+
+// The keys' control over a window's rows, once its rows were built.
+RowFocus* OnAirRowFocus(const QWidget& window);
 
 } // namespace kavalo

@@ -8,12 +8,15 @@
 #include "ui/skin.h"
 #include "ui/textmarks.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QStringList>
 
 #include <algorithm>
 
@@ -44,10 +47,20 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& geometry, int 
     return label;
 }
 
+// An alert to assistive technologies, so a screen reader announces it.
+QAccessibleInterface* AccessibleFactory(const QString& className, QObject* object)
+{
+    if (className == QLatin1String(TForm4::staticMetaObject.className()) && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::AlertMessage);
+    return nullptr;
+}
+
 } // namespace
 
 TForm4::TForm4(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint)
 {
+    static const bool factoryInstalled = (QAccessible::installFactory(&AccessibleFactory), true);
+    (void)factoryInstalled;
     setWindowTitle(QStringLiteral("Timer"));
     // An alert closing while the main window sits in the tray must not end
     // the program.
@@ -103,6 +116,13 @@ void TForm4::ShowReminder(const DueReminder& reminder)
     Label1->setText(DecodeText(reminder.channel));
     Label3->setText(reminder.late ? QStringLiteral("Hilinenud, algus\n") + reminder.dueTime : QString());
     Label3->setVisible(reminder.late);
+    // What a screen reader announces: the top line, the programme, and that
+    // it comes late.
+    QStringList said{Label2->text() + u' ' + Label5->text(), Label1->text(), Label6->text()};
+    if (reminder.late)
+        said << QString(Label3->text()).replace(u'\n', u' ');
+    said.removeAll(QString());
+    setAccessibleDescription(said.join(QStringLiteral(", ")));
 }
 
 void TForm4::Button1Click()
@@ -141,6 +161,10 @@ void TForm4::keyPressEvent(QKeyEvent* event)
 void TForm4::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    if (!event->spontaneous()) {
+        QAccessibleEvent shown(this, QAccessible::Alert);
+        QAccessible::updateAccessibility(&shown);
+    }
     fitTries_ = 0;
     FitOuterSize();
     if (!fitted_)

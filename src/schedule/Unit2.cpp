@@ -12,12 +12,17 @@
 #include "ui/messages.h"
 #include "ui/desktop.h"
 #include "ui/ellipslabel.h"
+#include "ui/rowfocus.h"
 #include "ui/skin.h"
 #include "ui/skinpicture.h"
+#include "ui/textmarks.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
+#include <QStringList>
 #include <QTabWidget>
+#include <array>
 
 namespace kavalo {
 
@@ -40,6 +45,43 @@ int RowOf(QObject* sender)
     return label && label->Tag() >= 1 && label->Tag() <= ScheduleRowCapacity ? label->Tag() : 0;
 }
 
+// The white of the caption glyphs: the strip is a blue that darkens
+// downwards, where black would fade into it.
+const QColor StripTextColour(246, 249, 252);
+
+// The largest small size of the program's font whose lines, marks over the
+// capitals included, fit the top strip.
+QFont StripFont()
+{
+    QFont font = ProgramFont();
+    for (int pixels = 10; pixels > 6; --pixels) {
+        font.setPixelSize(pixels);
+        if (WholeLineHeight(QFontMetrics(font)) <= TopStripHeight - 1)
+            break;
+    }
+    return font;
+}
+
+// The caption's text starts here and ends short of the close glyph at 305.
+const QRect CaptionPlace(5, 0, 297, TopStripHeight);
+
+QString RowSpeech(int row)
+{
+    QStringList parts;
+    for (const EllipsLabel* label : {ScheduleTimeLabels[row], ScheduleTitleLabels[row]})
+        if (label && !label->SpokenText().isEmpty())
+            parts << label->SpokenText();
+    if (const EllipsLabel* title = ScheduleTitleLabels[row]; title && !title->SpokenNote().isEmpty())
+        parts << title->SpokenNote();
+    return parts.join(QStringLiteral(", "));
+}
+
+QPoint TitleTarget(const EllipsLabel& title)
+{
+    const int drawn = std::min(title.width(), QFontMetrics(title.font()).horizontalAdvance(title.DisplayedText()));
+    return title.mapToGlobal(QPoint(std::max(4, drawn / 2), title.height() / 2));
+}
+
 void Colour(QWidget* label, QColor colour)
 {
     QPalette palette = label->palette();
@@ -49,9 +91,30 @@ void Colour(QWidget* label, QColor colour)
 
 } // namespace
 
+QString DayCaption(const QString& channel, QDate date, const QFontMetrics& metrics, int width)
+{
+    static const std::array<const char16_t*, 7> weekdays{u"esmaspäev", u"teisipäev", u"kolmapäev", u"neljapäev",
+                                                         u"reede",      u"laupäev",   u"pühapäev"};
+    if (!date.isValid())
+        return EndEllipsis(channel, metrics, width);
+    const QString day = QString::fromUtf16(weekdays[static_cast<std::size_t>(date.dayOfWeek() - 1)]) +
+                        QStringLiteral(" ") + date.toString(QStringLiteral("dd.MM"));
+    const QString between = QStringLiteral(" · ");
+    // The date is what the channel's name gives way to; without the weekday
+    // where even that is too long.
+    for (const QString& tail : {between + day, between + date.toString(QStringLiteral("dd.MM"))}) {
+        const int room = width - metrics.horizontalAdvance(tail);
+        const QString name = EndEllipsis(channel, metrics, room);
+        if (room > 0 && metrics.horizontalAdvance(name + tail) <= width && name != QStringLiteral("..."))
+            return name + tail;
+    }
+    return EndEllipsis(channel + between + day, metrics, width);
+}
+
 TForm2::TForm2(QWidget* parent)
     : SkinnedWindow(QSize(SkinWidth, TopStripHeight + BottomStripHeight), parent), Image1(TopStrip()),
-      Image2(BottomStrip()), imgclosebut(MakeSkinPicture(this, ":/closebutton.png", QRect(305, 2, 8, 8)))
+      Image2(BottomStrip()), imgclosebut(MakeSkinPicture(this, ":/closebutton.png", QRect(305, 2, 8, 8))),
+      Caption(new EllipsLabel(this))
 {
     // Closing this window never ends the program, even with the main
     // window in the tray.
@@ -61,6 +124,14 @@ TForm2::TForm2(QWidget* parent)
 
     imgclosebut->setCursor(Qt::PointingHandCursor);
     imgclosebut->setAccessibleName(QStringLiteral("Sulge"));
+
+    // The window has no visible caption of its own: the strip says which
+    // channel and day it shows. Drags go through it to the strip.
+    Caption->setGeometry(CaptionPlace);
+    Caption->setFont(StripFont());
+    Caption->setAttribute(Qt::WA_TransparentForMouseEvents);
+    Colour(Caption, StripTextColour);
+    Caption->show();
     connect(Image1, &SkinPicture::mouseDown, this, Reporting(this, &TForm2::Image1MouseDown));
     connect(Image2, &SkinPicture::mouseDown, this, Reporting(this, &TForm2::Image2MouseDown));
     connect(imgclosebut, &SkinPicture::clicked, this, Reporting(this, &TForm2::imgclosebutClick));
@@ -161,6 +232,7 @@ void TForm2::BuildScheduleRows(const std::vector<ScheduleEntry>& programmes, Sch
 {
     const int count = std::min(static_cast<int>(programmes.size()), ScheduleRowCapacity);
     SizeForRows(count);
+    ShowCaption();
 
     const QPixmap rowPicture = RowPicture();
     QFont labelFont = font();
@@ -203,12 +275,50 @@ void TForm2::BuildScheduleRows(const std::vector<ScheduleEntry>& programmes, Sch
         Colour(ScheduleTimeLabels[mark.row], colour);
         Colour(ScheduleTitleLabels[mark.row], colour);
     }
+    // Read aloud: the programme that is on air, which the green of the last
+    // row does not always mean.
+    std::vector<std::string> startTimes;
+    for (int i = 1; i <= count; ++i)
+        startTimes.push_back(programmes[static_cast<std::size_t>(i - 1)].time);
+    if (const int onAir = OnAirProgramme(startTimes, Now().time()); onAir >= 1 && onAir <= count)
+        ScheduleTitleLabels[onAir]->SetSpokenNote(QStringLiteral("eetris"));
+
+    MakeRowKeys(count);
     imgclosebut->raise();
     show();
     // Like the main window, the program's windows keep off the taskbar.
     HideTaskbarButton(this);
     raise();
     activateWindow();
+}
+
+void TForm2::ShowCaption()
+{
+    Caption->SetText(DayCaption(windowTitle(), ScheduleDate, QFontMetrics(Caption->font()), Caption->width()));
+    Caption->SetSpokenText(windowTitle() + (ScheduleDate.isValid()
+                                                ? QStringLiteral(", ") + ScheduleDate.toString(QStringLiteral("dd.MM.yyyy"))
+                                                : QString()));
+    Caption->raise();
+}
+
+void TForm2::MakeRowKeys(int count)
+{
+    if (!RowKeys) {
+        RowKeys = new RowFocus(this);
+        RowKeys->setAccessibleName(QStringLiteral("Saated"));
+        RowKeys->SetRowSpeech(&RowSpeech);
+        connect(RowKeys, &RowFocus::rowEntered, this, Reporting([this](int row) {
+                    LabelkellClick(ScheduleTimeLabels[row]);
+                }));
+        connect(RowKeys, &RowFocus::rowSpaced, this, Reporting([this](int row) {
+                    EllipsLabel* title = ScheduleTitleLabels[row];
+                    if (!title)
+                        return;
+                    const ScopedBalloonTarget target(TitleTarget(*title));
+                    LabelsaadeClick(title);
+                }));
+    }
+    RowKeys->SetRowCount(count);
 }
 
 // Each reports its own errors: none may unwind into Qt.

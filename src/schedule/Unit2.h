@@ -10,9 +10,12 @@
 #include <QPointer>
 #include <vector>
 
+class QFontMetrics;
+
 namespace kavalo {
 
 class EllipsLabel;
+class RowFocus;
 class SkinPicture;
 
 inline RowTable<SkinPicture, ScheduleRowCapacity> ScheduleRowImages;
@@ -22,7 +25,9 @@ inline RowTable<EllipsLabel, ScheduleRowCapacity> ScheduleTitleLabels;
 // The day schedule window: one channel's whole broadcast day, one 13-pixel
 // row per programme, the programme on air in colour. Borderless and skinned;
 // moved by either strip, closed by Esc or the close glyph, and built anew for
-// every channel-name click.
+// every channel-name click. Its top strip names the channel and the day. The
+// keys reach the rows (Up, Down; Enter as a click on the time, Space as one
+// on the title) and the close glyph (Tab).
 class TForm2 : public SkinnedWindow {
     Q_OBJECT
 public:
@@ -32,6 +37,8 @@ public:
     SkinPicture* Image1;        // top strip, 320 x 12
     SkinPicture* Image2;        // bottom strip, 320 x 6
     SkinPicture* imgclosebut;   // 8 x 8 close glyph at 305, 2
+    EllipsLabel* Caption;       // over the top strip: the channel and the day, see DayCaption
+    RowFocus* RowKeys = nullptr;   // the keys' way over the rows, once they are built
     BalloonControl bc1;
     // The broadcast date of the day file the window shows.
     QDate ScheduleDate;
@@ -60,10 +67,17 @@ protected:
 
 private:
     void StoreGeometry();
+    void ShowCaption();
+    void MakeRowKeys(int count);
 
     bool placeStoredElsewhere_ = false;
     QRect storedPlace_;   // left, top and width as the settings file has them; only x, y, width count
 };
+
+// The line of the day schedule's top strip, "ETV · teisipäev 22.12": the
+// channel's name cut with "..." where the whole does not fit the width, the
+// date kept; no date, the name alone.
+QString DayCaption(const QString& channel, QDate date, const QFontMetrics& metrics, int width);
 
 // The day schedule window: one at a time, made and destroyed only by the two
 // functions below, and empty once it is gone.

@@ -8,6 +8,15 @@
 #include <QCursor>
 
 namespace kavalo {
+namespace {
+
+std::optional<QPoint> Target;
+
+} // namespace
+
+ScopedBalloonTarget::ScopedBalloonTarget(QPoint onScreen) : before_(Target) { Target = onScreen; }
+
+ScopedBalloonTarget::~ScopedBalloonTarget() { Target = before_; }
 
 int CloseAllBalloons() { return BalloonTip::CloseAll(); }
 
@@ -15,7 +24,7 @@ BalloonTip* ShowDetailsBalloon(BalloonControl& balloon, std::string_view lineLen
                                const QString& title, const QString& description)
 {
     const int lineLength = IniFile(SettingsFile()).ReadInteger(SettingsSection, lineLengthKey, 100);
-    const QPoint pointer = QCursor::pos();
+    const QPoint pointer = Target ? *Target : QCursor::pos();
     CloseAllBalloons();
     balloon.PixelCoordinateX = pointer.x();
     balloon.PixelCoordinateY = pointer.y();

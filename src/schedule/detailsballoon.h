@@ -2,6 +2,8 @@
 
 #include "ui/balloontip.h"
 
+#include <QPoint>
+#include <optional>
 #include <string_view>
 
 namespace kavalo {
@@ -11,8 +13,22 @@ namespace kavalo {
 int CloseAllBalloons();
 
 // Shows a programme's title and description in a balloon whose arrow points
-// at the mouse pointer, wrapped to the line length stored under
+// at the mouse pointer (or a ScopedBalloonTarget's place), wrapped to the line length stored under
 // lineLengthKey in [seaded] (default 100). Any other balloon closes first.
+// While one lives, the details balloons point at its place on the screen
+// instead of the mouse pointer: a balloon opened from the keyboard points at
+// the title it tells of.
+class ScopedBalloonTarget {
+public:
+    explicit ScopedBalloonTarget(QPoint onScreen);
+    ~ScopedBalloonTarget();
+    ScopedBalloonTarget(const ScopedBalloonTarget&) = delete;
+    ScopedBalloonTarget& operator=(const ScopedBalloonTarget&) = delete;
+
+private:
+    std::optional<QPoint> before_;
+};
+
 BalloonTip* ShowDetailsBalloon(BalloonControl& balloon, std::string_view lineLengthKey,
                                const QString& title, const QString& description);
 

@@ -21,4 +21,8 @@ struct ScheduleMark {
 // start time that has no key never counts. No programmes give no mark.
 ScheduleMark OnAirMark(const std::vector<std::string>& startTimes, QTime now);
 
+// The programme that is on air, whatever the colour says: the one before k,
+// the last when every programme has started, none (0) before the first.
+int OnAirProgramme(const std::vector<std::string>& startTimes, QTime now);
+
 } // namespace kavalo

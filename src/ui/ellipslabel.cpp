@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 namespace kavalo {
 namespace {
 
@@ -33,9 +35,9 @@ public:
     {
         const auto* label = static_cast<const EllipsLabel*>(widget());
         if (kind == QAccessible::Name)
-            return label->Text();
+            return label->SpokenText();
         if (kind == QAccessible::Description)
-            return label->Hint();
+            return label->SpokenDescription();
         return QAccessibleWidget::text(kind);
     }
 
@@ -108,7 +110,7 @@ void EllipsLabel::SetText(const QString& text)
         return;
     text_ = text;
     displayed_.reset();
-    setAccessibleName(text_);
+    setAccessibleName(SpokenText());
     update();
 }
 
@@ -126,7 +128,28 @@ QString EllipsLabel::DisplayedText() const
 void EllipsLabel::SetHint(const QString& hint)
 {
     hint_ = hint;
-    setAccessibleDescription(hint_);
+    setAccessibleDescription(SpokenDescription());
+}
+
+void EllipsLabel::SetSpokenText(const QString& text)
+{
+    spoken_ = text;
+    setAccessibleName(SpokenText());
+}
+
+QString EllipsLabel::SpokenText() const { return spoken_.isEmpty() ? text_ : spoken_; }
+
+void EllipsLabel::SetSpokenNote(const QString& note)
+{
+    note_ = note;
+    setAccessibleDescription(SpokenDescription());
+}
+
+QString EllipsLabel::SpokenDescription() const
+{
+    if (note_.isEmpty() || hint_.isEmpty())
+        return note_ + hint_;
+    return note_ + u", "_s + hint_;
 }
 
 void EllipsLabel::SetClickable(bool clickable)

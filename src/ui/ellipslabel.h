@@ -24,6 +24,16 @@ public:
     void SetHint(const QString& hint);
     const QString& Hint() const { return hint_; }
 
+    // What assistive technologies read in place of the text ("----" is
+    // read as words); empty: the text itself.
+    void SetSpokenText(const QString& text);
+    QString SpokenText() const;
+    // A note read before the hint, such as that the programme is on air.
+    void SetSpokenNote(const QString& note);
+    const QString& SpokenNote() const { return note_; }
+    // The note and the hint, as assistive technologies read them.
+    QString SpokenDescription() const;
+
     // A clickable label shows the hand pointer and offers a press action to
     // assistive technologies.
     void SetClickable(bool clickable);
@@ -39,6 +49,8 @@ protected:
 private:
     QString text_;
     QString hint_;
+    QString spoken_;
+    QString note_;
     bool clickable_ = false;
     mutable std::optional<QString> displayed_;
     mutable int displayedWidth_ = 0;

@@ -9,7 +9,23 @@
 #include "ui/skin.h"
 #include "ui/skinpicture.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+
 namespace kavalo {
+namespace {
+
+// A skinned window is a window to assistive technologies, named by its
+// caption, though no caption is drawn.
+QAccessibleInterface* AccessibleFactory(const QString& className, QObject* object)
+{
+    if (className == QLatin1String(SkinnedWindow::staticMetaObject.className()) && object &&
+        object->isWidgetType() && static_cast<QWidget*>(object)->isWindow())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    return nullptr;
+}
+
+} // namespace
 
 SkinPicture* MakeSkinPicture(QWidget* parent, const char* picture, QRect place)
 {
@@ -22,6 +38,8 @@ QPixmap RowPicture() { return SkinPixmap(":/rowback.png"); }
 
 SkinnedWindow::SkinnedWindow(QSize size, QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
+    static const bool factoryInstalled = (QAccessible::installFactory(&AccessibleFactory), true);
+    (void)factoryInstalled;
     setWindowIcon(ProgramIcon());
     // The skin's own colours, not the theme's: its rows stay black on
     // white under a dark theme too. Dialogs and boxes are windows of their

@@ -13,6 +13,8 @@ class OnAirMarkTest : public QObject {
 private slots:
     void marksTheProgrammeOnAir_data();
     void marksTheProgrammeOnAir();
+    void findsTheProgrammeReallyOnAir_data();
+    void findsTheProgrammeReallyOnAir();
 };
 
 void OnAirMarkTest::marksTheProgrammeOnAir_data()
@@ -71,6 +73,36 @@ void OnAirMarkTest::marksTheProgrammeOnAir()
     const ScheduleMark mark = OnAirMark(times, now);
     QCOMPARE(mark.row, row);
     QCOMPARE(mark.colour, colour);
+}
+
+// What a screen reader calls on air: the colour's rule aside, the programme
+// that has started last.
+void OnAirMarkTest::findsTheProgrammeReallyOnAir_data()
+{
+    QTest::addColumn<QStringList>("startTimes");
+    QTest::addColumn<QTime>("now");
+    QTest::addColumn<int>("programme");
+
+    const QStringList three{u"06:00"_s, u"12:00"_s, u"18:00"_s};
+    QTest::newRow("09:00: the first") << three << QTime(9, 0) << 1;
+    QTest::newRow("15:00: the second, though the last is green") << three << QTime(15, 0) << 2;
+    QTest::newRow("20:00: the last") << three << QTime(20, 0) << 3;
+    QTest::newRow("05:30: none has started") << three << QTime(5, 30) << 0;
+    QTest::newRow("starting this minute: still the one before") << three << QTime(12, 0) << 1;
+    QTest::newRow("after midnight counts late") << QStringList{u"20:00"_s, u"01:00"_s} << QTime(2, 0) << 2;
+    QTest::newRow("no programmes") << QStringList{} << QTime(12, 0) << 0;
+}
+
+void OnAirMarkTest::findsTheProgrammeReallyOnAir()
+{
+    QFETCH(QStringList, startTimes);
+    QFETCH(QTime, now);
+    QFETCH(int, programme);
+
+    std::vector<std::string> times;
+    for (const QString& time : startTimes)
+        times.push_back(time.toStdString());
+    QCOMPARE(OnAirProgramme(times, now), programme);
 }
 
 QTEST_APPLESS_MAIN(OnAirMarkTest)

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+#include <functional>
+
+class QPainter;
+
+namespace kavalo {
+
+// The colour of the keyboard's marks: the dark blue of the strip's lower
+// edge, which reads on the light rows and beside the white glyphs.
+QColor KeyboardMarkColour();
+
+// The mark of the row the keys are on: a bar at the row's left edge, left of
+// every text, and a light wash of the mark's colour over the row, so the
+// black and coloured texts stay as they are.
+void DrawRowMark(QPainter& painter, const QRect& row);
+
+// Whether a control shows its keyboard mark: once it got the focus by Tab
+// or a key was used on it, until a mouse press on it. A window brought to
+// the front gives the focus back without showing a mark that was not shown.
+class KeyboardMarkShown {
+public:
+    void FocusIn(Qt::FocusReason reason);
+    void KeyUsed() { shown_ = true; }
+    void MousePressed() { shown_ = false; }
+    bool Shown() const { return shown_; }
+
+private:
+    bool shown_ = false;
+};
+
+// The keyboard's way over a window's rows: a control over the rows, from
+// the top strip down, that the mouse passes through. With the focus it moves
+// a mark between the rows with Up and Down (Home and End to the ends), and
+// tells Enter and Space on the marked row. Other keys go on to the window
+// (F5, Esc). The marked row is the window's while it lives, never stored.
+class RowFocus : public QWidget {
+    Q_OBJECT
+public:
+    explicit RowFocus(QWidget* window);
+
+    // The number of rows the keys reach; the mark stays on its row where
+    // the row is still there. The control covers them, raised over the rows.
+    void SetRowCount(int count);
+    int RowCount() const { return count_; }
+
+    int CurrentRow() const { return current_; }   // 0: none
+    void SetCurrentRow(int row);
+    bool MarkShown() const;
+
+    // What a screen reader says of a row while the mark is on it.
+    void SetRowSpeech(std::function<QString(int row)> speech) { speech_ = std::move(speech); }
+
+    // The keys, as handlers the tests may call.
+    void MoveMark(int key);
+    void PressKey(int key);
+
+signals:
+    void rowEntered(int row);   // Enter or Return on the marked row
+    void rowSpaced(int row);    // Space on the marked row
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FitWindow();
+    void Speak();
+
+    int count_ = 0;
+    int current_ = 0;
+    KeyboardMarkShown mark_;
+    std::function<QString(int)> speech_;
+};
+
+} // namespace kavalo
