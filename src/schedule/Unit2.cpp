@@ -120,7 +120,9 @@ TForm2::TForm2(QWidget* parent)
     // window in the tray.
     setAttribute(Qt::WA_QuitOnClose, false);
     setFont(WindowFont());
-    setFocusPolicy(Qt::StrongFocus);
+    // The keys go to its rows and its close glyph, and on to it from there;
+    // it is no stop of its own for Tab.
+    setFocusPolicy(Qt::NoFocus);
 
     imgclosebut->setCursor(Qt::PointingHandCursor);
     imgclosebut->setAccessibleName(QStringLiteral("Sulge"));

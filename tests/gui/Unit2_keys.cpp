@@ -1,0 +1,265 @@
+// The day schedule window from the keyboard and to a screen reader: its top
+// strip names the channel and the day, Up and Down move over the programmes,
+// Enter pre-fills a reminder as a click on the time, Space shows the balloon
+// at the title, Tab reaches the close glyph; the window, the glyph and the
+// programme on air as assistive technologies see them.
+#include "data/clock.h"
+#include "schedule/Unit2.h"
+#include "schedule/detailsballoon.h"
+#include "settings/reminderpage.h"
+#include "settings/seaded.h"
+#include "support/mainwindowfixture.h"
+#include "support/textpictures.h"
+#include "ui/ellipslabel.h"
+#include "ui/rowfocus.h"
+#include "ui/skin.h"
+#include "ui/skinpicture.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QCursor>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTabWidget>
+#include <QTest>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+using namespace kavalo;
+using kavalo::testing::MainWindowFixture;
+using kavalo::testing::Picture;
+
+namespace {
+
+const QDate Tuesday(2005, 2, 1);
+
+void Press(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
+
+QAccessibleInterface* Accessible(QObject* object) { return QAccessible::queryAccessibleInterface(object); }
+
+} // namespace
+
+class Unit2KeysTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void stripNamesTheChannelAndTheDay_data();
+    void stripNamesTheChannelAndTheDay();
+    void stripDrawsTheMarksOverCapitals();
+    void arrowsMoveOverTheProgrammes();
+    void enterPrefillsAReminderForTheMarkedProgramme();
+    void spaceShowsTheBalloonAtTheTitle();
+    void tabReachesTheCloseGlyph_data();
+    void tabReachesTheCloseGlyph();
+    void escStillCloses();
+    void readsAsAWindowNamedByItsChannel();
+    void readsTheProgrammeOnAir_data();
+    void readsTheProgrammeOnAir();
+
+private:
+    void Open(const QString& channel, QTime now);
+    std::optional<MainWindowFixture> f_;
+};
+
+void Unit2KeysTest::init()
+{
+    f_.emplace(QDateTime(Tuesday, QTime(13, 0)));
+    QVERIFY(f_->folder.IsValid());
+    f_->folder.WriteSettings("[seaded]\r\n[kanalactive]\r\n0=2\r\n1=etv\r\n2=kanal2\r\n");
+    f_->folder.WriteDay(Tuesday, "[etv]\r\n0=3\r\n1=06:00|Terevisioon|Hommik\r\n2=12:00|Õnne 13|Sari\r\n"
+                                 "3=18:00|Ülle ja Õie|Film\r\n");
+}
+
+void Unit2KeysTest::cleanup()
+{
+    DestroySettingsDialog();
+    f_->CloseWindows();
+    QVERIFY2(f_->messages.Shown().empty(), qPrintable(f_->messages.Texts().join(u'\n')));
+    f_.reset();
+}
+
+void Unit2KeysTest::Open(const QString& channel, QTime now)
+{
+    f_->clock.Set(QDateTime(Tuesday, now));
+    ShowDaySchedule(1, channel);
+    QVERIFY(Form2);
+    QVERIFY(QTest::qWaitForWindowExposed(Form2.data()));
+    Form2->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Form2.data()));
+}
+
+void Unit2KeysTest::stripNamesTheChannelAndTheDay_data()
+{
+    QTest::addColumn<QString>("channel");
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("caption");
+
+    QTest::newRow("short") << u"ETV"_s << Tuesday << 297 << u"ETV · teisipäev 01.02"_s;
+    QTest::newRow("Sunday") << u"Kanal 2"_s << QDate(2005, 2, 6) << 297 << u"Kanal 2 · pühapäev 06.02"_s;
+    QTest::newRow("a long name gives way to the day")
+        << u"Eesti Rahvusringhäälingu teine kanal, kultuur ja sport ööpäev läbi"_s << Tuesday << 200
+        << u"DAY"_s;
+    QTest::newRow("no room for the weekday") << u"Kanal 2"_s << Tuesday << 80 << u"SHORT"_s;
+    QTest::newRow("no date") << u"ETV"_s << QDate() << 297 << u"ETV"_s;
+}
+
+void Unit2KeysTest::stripNamesTheChannelAndTheDay()
+{
+    QFETCH(QString, channel);
+    QFETCH(QDate, date);
+    QFETCH(int, width);
+    QFETCH(QString, caption);
+    QFont font = ProgramFont();
+    font.setPixelSize(9);
+    const QFontMetrics metrics(font);
+    const QString made = DayCaption(channel, date, metrics, width);
+    QVERIFY2(metrics.horizontalAdvance(made) <= width, qPrintable(made));
+    if (caption == u"DAY"_s) {
+        QVERIFY2(made.endsWith(u"... · teisipäev 01.02"_s), qPrintable(made));
+        QVERIFY(made.startsWith(u"Eesti"_s));
+    } else if (caption == u"SHORT"_s) {
+        QVERIFY2(made.endsWith(u" · 01.02"_s), qPrintable(made));
+    } else {
+        QCOMPARE(made, caption);
+    }
+}
+
+void Unit2KeysTest::stripDrawsTheMarksOverCapitals()
+{
+    // The caption sits in a 12-pixel strip: the marks of "Õ" must be drawn,
+    // so its picture differs from that of "O".
+    Open(u"ÕÄÖÜŠŽ"_s, QTime(13, 0));
+    QVERIFY(Form2->Caption->isVisible());
+    QCOMPARE(Form2->Caption->Text(), u"ÕÄÖÜŠŽ · teisipäev 01.02"_s);
+    QVERIFY(Form2->Caption->geometry().right() < Form2->imgclosebut->x());
+    const QImage marked = Picture(*Form2, 1).copy(0, 0, 300, 12);
+    Form2->Caption->SetText(u"OAOUSZ · teisipäev 01.02"_s);
+    const QImage plain = Picture(*Form2, 1).copy(0, 0, 300, 12);
+    QVERIFY(marked != plain);
+    // The marks lie above the plain capitals' tops: some row above them differs.
+    int firstDiffering = -1;
+    for (int y = 0; y < 12 && firstDiffering < 0; ++y)
+        for (int x = 0; x < 300; ++x)
+            if (marked.pixel(x, y) != plain.pixel(x, y)) {
+                firstDiffering = y;
+                break;
+            }
+    QVERIFY2(firstDiffering >= 0 && firstDiffering <= 3, qPrintable(QString::number(firstDiffering)));
+}
+
+void Unit2KeysTest::arrowsMoveOverTheProgrammes()
+{
+    Open(u"ETV"_s, QTime(13, 0));
+    QCOMPARE(QApplication::focusWidget(), Form2->RowKeys);
+    QVERIFY(!Form2->RowKeys->MarkShown());
+    Press(Qt::Key_Down);
+    QCOMPARE(Form2->RowKeys->CurrentRow(), 1);
+    Press(Qt::Key_Down);
+    Press(Qt::Key_Down);
+    Press(Qt::Key_Down);
+    QCOMPARE(Form2->RowKeys->CurrentRow(), 3);
+    Press(Qt::Key_Up);
+    QCOMPARE(Form2->RowKeys->CurrentRow(), 2);
+    QVERIFY(Form2->RowKeys->MarkShown());
+    QCOMPARE(QColor(Picture(*Form2, 1).pixel(1, SkinRowTop(2) + 6)), KeyboardMarkColour());
+    QCOMPARE(Form2->RowKeys->accessibleDescription(), u"12:00, Õnne 13, eetris"_s);
+}
+
+void Unit2KeysTest::enterPrefillsAReminderForTheMarkedProgramme()
+{
+    Open(u"ETV"_s, QTime(13, 0));
+    Press(Qt::Key_Down);
+    Press(Qt::Key_Down);
+    Press(Qt::Key_Return);
+    QVERIFY(PagesDlg);
+    QCOMPARE(PagesDlg->PageControl1->currentWidget(), PagesDlg->Timerid);
+    QCOMPARE(PagesDlg->Timerid->Edit4->text(), u"12"_s);
+    QCOMPARE(PagesDlg->Timerid->Edit9->text(), u"Õnne 13"_s);
+}
+
+void Unit2KeysTest::spaceShowsTheBalloonAtTheTitle()
+{
+    Open(u"ETV"_s, QTime(13, 0));
+    QCursor::setPos(3, 3);
+    Press(Qt::Key_End);
+    Press(Qt::Key_Space);
+    const std::vector<BalloonTip*> open = BalloonTip::OpenBalloons();
+    QCOMPARE(open.size(), std::size_t(1));
+    QCOMPARE(open.front()->Title(), u"Ülle ja Õie"_s);
+    const QPoint tip = open.front()->pos() + open.front()->ArrowTip();
+    const EllipsLabel* title = ScheduleTitleLabels[3];
+    QVERIFY(QRect(title->mapToGlobal(QPoint(0, 0)), title->size()).contains(tip));
+}
+
+void Unit2KeysTest::tabReachesTheCloseGlyph_data()
+{
+    QTest::addColumn<Qt::Key>("key");
+    QTest::newRow("Space") << Qt::Key_Space;
+    QTest::newRow("Enter") << Qt::Key_Return;
+}
+
+void Unit2KeysTest::tabReachesTheCloseGlyph()
+{
+    QFETCH(Qt::Key, key);
+    Open(u"ETV"_s, QTime(13, 0));
+    Press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), Form2->imgclosebut);
+    QVERIFY(Form2->imgclosebut->MarkShown());
+    Press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), Form2->RowKeys);
+    Press(Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), Form2->imgclosebut);
+    Press(key);
+    QVERIFY(!Form2->isVisible());
+}
+
+void Unit2KeysTest::escStillCloses()
+{
+    Open(u"ETV"_s, QTime(13, 0));
+    Press(Qt::Key_Down);
+    Press(Qt::Key_Escape);
+    QVERIFY(!Form2->isVisible());
+}
+
+void Unit2KeysTest::readsAsAWindowNamedByItsChannel()
+{
+    Open(u"Kanal Õ"_s, QTime(13, 0));
+    QAccessibleInterface* window = Accessible(Form2.data());
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name), u"Kanal Õ"_s);
+    QAccessibleInterface* close = Accessible(Form2->imgclosebut);
+    QCOMPARE(close->role(), QAccessible::PushButton);
+    QCOMPARE(close->text(QAccessible::Name), u"Sulge"_s);
+    QVERIFY(close->actionInterface());
+    close->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QVERIFY(!Form2->isVisible());
+}
+
+void Unit2KeysTest::readsTheProgrammeOnAir_data()
+{
+    QTest::addColumn<QTime>("now");
+    QTest::addColumn<int>("onAir");
+
+    QTest::newRow("the red one") << QTime(13, 0) << 2;
+    QTest::newRow("the second while the last is green") << QTime(15, 0) << 2;
+    QTest::newRow("the last, green and on air") << QTime(21, 0) << 3;
+    QTest::newRow("none yet") << QTime(5, 30) << 0;
+}
+
+void Unit2KeysTest::readsTheProgrammeOnAir()
+{
+    QFETCH(QTime, now);
+    QFETCH(int, onAir);
+    Open(u"ETV"_s, now);
+    for (int row = 1; row <= 3; ++row) {
+        const QString description = Accessible(ScheduleTitleLabels[row])->text(QAccessible::Description);
+        QCOMPARE(description.startsWith(u"eetris, "_s), row == onAir);
+        QVERIFY(description.endsWith(ScheduleTitleLabels[row]->Hint()));
+    }
+    QCOMPARE(Accessible(ScheduleTimeLabels[1])->role(), QAccessible::StaticText);
+}
+
+QTEST_MAIN(Unit2KeysTest)
+#include "Unit2_keys.moc"
