@@ -24,6 +24,8 @@
 #include <QTimer>
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace kavalo {
 
 namespace {
@@ -215,6 +217,15 @@ void TForm1::LabelsClick(EllipsLabel* Sender)
         return;
     EllipsLabel* title = TitleLabels[row];
     ShowDetailsBalloon(bc1, MainBalloonLineLengthKey, title->Text(), title->Hint());
+}
+
+// ---- Settings dialog ----
+
+// Stands in until the settings dialog exists: only the refusal.
+void TForm1::imgoptbutClick()
+{
+    if (UpdateInProgress)
+        ShowMessage(u"Palun oota, kuni uuendamine lõppeb"_s);
 }
 
 // ---- Application activation ----

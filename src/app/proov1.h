@@ -77,6 +77,10 @@ public:
     // Every minute: fires the due reminders, each in an alert window.
     void Timer3Timer();
 
+    // ---- Settings dialog ----
+    // The options picture and "Seaded": refused while a download runs.
+    void imgoptbutClick();
+
     // ---- Tray icon, popup menu, caption buttons, application activation ----
     // (tray1, traymenu1, ApplicationEvents1 and their handlers, FormKeyPress)
     // The program lost the focus to another application.
