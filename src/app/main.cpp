@@ -1,4 +1,7 @@
+#include "app/about.h"
 #include "app/proov1.h"
+#include "app/singlecopy.h"
+#include "data/paths.h"
 #include "data/temporaryfiles.h"
 #include "reminders/alarm.h"
 #include "schedule/Unit2.h"
@@ -17,6 +20,14 @@ int main(int argc, char** argv)
     // the program; SIGTERM and SIGINT end it the same ordinary way.
     KavaloApplication app(argc, argv);
     KavaloApplication::setQuitOnLastWindowClosed(false);
+    // One copy a program folder: a later start brings the running one
+    // forward and ends here, before any file is touched.
+    SingleCopy singleCopy(ProgramFolder());
+    if (singleCopy.HandOverOrListen([] {
+            if (Form1)
+                Form1->RestoreFromTray();
+        }))
+        return 0;
     KavaloApplication::setWindowIcon(ProgramIcon());
     QuitOnTerminationSignals();
     RemoveStaleTemporariesOfTheProgram();   // what writers killed mid-write left
@@ -28,6 +39,7 @@ int main(int argc, char** argv)
     // (TPagesDlg), the day schedule window (TForm2), the about box
     // (TAboutBox), the reminder alert window (TForm4).
     RenewDaySchedule();
+    RenewAboutBox();
     const std::unique_ptr<TForm4> alertWindow = std::make_unique<TForm4>();
     Form4 = alertWindow.get();
 
@@ -44,5 +56,6 @@ int main(int argc, char** argv)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     mainWindow.reset();
     DestroyDaySchedule();
+    DestroyAboutBox();
     return result;
 }

@@ -1,5 +1,6 @@
 #include "app/proov1.h"
 
+#include "app/about.h"
 #include "data/clock.h"
 #include "data/inifile.h"
 #include "data/inikeys.h"
@@ -14,13 +15,19 @@
 #include "ui/messages.h"
 #include "ui/skin.h"
 #include "ui/skinpicture.h"
+#include "ui/trayicon.h"
 #include "update/curlhttpget.h"
 #include "update/scheduleupdate.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QWindow>
 #include <QTimer>
 #include <algorithm>
 
@@ -83,12 +90,46 @@ TForm1::TForm1(std::unique_ptr<HttpGet> http, QWidget* parent)
     connect(Timer3, &QTimer::timeout, this, Reporting(this, &TForm1::Timer3Timer));
 
     // ---- Tray icon, popup menu, caption buttons: connections ----
+    traymenu1 = new QMenu(this);
+    traymenu1->setObjectName(u"traymenu1"_s);
+    traymenu1->setAccessibleName(u"Kavalo"_s);
+    const auto item = [this](const char* name, const QString& caption, void (TForm1::*handler)()) {
+        QAction* action = traymenu1->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        connect(action, &QAction::triggered, this, Reporting(this, handler));
+        return action;
+    };
+    Uuenda = item("Uuenda", u"Uuenda"_s, &TForm1::UuendaClick);
+    Vrskenda1 = item("Vrskenda1", u"Värskenda"_s, &TForm1::Vrskenda1Click);
+    Suureks1 = item("Suureks1", u"Suureks"_s, &TForm1::Suureks1Click);
+    Programmist3 = item("Programmist3", u"Programmist"_s, &TForm1::Programmist3Click);
+    Seaded2 = item("Seaded2", u"Seaded"_s, &TForm1::Seaded2Click);
+    Vlju1 = item("Vlju1", u"Välju"_s, &TForm1::Vlju1Click);
+
+    tray1 = new TrayIcon(this);
+    tray1->setObjectName(u"tray1"_s);
+    tray1->setContextMenu(traymenu1);
+    connect(tray1, &TrayIcon::leftClicked, this, Reporting(this, &TForm1::tray1Click));
+    connect(tray1, &TrayIcon::availabilityChanged, this, Reporting(this, &TForm1::TrayAvailabilityChanged));
+
+    connect(imgmenbut, &SkinPicture::clicked, this, Reporting(this, &TForm1::imgmenbutClick));
+    connect(imgminbut, &SkinPicture::clicked, this, Reporting(this, &TForm1::imgminbutClick));
+
+    // ApplicationEvents1: the program's activation as a whole.
     connect(qApp, &QGuiApplication::applicationStateChanged, this, Reporting([this](Qt::ApplicationState state) {
-                if (state != Qt::ApplicationActive)
+                if (state == Qt::ApplicationActive)
+                    ApplicationEvents1Activate();
+                else
                     ApplicationEvents1Deactivate();
+            }));
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, Reporting([this] {
+                QWidget* active = QApplication::activeWindow();
+                if (active && !active->windowFlags().testFlag(Qt::Popup))
+                    lastActive_ = active;
             }));
 
     ReportingErrors([this] { FormCreate(); });
+    tray1->show();
 
     Timer2->start();
     Timer3->start();
@@ -102,7 +143,7 @@ TForm1::~TForm1()
 
 void TForm1::FormCreate()
 {
-    // The tray icon's tooltip "kavalo" is set here once the tray icon exists.
+    tray1->setToolTip(u"kavalo"_s);
     ApplyWindowSettings();
     LayoutCaptionButtons();
 }
@@ -130,9 +171,18 @@ void TForm1::FormKeyDown(int Key, Qt::KeyboardModifiers)
         BuildOnAirRows();
 }
 
-void TForm1::FormActivate() { HideTaskbarButton(this); }
+// Minimised to the taskbar for want of a tray, the button stays.
+void TForm1::FormActivate()
+{
+    if (!isMinimized())
+        HideTaskbarButton(this);
+}
 
-void TForm1::FormShow() { HideTaskbarButton(this); }
+void TForm1::FormShow()
+{
+    if (!isMinimized())
+        HideTaskbarButton(this);
+}
 
 void TForm1::Image2MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers, QPoint Pos)
 {
@@ -161,11 +211,8 @@ void TForm1::ApplyWindowSettings()
     }
 
     HideTaskbarButton(this);
-    if (settings.ReadInteger(SettingsSection, StartInTrayKey, 0) == 1) {
-        // Into the tray: hidden, no taskbar button, minimised.
-        hide();
-        setWindowState(windowState() | Qt::WindowMinimized);
-    }
+    if (settings.ReadInteger(SettingsSection, StartInTrayKey, 0) == 1)
+        HideToTray();
 
     ApplyBalloonPlacement(bc1, settings.ReadInteger(SettingsSection, MainBalloonCornerKey, 1));
 }
@@ -228,12 +275,94 @@ void TForm1::imgoptbutClick()
         ShowMessage(u"Palun oota, kuni uuendamine lõppeb"_s);
 }
 
+// ---- Tray icon, popup menu, caption buttons ----
+
+void TForm1::HideToTray()
+{
+    if (TrayIcon::Available()) {
+        hide();
+        setWindowState(windowState() | Qt::WindowMinimized);
+    } else {
+        ShowTaskbarButton(this);
+        showMinimized();
+    }
+    tray1->WatchAvailability(true);
+}
+
+void TForm1::RestoreFromTray()
+{
+    tray1->WatchAvailability(false);
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    BringToForeground(this);
+}
+
+void TForm1::TrayAvailabilityChanged(bool available)
+{
+    if (!isMinimized()) {
+        // Brought back some other way, from the taskbar say.
+        tray1->WatchAvailability(false);
+        return;
+    }
+    if (available && isVisible()) {
+        hide();
+    } else if (!available && !isVisible()) {
+        ShowTaskbarButton(this);
+        showMinimized();
+    }
+}
+
+void TForm1::tray1Click()
+{
+    if (isMinimized()) {
+        RestoreFromTray();
+        return;
+    }
+    QWidget* window = lastActive_ ? lastActive_.data() : this;
+    if (window->isVisible() && window->isEnabled())
+        BringToForeground(window);
+}
+
+void TForm1::Vrskenda1Click() { BuildOnAirRows(); }
+
+void TForm1::Suureks1Click() { RestoreFromTray(); }
+
+void TForm1::Programmist3Click()
+{
+    TAboutBox& about = RenewAboutBox();
+    about.show();
+    BringToForeground(&about);
+}
+
+void TForm1::Seaded2Click() { imgoptbutClick(); }
+
+void TForm1::Vlju1Click() { QCoreApplication::quit(); }
+
+void TForm1::imgmenbutClick() { traymenu1->popup(QCursor::pos()); }
+
+void TForm1::imgminbutClick() { HideToTray(); }
+
+void TForm1::FormKeyPress(QChar Key)
+{
+    if (Key == QChar(27))
+        HideToTray();
+}
+
 // ---- Application activation ----
+
+void TForm1::ApplicationEvents1Activate()
+{
+    const IniFile settings(SettingsFile());
+    if (settings.ReadInteger(SettingsSection, FadeWhenInactiveKey, 0) == 1)
+        setWindowOpacity(1.0);
+}
 
 void TForm1::ApplicationEvents1Deactivate()
 {
     CloseAllBalloons();
-    // The fading while inactive comes with the tray icon.
+    const IniFile settings(SettingsFile());
+    if (settings.ReadInteger(SettingsSection, FadeWhenInactiveKey, 0) == 1)
+        setWindowOpacity((settings.ReadInteger(SettingsSection, InactiveOpacityKey, 255) & 0xFF) / 255.0);
 }
 
 void TForm1::Timer3Timer() { OpenDueReminderAlerts(*reminderDueCheck_); }
@@ -244,7 +373,15 @@ void TForm1::Timer3Timer() { OpenDueReminderAlerts(*reminderDueCheck_); }
 
 void TForm1::keyPressEvent(QKeyEvent* event)
 {
-    ReportingErrors([&] { FormKeyDown(event->key(), event->modifiers()); });
+    ReportingErrors([&] {
+        FormKeyDown(event->key(), event->modifiers());
+        // The typed character; Esc gives none on some platforms.
+        const QString typed = event->text();
+        if (!typed.isEmpty())
+            FormKeyPress(typed.front());
+        else if (event->key() == Qt::Key_Escape)
+            FormKeyPress(QChar(27));
+    });
     QWidget::keyPressEvent(event);
 }
 

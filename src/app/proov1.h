@@ -5,6 +5,9 @@
 
 #include <QPointer>
 #include <QTimer>
+
+class QAction;
+class QMenu;
 #include <memory>
 #include <string>
 
@@ -12,6 +15,7 @@ namespace kavalo {
 
 class EllipsLabel;
 class HttpGet;
+class TrayIcon;
 class ReminderDueCheck;
 class ScheduleUpdate;
 class SkinPicture;
@@ -82,7 +86,34 @@ public:
     void imgoptbutClick();
 
     // ---- Tray icon, popup menu, caption buttons, application activation ----
-    // (tray1, traymenu1, ApplicationEvents1 and their handlers, FormKeyPress)
+    TrayIcon* tray1 = nullptr;   // its own icon, tooltip "kavalo", traymenu1 on the right button
+    QMenu* traymenu1 = nullptr;  // the six commands below, no default item
+    QAction* Uuenda = nullptr;
+    QAction* Vrskenda1 = nullptr;
+    QAction* Suureks1 = nullptr;
+    QAction* Programmist3 = nullptr;
+    QAction* Seaded2 = nullptr;
+    QAction* Vlju1 = nullptr;
+
+    // Into the tray: hidden, no taskbar button, minimised. While no tray is
+    // there, minimised to the taskbar instead, its button shown, so the
+    // program is never out of reach; a tray that comes takes it in.
+    void HideToTray();
+    // Shown in the normal state, in front and active.
+    void RestoreFromTray();
+
+    void tray1Click();          // left click on the icon
+    void Vrskenda1Click();      // the rows anew
+    void Suureks1Click();       // RestoreFromTray
+    void Programmist3Click();   // a fresh about box
+    void Seaded2Click();        // the settings dialog
+    void Vlju1Click();          // ends the program the ordinary way
+    void imgmenbutClick();      // traymenu1 at the pointer
+    void imgminbutClick();      // HideToTray
+    // Key is the typed character; Esc (27) hides into the tray.
+    void FormKeyPress(QChar Key);
+    // The program got the focus back from another application.
+    void ApplicationEvents1Activate();
     // The program lost the focus to another application.
     void ApplicationEvents1Deactivate();
 
@@ -95,7 +126,11 @@ protected:
     bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
+    // A tray came or went while the window was minimised.
+    void TrayAvailabilityChanged(bool available);
+
     std::unique_ptr<ReminderDueCheck> reminderDueCheck_;   // remembers the minutes checked
+    QPointer<QWidget> lastActive_;   // the program's window that was active last
 };
 
 // The main window while it exists; set as soon as its creation starts, so

@@ -54,7 +54,7 @@ xcb_atom_t Atom(xcb_connection_t* connection, const char* name)
 // finds there when it maps the window); a managed one asks the window manager.
 // Both are done while unmapped, since the manager may take the window between
 // the two.
-void SkipTaskbarX11(QWindow* window)
+void SkipTaskbarX11(QWindow* window, bool skip)
 {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!x11 || !x11->connection() || !window->handle())
@@ -82,8 +82,12 @@ void SkipTaskbarX11(QWindow* window)
             states.assign(values, values + xcb_get_property_value_length(property) / 4);
         }
         std::free(property);
-        if (std::find(states.begin(), states.end(), skipTaskbar) == states.end()) {
-            states.push_back(skipTaskbar);
+        const auto found = std::find(states.begin(), states.end(), skipTaskbar);
+        if ((found == states.end()) == skip) {
+            if (skip)
+                states.push_back(skipTaskbar);
+            else
+                states.erase(found);
             xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, netWmState, XCB_ATOM_ATOM, 32,
                                 static_cast<uint32_t>(states.size()), states.data());
         }
@@ -97,7 +101,7 @@ void SkipTaskbarX11(QWindow* window)
         message.format = 32;
         message.window = id;
         message.type = netWmState;
-        message.data.data32[0] = 1;   // _NET_WM_STATE_ADD
+        message.data.data32[0] = skip ? 1 : 0;   // _NET_WM_STATE_ADD or _REMOVE
         message.data.data32[1] = skipTaskbar;
         message.data.data32[3] = 1;   // from an ordinary application
         xcb_send_event(connection, 0, geometry->root,
@@ -107,6 +111,39 @@ void SkipTaskbarX11(QWindow* window)
     }
     xcb_flush(connection);
 }
+
+// EWMH: asks the window manager to activate the window, as a pager does for
+// the user; an application's own request with no recent user time of its own
+// would be turned down as focus stealing.
+void ActivateX11(QWindow* window)
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection() || !window->handle())
+        return;
+    xcb_connection_t* connection = x11->connection();
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    static const xcb_atom_t activeWindow = Atom(connection, "_NET_ACTIVE_WINDOW");
+    if (activeWindow == XCB_ATOM_NONE)
+        return;
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr);
+    if (!geometry)
+        return;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = id;
+    message.type = activeWindow;
+    message.data.data32[0] = 2;   // from a pager
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(connection, 0, geometry->root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    std::free(geometry);
+    xcb_flush(connection);
+}
+
+bool OnX11() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 
 // Where the X server has the window's top-left corner, in Qt's pixels.
 std::optional<QPoint> ScreenPositionX11(QWindow* window)
@@ -203,15 +240,16 @@ void HideTaskbarButton(QWidget* window)
     if (!window)
         return;
 #if defined(KAVALO_HAVE_XCB)
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    if (!OnX11())
         return;
     window->winId();   // make sure the window exists
-    SkipTaskbarX11(window->windowHandle());
+    SkipTaskbarX11(window->windowHandle(), true);
     // Called while a show is under way, the X window may still be replaced
-    // or not yet mapped; once the show is done it is asked for again.
+    // or not yet mapped; once the show is done it is asked for again, unless
+    // the window has gone to the taskbar meanwhile.
     QTimer::singleShot(0, window, Reporting([window] {
-                           if (window->isVisible() && window->windowHandle())
-                               SkipTaskbarX11(window->windowHandle());
+                           if (window->isVisible() && !window->isMinimized() && window->windowHandle())
+                               SkipTaskbarX11(window->windowHandle(), true);
                        }));
 #elif defined(Q_OS_WIN)
     // A tool window gets no taskbar button; the window has no frame, so
@@ -222,6 +260,38 @@ void HideTaskbarButton(QWidget* window)
     if (wanted != style)
         SetWindowLongPtrW(hwnd, GWL_EXSTYLE, wanted);
 #endif
+}
+
+void ShowTaskbarButton(QWidget* window)
+{
+    if (!window)
+        return;
+#if defined(KAVALO_HAVE_XCB)
+    if (!OnX11())
+        return;
+    window->winId();
+    SkipTaskbarX11(window->windowHandle(), false);
+#elif defined(Q_OS_WIN)
+    const auto hwnd = reinterpret_cast<HWND>(window->winId());
+    const LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_EXSTYLE);
+    const LONG_PTR wanted = (style | WS_EX_APPWINDOW) & ~static_cast<LONG_PTR>(WS_EX_TOOLWINDOW);
+    if (wanted != style)
+        SetWindowLongPtrW(hwnd, GWL_EXSTYLE, wanted);
+#endif
+}
+
+void BringToForeground(QWidget* window)
+{
+    if (!window)
+        return;
+    window->raise();
+#if defined(KAVALO_HAVE_XCB)
+    if (OnX11() && window->windowHandle()) {
+        ActivateX11(window->windowHandle());
+        return;
+    }
+#endif
+    window->activateWindow();
 }
 
 void SyncWindowPosition(QWidget* window)

@@ -385,30 +385,51 @@ def tray_icon():
     draw.rectangle(pixel_box((12, 14, 26, 16)), fill=TRAY_ROW)
     draw.rectangle(pixel_box((6, 19, 26, 21)), fill=TRAY_ROW_DIM)
     draw.rectangle(pixel_box((6, 23, 22, 25)), fill=TRAY_ROW_DIM)
-    small = image.resize((size, size), Image.BOX)
-    # A hard mask, then the opaque pixels in the colours left.
-    mask = small.getchannel("A").point(lambda a: 255 if a >= 128 else 0)
-    solid = Image.new("RGB", small.size, STRIP_BOTTOM)
-    solid.paste(small.convert("RGB"), (0, 0), small.getchannel("A"))
     # The palette is chosen, not guessed: the marks' own colours and even
     # steps of the two gradients, so the red dot stays red.
     chosen = [TRAY_ON_AIR, TRAY_ROW, TRAY_ROW_DIM, TRAY_AERIAL]
     chosen += [mix(STRIP_TOP, STRIP_EDGE, i / 4) for i in range(5)]
     chosen += [mix(TV_SCREEN_TOP, TV_SCREEN_BOTTOM, i / 5) for i in range(6)]
-    assert len(chosen) == TRAY_COLOURS - 1
-    palette = [value for colour in chosen for value in colour]
-    palette += [0, 0, 0] * (256 - len(chosen))
-    reference = Image.new("P", (1, 1))
-    reference.putpalette(palette)
-    opaque = solid.quantize(palette=reference, dither=Image.Dither.NONE)
+    return sixteen_colours(image.resize((size, size), Image.BOX), chosen)
+
+
+def sixteen_colours(image, chosen=None):
+    """An RGBA picture as 16 colours, the last one transparent: a hard mask,
+    then the opaque pixels in the chosen colours, or in the 15 that fit best."""
+    mask = image.getchannel("A").point(lambda a: 255 if a >= 128 else 0)
+    solid = Image.new("RGB", image.size, STRIP_BOTTOM)
+    solid.paste(image.convert("RGB"), (0, 0), image.getchannel("A"))
+    if chosen:
+        assert len(chosen) == TRAY_COLOURS - 1
+        palette = [value for colour in chosen for value in colour]
+        palette += [0, 0, 0] * (256 - len(chosen))
+        reference = Image.new("P", (1, 1))
+        reference.putpalette(palette)
+        opaque = solid.quantize(palette=reference, dither=Image.Dither.NONE)
+    else:
+        # Only the pixels that stay opaque choose the colours.
+        kept = [solid.getpixel((x, y)) for y in range(image.height) for x in range(image.width)
+                if mask.getpixel((x, y))]
+        sample = Image.new("RGB", (len(kept), 1))
+        sample.putdata(kept)
+        reference = sample.quantize(colors=TRAY_COLOURS - 1, method=Image.Quantize.MEDIANCUT,
+                                    dither=Image.Dither.NONE)
+        opaque = solid.quantize(palette=reference, dither=Image.Dither.NONE)
     clear = TRAY_COLOURS - 1
+    palette = opaque.getpalette()[:3 * clear] + [0, 0, 0] * (256 - clear)
+    opaque.putpalette(palette)
     pixels = opaque.load()
-    for y in range(size):
-        for x in range(size):
+    for y in range(image.height):
+        for x in range(image.width):
             if mask.getpixel((x, y)) == 0:
                 pixels[x, y] = clear
     opaque.info["transparency"] = clear
     return opaque
+
+
+def about_icon():
+    """The program's set with its clock, as the about box's 16-colour picture."""
+    return sixteen_colours(tv_icon(32))
 
 
 # --- preview -----------------------------------------------------------------
@@ -488,7 +509,7 @@ def mockup(pictures):
 
 def icon_sheet(pictures):
     """Every icon at its own size on a light, a mid and a dark background."""
-    names = sorted((n for n in pictures if n.startswith(("kavalo-", "info-", "tray-"))),
+    names = sorted((n for n in pictures if n.startswith(("kavalo-", "info-", "tray-", "about-"))),
                    key=lambda n: (n.split("-")[0], int(n.split("-")[1][:-4])))
     width = sum(pictures[n].width + 8 for n in names) + 8
     band = max(pictures[n].height for n in names) + 16
@@ -511,7 +532,7 @@ SIZES = {
     "kavalo-16.png": (16, 16), "kavalo-22.png": (22, 22), "kavalo-32.png": (32, 32),
     "kavalo-48.png": (48, 48), "kavalo-256.png": (256, 256),
     "info-16.png": (16, 16), "info-32.png": (32, 32),
-    "tray-32.png": (32, 32),
+    "tray-32.png": (32, 32), "about-32.png": (32, 32),
 }
 
 
@@ -530,12 +551,13 @@ def draw_all():
     for size in sorted(INFO_LAYOUT):
         pictures["info-%d.png" % size] = info_icon(size)
     pictures["tray-32.png"] = tray_icon()
+    pictures["about-32.png"] = about_icon()
     assert pictures.keys() == SIZES.keys()
     for name, image in pictures.items():
         assert image.size == SIZES[name], (name, image.size)
         # Skin pictures are opaque 24-bit; icons keep their alpha; the tray's
         # is 16 colours with one of them transparent.
-        if name.startswith("tray-"):
+        if name.startswith(("tray-", "about-")):
             assert image.mode == "P" and len(image.getcolors()) <= TRAY_COLOURS, name
         else:
             assert image.mode == ("RGBA" if name.startswith(("kavalo-", "info-")) else "RGB")
