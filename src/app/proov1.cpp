@@ -174,13 +174,13 @@ void TForm1::FormKeyDown(int Key, Qt::KeyboardModifiers)
 // Minimised to the taskbar for want of a tray, the button stays.
 void TForm1::FormActivate()
 {
-    if (!isMinimized())
+    if (!minimised_)
         HideTaskbarButton(this);
 }
 
 void TForm1::FormShow()
 {
-    if (!isMinimized())
+    if (!minimised_)
         HideTaskbarButton(this);
 }
 
@@ -279,12 +279,13 @@ void TForm1::imgoptbutClick()
 
 void TForm1::HideToTray()
 {
+    minimised_ = true;
     if (TrayIcon::Available()) {
         hide();
         setWindowState(windowState() | Qt::WindowMinimized);
     } else {
         ShowTaskbarButton(this);
-        showMinimized();
+        ShowMinimised(this);
     }
     tray1->WatchAvailability(true);
 }
@@ -292,14 +293,14 @@ void TForm1::HideToTray()
 void TForm1::RestoreFromTray()
 {
     tray1->WatchAvailability(false);
-    setWindowState(windowState() & ~Qt::WindowMinimized);
-    show();
+    minimised_ = false;
+    ShowNormal(this);
     BringToForeground(this);
 }
 
 void TForm1::TrayAvailabilityChanged(bool available)
 {
-    if (!isMinimized()) {
+    if (!minimised_) {
         // Brought back some other way, from the taskbar say.
         tray1->WatchAvailability(false);
         return;
@@ -308,13 +309,13 @@ void TForm1::TrayAvailabilityChanged(bool available)
         hide();
     } else if (!available && !isVisible()) {
         ShowTaskbarButton(this);
-        showMinimized();
+        ShowMinimised(this);
     }
 }
 
 void TForm1::tray1Click()
 {
-    if (isMinimized()) {
+    if (minimised_) {
         RestoreFromTray();
         return;
     }
@@ -401,6 +402,10 @@ void TForm1::showEvent(QShowEvent* event)
 void TForm1::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
+    // Minimised or restored on the taskbar by the window system; the state
+    // of a window out of sight is the program's own.
+    if (event->type() == QEvent::WindowStateChange && isVisible())
+        minimised_ = isMinimized();
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         ReportingErrors([this] { FormActivate(); });
 }

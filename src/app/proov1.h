@@ -101,6 +101,10 @@ public:
     void HideToTray();
     // Shown in the normal state, in front and active.
     void RestoreFromTray();
+    // The window state the two set: minimised, in the tray or on the
+    // taskbar. Kept here, since the window system forgets it of a window
+    // that is not mapped.
+    bool Minimised() const { return minimised_; }
 
     void tray1Click();          // left click on the icon
     void Vrskenda1Click();      // the rows anew
@@ -131,6 +135,7 @@ private:
 
     std::unique_ptr<ReminderDueCheck> reminderDueCheck_;   // remembers the minutes checked
     QPointer<QWidget> lastActive_;   // the program's window that was active last
+    bool minimised_ = false;
 };
 
 // The main window while it exists; set as soon as its creation starts, so

@@ -143,6 +143,34 @@ void ActivateX11(QWindow* window)
     xcb_flush(connection);
 }
 
+// ICCCM: a window mapped with the initial state Iconic in its WM_HINTS
+// starts minimised, with Normal on the screen.
+void SetInitialStateX11(QWindow* window, bool iconic)
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection() || !window->handle())
+        return;
+    xcb_connection_t* connection = x11->connection();
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    constexpr uint32_t StateHint = 1U << 1;
+    constexpr uint32_t NormalState = 1;
+    constexpr uint32_t IconicState = 3;
+    std::vector<uint32_t> hints(9, 0);   // flags, input, initial state, ..., window group
+    xcb_get_property_reply_t* property = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, id, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 0, 9), nullptr);
+    if (property && property->format == 32) {
+        const auto* values = static_cast<const uint32_t*>(xcb_get_property_value(property));
+        const int count = std::min(xcb_get_property_value_length(property) / 4, 9);
+        std::copy(values, values + count, hints.begin());
+    }
+    std::free(property);
+    hints[0] |= StateHint;
+    hints[2] = iconic ? IconicState : NormalState;
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32,
+                        static_cast<uint32_t>(hints.size()), hints.data());
+    xcb_flush(connection);
+}
+
 bool OnX11() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 
 // Where the X server has the window's top-left corner, in Qt's pixels.
@@ -278,6 +306,34 @@ void ShowTaskbarButton(QWidget* window)
     if (wanted != style)
         SetWindowLongPtrW(hwnd, GWL_EXSTYLE, wanted);
 #endif
+}
+
+void ShowMinimised(QWidget* window)
+{
+    if (!window)
+        return;
+#if defined(KAVALO_HAVE_XCB)
+    if (OnX11() && !window->isVisible()) {
+        window->winId();
+        // The X window's state, which Qt maps it with, can have gone back
+        // to normal while it was not mapped, the widget's staying minimised.
+        window->windowHandle()->setWindowStates(window->windowHandle()->windowStates() | Qt::WindowMinimized);
+        SetInitialStateX11(window->windowHandle(), true);
+    }
+#endif
+    window->showMinimized();
+}
+
+void ShowNormal(QWidget* window)
+{
+    if (!window)
+        return;
+#if defined(KAVALO_HAVE_XCB)
+    if (OnX11() && !window->isVisible() && window->windowHandle())
+        SetInitialStateX11(window->windowHandle(), false);
+#endif
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
 }
 
 void BringToForeground(QWidget* window)

@@ -18,6 +18,13 @@ void HideTaskbarButton(QWidget* window);
 // taskbar because no tray is there to hold it.
 void ShowTaskbarButton(QWidget* window);
 
+// Shows the window minimised: on the taskbar, not on the screen. Also a
+// window not shown yet, which the X11 platform of Qt 6.4 would map normal.
+void ShowMinimised(QWidget* window);
+
+// Shows the window in the normal state, also one shown minimised before.
+void ShowNormal(QWidget* window);
+
 // Shows the window in front and active. On X11 the request goes to the
 // window manager as a pager's would, since the user asked for it through
 // another program (the tray, a second start) whose clicks this window never
