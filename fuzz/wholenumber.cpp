@@ -3,6 +3,7 @@
 // in the signed 32-bit range, or up to 32 bits of hex after "$", "0x" or
 // "0X", and nothing after.
 
+#include "data/codepage.h"
 #include "data/wholenumber.h"
 #include "support/check.h"
 
@@ -77,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const ConvertError& error) {
         FUZZ_CHECK(!value);
         // what() is a C string, so a text with a null byte shows up to it.
-        const std::string message = "'" + std::string(text) + "' is not a valid integer value";
+        const std::string message = "'" + DecodeText(text).toStdString() + "' ei ole täisarv";
         FUZZ_CHECK(std::strcmp(error.what(), message.c_str()) == 0);
     }
     // What the program writes for a number reads back as that number.

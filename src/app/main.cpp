@@ -6,6 +6,7 @@
 #include "reminders/alarm.h"
 #include "schedule/Unit2.h"
 #include "schedule/detailsballoon.h"
+#include "settings/seaded.h"
 #include "ui/application.h"
 #include "ui/desktop.h"
 #include "ui/skin.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv)
     // 3. The other windows, hidden, in this order: the settings dialog
     // (TPagesDlg), the day schedule window (TForm2), the about box
     // (TAboutBox), the reminder alert window (TForm4).
+    ReportingErrors([] { CreateSettingsDialog(); });
     RenewDaySchedule();
     RenewAboutBox();
     const std::unique_ptr<TForm4> alertWindow = std::make_unique<TForm4>();
@@ -55,6 +57,7 @@ int main(int argc, char** argv)
     CloseAllBalloons();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     mainWindow.reset();
+    DestroySettingsDialog();
     DestroyDaySchedule();
     DestroyAboutBox();
     return result;

@@ -10,6 +10,7 @@
 #include "reminders/reminderalerts.h"
 #include "schedule/Unit2.h"
 #include "schedule/detailsballoon.h"
+#include "settings/seaded.h"
 #include "ui/desktop.h"
 #include "ui/ellipslabel.h"
 #include "ui/messages.h"
@@ -17,6 +18,7 @@
 #include "ui/skinpicture.h"
 #include "ui/trayicon.h"
 #include "update/curlhttpget.h"
+#include "update/downloadstatus.h"
 #include "update/scheduleupdate.h"
 
 #include <QAction>
@@ -71,6 +73,7 @@ TForm1::TForm1(std::unique_ptr<HttpGet> http, QWidget* parent)
 
     connect(Image2, &SkinPicture::mouseDown, this, Reporting(this, &TForm1::Image2MouseDown));
     connect(Image3, &SkinPicture::mouseDown, this, Reporting(this, &TForm1::Image3MouseDown));
+    connect(imgoptbut, &SkinPicture::clicked, this, Reporting(this, &TForm1::imgoptbutClick));
 
     Timer2 = MakeTimer(this, 60000);
     Timer3 = MakeTimer(this, 60000);
@@ -81,9 +84,23 @@ TForm1::TForm1(std::unique_ptr<HttpGet> http, QWidget* parent)
         *HTTPGet1, ScheduleUpdateHooks{[this] { BuildOnAirRows(); }, [this] { Timer2->stop(); },
                                        [this] { Timer2->start(); }});
     HTTPGet1->SetOnDoneString(Reporting([this](const std::string& result) { HTTPGet1DoneString(HTTPGet1.get(), result); }));
-    HTTPGet1->SetOnError(Reporting([this](const HttpFailure&) { HTTPGet1Error(HTTPGet1.get()); }));
+    HTTPGet1->SetOnError(Reporting([this](const HttpFailure& failure) { HTTPGet1Error(HTTPGet1.get(), failure); }));
     connect(Timer2, &QTimer::timeout, this, Reporting(this, &TForm1::Timer2Timer));
     connect(Timer4, &QTimer::timeout, this, Reporting(this, &TForm1::Timer4Timer));
+    StatusBack = new SkinPicture(Image1->Picture(), this);
+    StatusBack->hide();
+    StatusLine = new EllipsLabel(this);
+    StatusLine->hide();
+    {
+        QFont size = font();
+        size.setPointSize(8);
+        StatusLine->setFont(size);
+        // The skin's own colour whatever the theme: a dark red that reads on the light row picture.
+        QPalette palette = StatusLine->palette();
+        palette.setColor(QPalette::WindowText, QColor(160, 0, 0));
+        StatusLine->setPalette(palette);
+    }
+    connect(&Schedule->Status(), &DownloadStatus::changed, this, Reporting(this, &TForm1::ShowUpdateStatus));
 
     // ---- Reminders: connections ----
     reminderDueCheck_ = std::make_unique<ReminderDueCheck>(Now());
@@ -156,7 +173,7 @@ void TForm1::FormDestroy()
     WritePlace(settings, MainTopKey, MainLeftKey, MainWidthKey);
     if (Form2)
         Form2->WritePlaceInto(settings);
-    settings.Commit();
+    Explaining("Akende asukohta ei salvestatud", [&] { settings.Commit(); });
 }
 
 void TForm1::FormResize()
@@ -229,6 +246,8 @@ void TForm1::BuildOnAirRows()
 {
     kavalo::BuildOnAirRows({*this, Image1->Picture(), imgminbut, [this](EllipsLabel* label) { LabelkClick(label); },
                             [this](EllipsLabel* label) { LabelsClick(label); }});
+    statusShown_ = false;   // sized for the rows alone
+    ShowUpdateStatus();
 }
 
 // ---- Schedule download and its checks ----
@@ -245,7 +264,36 @@ void TForm1::UuendaClick() { Schedule->UuendaClick(); }
 
 void TForm1::HTTPGet1DoneString(HttpGet*, const std::string& Result) { Schedule->HTTPGet1DoneString(Result); }
 
-void TForm1::HTTPGet1Error(HttpGet*) { Schedule->HTTPGet1Error(); }
+void TForm1::HTTPGet1Error(HttpGet*, const HttpFailure& Failure) { Schedule->HTTPGet1Error(Failure); }
+
+DownloadStatus& TForm1::UpdateStatus() const { return Schedule->Status(); }
+
+void TForm1::ShowUpdateStatus()
+{
+    const DownloadStatus& status = Schedule->Status();
+    const int rowsHeight = height() - (statusShown_ ? SkinRowHeight : 0);
+    statusShown_ = status.Failed();
+    if (!statusShown_) {
+        StatusBack->hide();
+        StatusLine->hide();
+        setFixedHeight(rowsHeight);
+    } else {
+        const int top = rowsHeight - BottomStripHeight;
+        setFixedHeight(rowsHeight + SkinRowHeight);
+        StatusBack->setGeometry(0, top, width(), SkinRowHeight);
+        StatusLine->setGeometry(6, top, width() - 12, SkinRowHeight);
+        StatusLine->SetText(status.Text());
+        StatusLine->setAccessibleDescription(status.Details());
+        // Over any rows beyond the window's sized count.
+        StatusBack->raise();
+        StatusLine->raise();
+        StatusBack->show();
+        StatusLine->show();
+    }
+    Image3->setGeometry(0, height() - BottomStripHeight, width(), BottomStripHeight);
+    Image3->raise();
+    imgminbut->raise();
+}
 
 // ---- Row clicks ----
 
@@ -266,14 +314,9 @@ void TForm1::LabelsClick(EllipsLabel* Sender)
     ShowDetailsBalloon(bc1, MainBalloonLineLengthKey, title->Text(), title->Hint());
 }
 
-// ---- Settings dialog ----
+// ---- Caption buttons ----
 
-// Stands in until the settings dialog exists: only the refusal.
-void TForm1::imgoptbutClick()
-{
-    if (UpdateInProgress)
-        ShowMessage(u"Palun oota, kuni uuendamine lõppeb"_s);
-}
+void TForm1::imgoptbutClick() { OpenSettingsDialog(); }
 
 // ---- Tray icon, popup menu, caption buttons ----
 
@@ -412,9 +455,12 @@ void TForm1::changeEvent(QEvent* event)
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    // Closed by the window system: the program ends the ordinary way.
+    // Closed by the window system: the program ends the ordinary way. Not
+    // quit(), which first closes every other window: the day schedule's
+    // close would store its place on its own, and with a settings file that
+    // may not be written the end would report the same file twice.
     event->accept();
-    QCoreApplication::quit();
+    QCoreApplication::exit(0);
 }
 
 bool TForm1::nativeEvent(const QByteArray& eventType, void* message, qintptr* result)

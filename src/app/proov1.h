@@ -13,8 +13,10 @@ class QMenu;
 
 namespace kavalo {
 
+class DownloadStatus;
 class EllipsLabel;
 class HttpGet;
+struct HttpFailure;
 class TrayIcon;
 class ReminderDueCheck;
 class ScheduleUpdate;
@@ -70,7 +72,17 @@ public:
     void Timer2Timer();
     void UuendaClick();
     void HTTPGet1DoneString(HttpGet* Sender, const std::string& Result);
-    void HTTPGet1Error(HttpGet* Sender);
+    void HTTPGet1Error(HttpGet* Sender, const HttpFailure& Failure);
+
+    // The failure of the checks' downloads while it stands; its changed()
+    // is what the tray icon's tooltip follows.
+    DownloadStatus& UpdateStatus() const;
+    // While a failure stands, one line over the row picture between the
+    // rows and the bottom strip, the window a row taller; hidden otherwise,
+    // so the window looks as it always does.
+    SkinPicture* StatusBack = nullptr;
+    EllipsLabel* StatusLine = nullptr;
+    void ShowUpdateStatus();
 
     // ---- Row clicks, day schedule window and details balloon ----
     BalloonControl bc1;                      // the balloon of the titles; its corner from "b1tyyp"
@@ -81,11 +93,9 @@ public:
     // Every minute: fires the due reminders, each in an alert window.
     void Timer3Timer();
 
-    // ---- Settings dialog ----
-    // The options picture and "Seaded": refused while a download runs.
-    void imgoptbutClick();
-
     // ---- Tray icon, popup menu, caption buttons, application activation ----
+    // The options caption image: a fresh settings dialog.
+    void imgoptbutClick();
     TrayIcon* tray1 = nullptr;   // its own icon, tooltip "kavalo", traymenu1 on the right button
     QMenu* traymenu1 = nullptr;  // the six commands below, no default item
     QAction* Uuenda = nullptr;
@@ -136,6 +146,7 @@ private:
     std::unique_ptr<ReminderDueCheck> reminderDueCheck_;   // remembers the minutes checked
     QPointer<QWidget> lastActive_;   // the program's window that was active last
     bool minimised_ = false;
+    bool statusShown_ = false;   // the window is a status line taller than its rows
 };
 
 // The main window while it exists; set as soon as its creation starts, so

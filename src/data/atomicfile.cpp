@@ -14,7 +14,7 @@ namespace {
 
 [[noreturn]] void Refused(const std::filesystem::path& file, int error)
 {
-    throw FileWriteError("Unable to write to " + file.string() + ": " + std::strerror(error));
+    throw FileWriteError("Faili " + file.string() + " ei saa kirjutada: " + std::strerror(error));
 }
 
 bool WriteAll(int fd, std::string_view content)

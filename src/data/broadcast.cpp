@@ -1,6 +1,7 @@
 #include "data/broadcast.h"
 
 #include "data/clock.h"
+#include "data/codepage.h"
 #include "data/wholenumber.h"
 
 #include <cstdint>
@@ -15,7 +16,7 @@ int BroadcastHour(int hour) { return hour <= 4 ? hour + 24 : hour; }
 
 std::string NotAWholeNumber(std::string_view text)
 {
-    return "'" + std::string(text) + "' is not a valid integer value";
+    return "'" + DecodeText(text).toStdString() + "' ei ole täisarv";
 }
 
 // The key, or nothing with the reason in `error` when one is asked for. The
@@ -35,7 +36,7 @@ std::optional<int> TimeKey(std::string_view time, std::string* error)
         return fail(NotAWholeNumber(hourText));
     // Without this "8" would key as 8 and sort before every real time.
     if (colon == std::string_view::npos)
-        return fail("'" + std::string(time) + "' is not a valid time");
+        return fail("'" + DecodeText(time).toStdString() + "' ei ole kellaaeg");
     std::string_view minuteText = time.substr(colon + 1);
     minuteText = minuteText.substr(0, minuteText.find(':'));
     // Nor may "08:" key as 8: an empty minute is no whole number.

@@ -1,5 +1,7 @@
 #include "data/wholenumber.h"
 
+#include "data/codepage.h"
+
 #include <cstdint>
 #include <string>
 
@@ -72,7 +74,8 @@ int ToWholeNumber(std::string_view text)
 {
     if (const auto value = ParseWholeNumber(text))
         return *value;
-    throw ConvertError("'" + std::string(text) + "' is not a valid integer value");
+    // The quoted bytes may be of the ANSI code page; the message is UTF-8 throughout.
+    throw ConvertError("'" + DecodeText(text).toStdString() + "' ei ole täisarv");
 }
 
 } // namespace kavalo

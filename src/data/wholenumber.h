@@ -17,7 +17,7 @@ public:
 // "0X". Nothing may follow. Anything else gives no value.
 std::optional<int> ParseWholeNumber(std::string_view text);
 
-// The same, raising ConvertError "'text' is not a valid integer value".
+// The same, raising ConvertError "'text' ei ole täisarv".
 int ToWholeNumber(std::string_view text);
 
 } // namespace kavalo

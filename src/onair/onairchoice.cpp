@@ -2,6 +2,7 @@
 
 #include "data/broadcast.h"
 #include "data/clock.h"
+#include "data/codepage.h"
 #include "data/inifile.h"
 #include "data/inikeys.h"
 #include "data/paths.h"
@@ -17,19 +18,12 @@ int RowCount(int def)
     return std::clamp(count, 0, RowSlots);
 }
 
-// Raises unless the line holds at least `fields` of an entry's fields.
-void RequireFields(const std::string& line, int fields)
-{
-    if (ScheduleFieldCount(line) < fields)
-        throw MalformedEntryError("'" + line + "' is not a complete schedule entry");
-}
-
 } // namespace
 
 int OnAirRowsToBuild() { return RowCount(47); }
 int OnAirRowsToSize() { return RowCount(28); }
 
-void ChooseOnAirRow(int row, ScheduleEntry& record, OnAirRowTexts& texts)
+void ChooseOnAirRow(int row, ScheduleEntry& record, OnAirRowTexts& texts, DayFileFaultReport& faults)
 {
     // One reading of the clock for both the day and the minute.
     const QDateTime now = Now();
@@ -40,35 +34,42 @@ void ChooseOnAirRow(int row, ScheduleEntry& record, OnAirRowTexts& texts)
     const std::string code = settings.ReadString(ChosenChannelsSection, std::to_string(row), "100");
     const std::string name = settings.ReadString(ChannelNamesSection, code, code);
 
-    const ChannelSection channel(IniFile(DayFile(date)), code);
+    const std::filesystem::path dayFile = DayFile(date);
+    faults.Checked(dayFile);
+    const ChannelSection channel(IniFile(dayFile), code);
     const int count = channel.Count();
+    bool usable = false;        // some entry can be shown
+    bool onAir = false;         // and the record holds the one on air
+    bool laterFound = false;    // an entry that has not started ends the choice
     for (int k = 1; k <= count; ++k) {
         const std::string line = channel.Line(k);
-        ScheduleEntry entry = ParseScheduleEntry(line);
-        if (BroadcastTimeKey(entry.time) > nowKey) {
-            // Not started yet: the entry before it is on air, if there is one.
-            texts.name = name;
-            if (k == 1) {
-                texts.time = NotStartedTime;
-                texts.title = NoProgrammesTitle;
-                texts.hint = std::string();   // never an earlier row's description
-            } else {
-                texts.time = record.time;
-                texts.title = record.title;
-                texts.hint = record.description;
-            }
-            return;
+        const std::optional<int> start = UsableEntryKey(line);
+        if (!start) {
+            faults.Found({dayFile, code, DecodeText(name), k});
+            continue;
         }
-        if (k == count) {
-            texts.name = name;
-            texts.time = entry.time;
-            RequireFields(line, 2);
-            texts.title = entry.title;
-            RequireFields(line, 3);
-            texts.hint = entry.description;
+        usable = true;
+        if (laterFound)
+            continue;   // only looked at for faults
+        if (*start > nowKey) {
+            laterFound = true;
+            continue;
         }
-        RequireFields(line, 3);   // all three are needed from here on
-        record = std::move(entry);
+        record = ParseScheduleEntry(line);
+        onAir = true;
+    }
+    if (!usable)
+        return;
+    texts.name = name;
+    if (onAir) {
+        texts.time = record.time;
+        texts.title = record.title;
+        texts.hint = record.description;
+    } else {
+        // Nothing of this channel has started yet.
+        texts.time = NotStartedTime;
+        texts.title = NoProgrammesTitle;
+        texts.hint = std::string();   // never an earlier row's description
     }
 }
 

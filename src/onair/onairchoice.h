@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/dayfile.h"
+#include "data/dayfilefaults.h"
 
 #include <optional>
 #include <string>
@@ -37,9 +38,11 @@ int OnAirRowsToSize();
 // Chooses the programme on air now for row `row` (from 1): the channel of
 // [kanalactive] "row", its name from [kanalinimed], the entry just before the
 // first one in file order that starts later than now, read from the day file
-// of the broadcast date (new day at 05:00). Fills `texts` as it decides, so
-// when a malformed entry raises ConvertError or MalformedEntryError, `texts`
-// holds what was set before.
-void ChooseOnAirRow(int row, ScheduleEntry& record, OnAirRowTexts& texts);
+// of the broadcast date (new day at 05:00). A malformed entry (a start time
+// that does not key, a field missing) is skipped as if it were not there and
+// goes into `faults`; every entry of the channel is looked at, so a file's
+// faults are all found at once. A channel of malformed entries only shows
+// nothing, like one without programmes.
+void ChooseOnAirRow(int row, ScheduleEntry& record, OnAirRowTexts& texts, DayFileFaultReport& faults);
 
 } // namespace kavalo

@@ -88,19 +88,14 @@ void BuildOnAirRows(const OnAirRowsWindow& into)
 {
     const int rows = OnAirRowsToBuild();
     ScheduleEntry record = FirstOnAirRecord;
+    DayFileFaultReport faults;
 
     into.window.SizeForRows(OnAirRowsToSize());
 
     for (int row = 1; row <= rows; ++row) {
         ReplaceRowControls(into, row);
         OnAirRowTexts texts;
-        try {
-            ChooseOnAirRow(row, record, texts);
-        } catch (...) {
-            // The failing row keeps what was set before the fault; the run stops here.
-            ShowRowTexts(row, texts);
-            throw;
-        }
+        ChooseOnAirRow(row, record, texts, faults);
         ShowRowTexts(row, texts);
     }
 
@@ -109,6 +104,9 @@ void BuildOnAirRows(const OnAirRowsWindow& into)
     into.window.BottomStrip()->raise();
     if (into.frontControl)
         into.frontControl->raise();
+
+    // Once every row is in place, so the report shows over a whole window.
+    faults.Tell();
 }
 
 } // namespace kavalo

@@ -31,9 +31,8 @@ struct OnAirRowsWindow {
 };
 
 // Sizes the window for the chosen channels and makes every row anew from the
-// settings file and the day file of the broadcast date. A malformed entry
-// stops the run at its row with an exception; the rows before it are done,
-// the rows after it keep their earlier controls.
+// settings file and the day file of the broadcast date. Malformed entries
+// are skipped and reported once for each version of the day file.
 void BuildOnAirRows(const OnAirRowsWindow& into);
 
 } // namespace kavalo

@@ -7,6 +7,8 @@
 #include "data/inikeys.h"
 #include "data/paths.h"
 #include "schedule/detailsballoon.h"
+#include "settings/reminderpage.h"
+#include "settings/seaded.h"
 #include "ui/messages.h"
 #include "ui/desktop.h"
 #include "ui/ellipslabel.h"
@@ -15,6 +17,7 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QTabWidget>
 
 namespace kavalo {
 
@@ -76,6 +79,7 @@ void TForm2::FormCreate()
     resize(settings.ReadInteger(SettingsSection, DayWidthKey, 200), height());
     move(settings.ReadInteger(SettingsSection, DayLeftKey, 200), settings.ReadInteger(SettingsSection, DayTopKey, 200));
     ApplyBalloonPlacement(bc1, settings.ReadInteger(SettingsSection, DayBalloonCornerKey, 1));
+    storedPlace_ = QRect(x(), y(), width(), 0);
 }
 
 void TForm2::FormDestroy()
@@ -90,7 +94,17 @@ void TForm2::WritePlaceInto(IniBatch& settings)
     placeStoredElsewhere_ = true;
 }
 
-void TForm2::StoreGeometry() { StorePlace(DayTopKey, DayLeftKey, DayWidthKey); }
+void TForm2::StoreGeometry()
+{
+    // A place the file already holds is not written again: each click on a
+    // channel name renews this window, and a settings file that may not be
+    // written would be reported at every click.
+    SyncWindowPosition(this);
+    if (storedPlace_ == QRect(x(), y(), width(), 0))
+        return;
+    Explaining("Päevakava akna asukohta ei salvestatud", [this] { StorePlace(DayTopKey, DayLeftKey, DayWidthKey); });
+    storedPlace_ = QRect(x(), y(), width(), 0);
+}
 
 void TForm2::FormClose()
 {
@@ -116,9 +130,21 @@ void TForm2::Image2MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers, QPoi
 
 void TForm2::imgclosebutClick() { close(); }
 
-void TForm2::LabelkellClick(QObject*)
+void TForm2::LabelkellClick(QObject* Sender)
 {
-    // A start time will pre-fill a reminder once the reminders page exists.
+    const int row = RowOf(Sender);
+    const EllipsLabel* time = row ? ScheduleTimeLabels[row] : nullptr;
+    if (!time)
+        return;
+    const EllipsLabel* title = ScheduleTitleLabels[row];
+    // Taken before the dialog opens: the labels are this window's.
+    const ReminderPrefill prefill{windowTitle(), time->Text(), title ? title->Text() : QString(),
+                                  title ? title->Hint() : QString(), ScheduleDate};
+    TPagesDlg* dialog = OpenSettingsDialog();
+    if (!dialog)
+        return;
+    dialog->PageControl1->setCurrentWidget(dialog->Timerid);
+    dialog->Timerid->PrefillReminder(prefill);
 }
 
 void TForm2::LabelsaadeClick(QObject* Sender)
@@ -215,15 +241,20 @@ void ShowDaySchedule(int row, const QString& displayName)
     const QDate date = BroadcastDate(ScheduleCutoffHour);
     TForm2& window = RenewDaySchedule();
     window.setWindowTitle(displayName);
+    window.ScheduleDate = date;
 
-    const std::vector<ScheduleEntry> programmes = ReadChannelDay(date, ChannelCodeOfRow(row));
-    if (programmes.empty())
+    DayFileFaultReport faults;
+    const std::vector<ScheduleEntry> programmes = ReadChannelDay(date, ChannelCodeOfRow(row), displayName, faults);
+    if (programmes.empty()) {
+        faults.Tell();
         return;
+    }
     std::vector<std::string> startTimes;
     startTimes.reserve(programmes.size());
     for (const ScheduleEntry& programme : programmes)
         startTimes.push_back(programme.time);
     window.BuildScheduleRows(programmes, OnAirMark(startTimes, Now().time()));
+    faults.Tell();
 }
 
 } // namespace kavalo

@@ -6,6 +6,7 @@
 #include "ui/rowtable.h"
 #include "ui/skinnedwindow.h"
 
+#include <QDate>
 #include <QPointer>
 #include <vector>
 
@@ -32,6 +33,8 @@ public:
     SkinPicture* Image2;        // bottom strip, 320 x 6
     SkinPicture* imgclosebut;   // 8 x 8 close glyph at 305, 2
     BalloonControl bc1;
+    // The broadcast date of the day file the window shows.
+    QDate ScheduleDate;
 
     void FormCreate();
     void FormDestroy();   // stores the place, unless WritePlaceInto has
@@ -59,6 +62,7 @@ private:
     void StoreGeometry();
 
     bool placeStoredElsewhere_ = false;
+    QRect storedPlace_;   // left, top and width as the settings file has them; only x, y, width count
 };
 
 // The day schedule window: one at a time, made and destroyed only by the two

@@ -11,9 +11,27 @@ std::string ChannelCodeOfRow(int row)
     return IniFile(SettingsFile()).ReadString(ChosenChannelsSection, std::to_string(row), "100");
 }
 
+std::vector<ScheduleEntry> ReadChannelDay(QDate date, std::string_view channelCode, const QString& channelName,
+                                          DayFileFaultReport& faults)
+{
+    const std::filesystem::path dayFile = DayFile(date);
+    faults.Checked(dayFile);
+    const ChannelSection channel{IniFile(dayFile), std::string(channelCode)};
+    std::vector<ScheduleEntry> entries;
+    for (int k = 1; k <= channel.Count() && static_cast<int>(entries.size()) < ScheduleRowCapacity; ++k) {
+        const std::string line = channel.Line(k);
+        if (UsableEntryKey(line))
+            entries.push_back(ParseScheduleEntry(line));
+        else
+            faults.Found({dayFile, std::string(channelCode), channelName, k});
+    }
+    return entries;
+}
+
 std::vector<ScheduleEntry> ReadChannelDay(QDate date, std::string_view channelCode)
 {
-    return ChannelSection(IniFile(DayFile(date)), std::string(channelCode)).Entries(ScheduleRowCapacity);
+    DayFileFaultReport untold;
+    return ReadChannelDay(date, channelCode, QString(), untold);
 }
 
 } // namespace kavalo

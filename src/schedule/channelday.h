@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/dayfile.h"
+#include "data/dayfilefaults.h"
 
 #include <QDate>
 #include <string>
@@ -17,7 +18,11 @@ inline constexpr int ScheduleRowCapacity = 100;
 std::string ChannelCodeOfRow(int row);
 
 // The channel's programmes in the day file of `date`, as many as the window
-// holds.
+// holds. Malformed entries are skipped as if they were not there; those read
+// go into `faults`, under the name the window shows.
+std::vector<ScheduleEntry> ReadChannelDay(QDate date, std::string_view channelCode, const QString& channelName,
+                                          DayFileFaultReport& faults);
+// The same, the faults left untold.
 std::vector<ScheduleEntry> ReadChannelDay(QDate date, std::string_view channelCode);
 
 } // namespace kavalo

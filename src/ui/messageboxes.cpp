@@ -3,6 +3,7 @@
 #include "ui/desktop.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMessageBox>
 
 namespace kavalo {
@@ -19,6 +20,10 @@ bool QtMessagePresenter::Present(MessageKind kind, const QString& text)
     box.setTextFormat(Qt::PlainText);   // error texts may quote file data
     if (kind == MessageKind::ErrorReport)
         box.setIcon(QMessageBox::Critical);
+    // A box a timer opens while the person works in another program waits
+    // behind the focus instead of taking the keys they are typing.
+    if (QGuiApplication::applicationState() != Qt::ApplicationActive)
+        box.setAttribute(Qt::WA_ShowWithoutActivating);
     const int answer = box.exec();
     return !TerminationRequested() && answer != QMessageBox::No;
 }

@@ -3,6 +3,9 @@
 #include <QString>
 #include <deque>
 #include <exception>
+#include <stdexcept>
+#include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -21,6 +24,28 @@ void ReportError(const std::exception& error);
 
 // The general error report of something that is no standard exception.
 void ReportUnknownError();
+
+// An error with what was not done put before the reason:
+// "Akna asukohta ei salvestatud.\nFaili ... ei saa kirjutada: Permission denied".
+class NotDoneError : public std::runtime_error {
+public:
+    NotDoneError(std::string_view notDone, const std::exception& reason)
+        : std::runtime_error(std::string(notDone) + ".\n" + reason.what())
+    {
+    }
+};
+
+// Runs a piece of work; an error that escapes it is raised again as a
+// NotDoneError saying what was not done.
+template <typename Work>
+void Explaining(std::string_view notDone, Work&& work)
+{
+    try {
+        work();
+    } catch (const std::exception& error) {
+        throw NotDoneError(notDone, error);
+    }
+}
 
 // Runs a piece of work, turning an escaping exception into the general error
 // report.

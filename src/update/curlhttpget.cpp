@@ -186,7 +186,13 @@ int OnConnected(void* user, char*, char*, int, int)
     return CURL_PREREQFUNC_OK;
 }
 
-std::string Milliseconds(std::chrono::milliseconds time) { return std::to_string(time.count()) + " ms"; }
+// "60 s", or "1500 ms" where the time is no whole number of seconds.
+std::string Duration(std::chrono::milliseconds time)
+{
+    if (time.count() % 1000 == 0)
+        return std::to_string(time.count() / 1000) + " s";
+    return std::to_string(time.count()) + " ms";
+}
 
 // The failure of a running transfer at `now` by one of our limits, if any,
 // and otherwise when to look again.
@@ -199,13 +205,13 @@ Verdict Judge(Receiving& receiving, const HttpGetLimits& limits, Clock::time_poi
 {
     Clock::time_point next = start + limits.totalTimeout;
     if (now >= next)
-        return {Failure(Kind::TotalTimeout, "not done within " + Milliseconds(limits.totalTimeout)), now};
+        return {Failure(Kind::TotalTimeout, "ei lõppenud " + Duration(limits.totalTimeout) + " jooksul"), now};
     if (!receiving.connected)
         return {std::nullopt, next};   // curl keeps the connect limit
 
     const Clock::time_point idleEnd = receiving.lastActivity + limits.idleTimeout;
     if (now >= idleEnd)
-        return {Failure(Kind::IdleTimeout, "no data for " + Milliseconds(limits.idleTimeout)), now};
+        return {Failure(Kind::IdleTimeout, Duration(limits.idleTimeout) + " ei tulnud ühtki baiti"), now};
     next = std::min(next, idleEnd);
 
     if (limits.slowWindow.count() > 0 && limits.minBytesPerSecond > 0) {
@@ -218,7 +224,7 @@ Verdict Judge(Receiving& receiving, const HttpGetLimits& limits, Clock::time_poi
             if (static_cast<unsigned long long>(bytes) * 1000 <
                 static_cast<unsigned long long>(limits.minBytesPerSecond) *
                     static_cast<unsigned long long>(limits.slowWindow.count()))
-                return {Failure(Kind::TooSlow, std::to_string(bytes) + " bytes in " + Milliseconds(limits.slowWindow)),
+                return {Failure(Kind::TooSlow, Duration(limits.slowWindow) + " jooksul tuli " + std::to_string(bytes) + " baiti"),
                         now};
             if (const auto loss = receiving.recent.NextLoss())
                 next = std::min(next, *loss);
@@ -292,7 +298,7 @@ Outcome Transfer(const std::string& url, const HttpGetLimits& limits, CURLM* mul
         if (running == 0)
             break;
         if (cancel)
-            return Failure(Kind::Cancelled, "cancelled");
+            return Failure(Kind::Cancelled, "");
         // The multi handle waits for curl's own timers (the connect limit);
         // the other limits are ours.
         const Clock::time_point now = Clock::now();
@@ -312,18 +318,18 @@ Outcome Transfer(const std::string& url, const HttpGetLimits& limits, CURLM* mul
 
     // Curl saw only our refusal to take more of these.
     if (receiving.tooLarge)
-        return Failure(Kind::BodyTooLarge, "body over " + std::to_string(limits.maxBodyBytes) + " bytes");
+        return Failure(Kind::BodyTooLarge, "üle " + std::to_string(limits.maxBodyBytes) + " baidi");
     if (receiving.encoded)
-        return Failure(Kind::UnaskedEncoding, "a Content-Encoding other than identity");
+        return Failure(Kind::UnaskedEncoding, "Content-Encoding ei ole identity");
     if (result != CURLE_OK)
         return Failure(KindOf(result, receiving.connected), errors[0] ? errors : curl_easy_strerror(result));
     long status = 0;
     curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
     // A 206 is a piece of a file we asked for whole.
     if (status < 200 || status > 299 || status == 206)
-        return Failure(Kind::BadStatus, "HTTP status " + std::to_string(status), status);
+        return Failure(Kind::BadStatus, "", status);
     if (receiving.body.empty())
-        return Failure(Kind::EmptyBody, "empty body");
+        return Failure(Kind::EmptyBody, "");
     return {std::move(receiving.body), std::nullopt};
 }
 

@@ -19,6 +19,7 @@ enum class HttpFailureKind {
     BodyTooLarge,     // over the size limit
     EmptyBody,
     BodyCutShort,     // fewer bytes than the response stated
+    NotADaySchedule,  // a body, but no day's schedule: a login page, noise
     Cancelled,
     TransferError,    // any other fault on the way
 };

@@ -34,8 +34,8 @@ void EnsureDataFolder()
         return;
     std::filesystem::create_directories(folder, error);
     if (error || !std::filesystem::is_directory(folder)) {
-        const std::string reason = error ? error.message() : std::string("not a folder");
-        throw std::runtime_error("Unable to create folder " + folder.string() + ": " + reason);
+        const std::string reason = error ? error.message() : std::string("samas kohas on fail");
+        throw std::runtime_error("Kausta " + folder.string() + " ei saa luua: " + reason);
     }
 }
 
@@ -65,16 +65,31 @@ void ScheduleUpdate::SetDownloading(bool downloading)
     downloading_ = downloading;
 }
 
-void ScheduleUpdate::StartScheduleDownload()
+void ScheduleUpdate::Failed(DownloadOrder order, const QString& shortText, const QString& text, bool errorReport)
+{
+    if (order == DownloadOrder::ByCheck) {
+        // Told once, in the main window and the tray, without a box: a check
+        // that fails every minute must not take the focus every minute.
+        status_.SetFailure(shortText, text);
+    } else if (errorReport) {
+        ShowErrorReport(text);
+    } else {
+        ShowMessage(text);
+    }
+}
+
+void ScheduleUpdate::StartScheduleDownload(DownloadOrder order)
 {
     try {
         EnsureDataFolder();
     } catch (const std::exception& error) {
         // Nothing was started, so the flag stays as it was: clear when idle,
         // set when a transfer still runs.
-        ReportError(error);
+        Failed(order, UpdateFailedLine(NotStoredReason()), UpdateFailedText(error), true);
         return;
     }
+    if (!http_.Busy())
+        order_ = order;
     SetDownloading(true);
     Call(hooks_.StopTimer2);
     RequestScheduleFile();
@@ -95,7 +110,7 @@ void ScheduleUpdate::HTTPGet1DoneString(const std::string& result)
     if (!IsDaySchedule(stored)) {
         // A network's login page or noise, answered with a 200: the update
         // failed, and the day file keeps what it had.
-        HTTPGet1Error();
+        HTTPGet1Error({HttpFailureKind::NotADaySchedule, 0, {}});
         return;
     }
     const QDate date = requested_.isValid() ? requested_ : BroadcastDate(ScheduleCutoffHour);
@@ -105,18 +120,19 @@ void ScheduleUpdate::HTTPGet1DoneString(const std::string& result)
         ReplaceFileAtomically(DayFile(date), stored);
     } catch (const std::exception& error) {
         SetDownloading(false);
-        ReportError(error);
+        Failed(order_, UpdateFailedLine(NotStoredReason()), UpdateFailedText(error), true);
         return;
     }
     SetDownloading(false);
+    status_.Clear();
     Call(hooks_.BuildOnAirRows);
 }
 
-void ScheduleUpdate::HTTPGet1Error()
+void ScheduleUpdate::HTTPGet1Error(const HttpFailure& failure)
 {
     requested_ = QDate();
     SetDownloading(false);
-    ShowMessage(QStringLiteral("Uuendamine ebaõnnestus"));
+    Failed(order_, UpdateFailedLine(HttpFailureReason(failure)), UpdateFailedText(failure), false);
 }
 
 void ScheduleUpdate::CheckScheduleAtStartup()
@@ -125,6 +141,8 @@ void ScheduleUpdate::CheckScheduleAtStartup()
     const int prompt = UpdatePrompt();
     if (IniFile(DayFile(date)).ReadInteger(DayInfoSection, PresenceKey, 0) == 0)
         OfferScheduleDownload(prompt);
+    else if (!downloading_)
+        status_.Clear();   // the day is there: nothing failed stands
     Call(hooks_.BuildOnAirRows);
 }
 
@@ -134,8 +152,11 @@ void ScheduleUpdate::Timer2Timer()
     // fetched, and from then on the two are the same.
     const QDateTime now = Now();
     const int prompt = UpdatePrompt();
-    if (IniFile(DayFile(now.date())).ReadString(DayInfoSection, PresenceKey, "x") == "x" && now.time().hour() > 4)
+    const bool present = IniFile(DayFile(now.date())).ReadString(DayInfoSection, PresenceKey, "x") != "x";
+    if (!present && now.time().hour() > 4)
         OfferScheduleDownload(prompt);
+    else if (present && !downloading_)
+        status_.Clear();   // the day is there: nothing failed stands
     Call(hooks_.BuildOnAirRows);
 }
 
@@ -152,8 +173,11 @@ void ScheduleUpdate::OfferScheduleDownload(int updatePrompt)
         Call(hooks_.StopTimer2);
         if (!AskYesNo(QStringLiteral("Andmed on vananenud Kas uuendame internetist?")))
             return;
+        // Asked for just now: its failure is answered in a box too.
+        StartScheduleDownload(DownloadOrder::ByUser);
+        return;
     }
-    StartScheduleDownload();
+    StartScheduleDownload(DownloadOrder::ByCheck);
 }
 
 void ScheduleUpdate::UuendaClick()
@@ -162,7 +186,7 @@ void ScheduleUpdate::UuendaClick()
         ShowMessage(QStringLiteral("Uuendamine juba käib"));
         return;
     }
-    StartScheduleDownload();
+    StartScheduleDownload(DownloadOrder::ByUser);
     Call(hooks_.StartTimer2);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "update/downloadstatus.h"
 #include "update/httpget.h"
 #include "update/scheduleaddress.h"
 
@@ -23,6 +24,10 @@ struct ScheduleUpdateHooks {
     std::function<void()> StartTimer2;
 };
 
+// Who started a download: one the user ordered ("Uuenda") reports its
+// failure in a box; one a check started only sets the quiet status.
+enum class DownloadOrder { ByUser, ByCheck };
+
 // Fetching the day file and deciding when to. The main window owns one,
 // forwards its timer ticks, the "Uuenda" command and HTTPGet1's events to
 // it. Everything runs on the GUI thread.
@@ -36,11 +41,15 @@ public:
     ScheduleUpdate& operator=(const ScheduleUpdate&) = delete;
 
     // The download. Its callers start Timer2 again right after
-    // StartScheduleDownload returns.
-    void StartScheduleDownload();
+    // StartScheduleDownload returns. A start while a transfer runs keeps
+    // that transfer's order.
+    void StartScheduleDownload(DownloadOrder order = DownloadOrder::ByUser);
     void RequestScheduleFile();
     void HTTPGet1DoneString(const std::string& result);
-    void HTTPGet1Error();
+    void HTTPGet1Error(const HttpFailure& failure = {});
+
+    // The failure of the checks' downloads while it stands.
+    DownloadStatus& Status() { return status_; }
 
     // The checks.
     void CheckScheduleAtStartup();   // Timer4, once, two seconds after start
@@ -50,6 +59,8 @@ public:
 
 private:
     void SetDownloading(bool downloading);
+    // Tells the failure the way its order asks for.
+    void Failed(DownloadOrder order, const QString& shortText, const QString& text, bool errorReport);
 
     HttpGet& http_;
     ScheduleUpdateHooks hooks_;
@@ -58,6 +69,8 @@ private:
     // date even when the answer comes after 04:00.
     QDate requested_;
     bool downloading_ = false;   // this one set UpdateInProgress
+    DownloadOrder order_ = DownloadOrder::ByUser;   // of the running transfer
+    DownloadStatus status_;
 };
 
 } // namespace kavalo

@@ -68,6 +68,7 @@ private slots:
     void endsTheOrdinaryWay();
     void signalEndsItWhileABoxIsOpen_data();
     void signalEndsItWhileABoxIsOpen();
+    void readOnlySettingsAreToldOnceAtTheEnd();
 };
 
 void MainEndTest::endsTheOrdinaryWay_data()
@@ -180,6 +181,58 @@ void MainEndTest::signalEndsItWhileABoxIsOpen()
         const kavalo::IniFile settings((folder.path() + u"/data.ini"_s).toStdString());
         QCOMPARE(settings.ReadInteger("seaded", "laius", 0), 320);
     }
+}
+
+// A settings file the user may not write: the end tells it in one box;
+// closing that box ends the program, with no second box behind it. The day
+// schedule window, renewed by a click, has nothing new to store until then.
+void MainEndTest::readOnlySettingsAreToldOnceAtTheEnd()
+{
+    QTemporaryDir folder;
+    const QString program = folder.filePath(QStringLiteral("kavalo"));
+    QVERIFY(QFile::copy(BuiltProgram(), program));
+    QFile::setPermissions(program, QFile::permissions(BuiltProgram()));
+    const QString settings = folder.filePath(u"data.ini"_s);
+    WriteFile(settings, CrLf({"[seaded]", "lastleft=210", "lasttop=220", "[kanalactive]", "0=1", "1=k1", "[kanalinimed]",
+                              "k1=ETV"}));
+    WriteDays(folder.path(), CrLf({"[k1]", "0=1", "1=06:00|Hommik|h"}));
+    QVERIFY(QFile::setPermissions(settings, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+
+    QProcess kavalo;
+    kavalo.setProgram(program);
+    kavalo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    kavalo.start();
+    QVERIFY(kavalo.waitForStarted());
+    quintptr window = 0;
+    QVERIFY(QTest::qWaitFor([&] { return (window = FramedWindow(kavalo.processId())) != 0; }, 20000));
+    // The day schedule window open too: its place goes into the same store.
+    QTRY_COMPARE(ScreenPosition(window), QPoint(210, 220));
+    Xdotool({u"mousemove"_s, u"220"_s, u"238"_s, u"click"_s, u"1"_s});
+    QVERIFY(QTest::qWaitFor([&] { return FramedWindow(kavalo.processId(), u"^ETV$"_s) != 0; }, 20000));
+    RunTool(QStringLiteral("wmctrl"), {u"-i"_s, u"-c"_s, HexId(window)});
+
+    // The search matches the program's windows by their class "kavalo" too.
+    const auto boxes = [&] {
+        QList<quintptr> found;
+        const QString ids = RunTool(QStringLiteral("xdotool"), {u"search"_s, u"--onlyvisible"_s, u"--pid"_s,
+                                                               QString::number(kavalo.processId()), u"--name"_s,
+                                                               u"^Kavalo$"_s});
+        for (const QString& id : ids.split(u'\n', Qt::SkipEmptyParts))
+            if (const quintptr box = id.trimmed().toULongLong();
+                box && RunTool(QStringLiteral("xdotool"), {u"getwindowname"_s, id.trimmed()}).trimmed() == u"Kavalo"_s)
+                found << box;
+        return found;
+    };
+    QVERIFY(QTest::qWaitFor([&] { return boxes().size() == 1; }, 20000));
+    const quintptr box = boxes().front();
+    // Its text is the offscreen tests' part (tests/gui/proov1.cpp); here
+    // the real end shows it once.
+    Xdotool({u"windowactivate"_s, u"--sync"_s, QString::number(box)});
+    Xdotool({u"key"_s, u"Return"_s});
+    QTRY_VERIFY_WITH_TIMEOUT(kavalo.state() == QProcess::NotRunning, 10000);
+    QCOMPARE(kavalo.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(kavalo.exitCode(), 0);
+    QCOMPARE(kavalo::IniFile(settings.toStdString()).ReadInteger("seaded", "lastleft", 0), 210);
 }
 
 QTEST_MAIN(MainEndTest)

@@ -12,6 +12,7 @@
 #include "ui/skinpicture.h"
 
 #include <QCursor>
+#include <QFile>
 #include <QPointer>
 #include <QTest>
 #include <filesystem>
@@ -83,7 +84,8 @@ private slots:
     void noProgrammesNoWindow();
     void readsTheBroadcastDaysFile_data();
     void readsTheBroadcastDaysFile();
-    void malformedLinesStillOpen();
+    void skipsMalformedEntriesAndTellsThemOnce();
+    void renewingDoesNotWriteAnUnchangedPlace();
     void geometryStoredAndReadBack();
     void destructionStoresGeometry();
     void balloonPlacementFromSettings_data();
@@ -297,20 +299,64 @@ void Unit2Test::readsTheBroadcastDaysFile()
     QCOMPARE(TextColour(ScheduleTimeLabels[static_cast<std::size_t>(markRow)]), markColour);
 }
 
-void Unit2Test::malformedLinesStillOpen()
+void Unit2Test::skipsMalformedEntriesAndTellsThemOnce()
 {
-    f_->folder.WriteDay(Today, "[etv]\r\n0=5\r\n1=06:00|Hommik|x\r\n2=kell|Vigane aeg\r\n3=\r\n"
-                               "4=13:00\r\n5=20:00|Õhtu|y\r\n");
+    const auto day = [&](const std::string& evening) {
+        f_->folder.WriteDay(Today, "[etv]\r\n0=6\r\n1=06:00|Hommik|x\r\n2=kell|Vigane aeg|z\r\n3=\r\n"
+                                   "4=13:00\r\n5=9.25|Punktiga|p\r\n6=20:00|" + evening + "|y\r\n");
+    };
+    day("Õhtu");
     Open();
     QVERIFY(Form2->isVisible());
-    QCOMPARE(Form2->height(), 13 * 5 + 18);
-    QCOMPARE(ScheduleTitleLabels[2]->Text(), QStringLiteral("Vigane aeg"));
-    QCOMPARE(ScheduleTitleLabels[2]->Hint(), QString());
-    QCOMPARE(ScheduleTimeLabels[3]->Text(), QString());
-    QCOMPARE(ScheduleTimeLabels[4]->Text(), QStringLiteral("13:00"));
-    QCOMPARE(ScheduleTitleLabels[4]->Text(), QString());
-    // 09:00: the first good time after now is 13:00 in row 4, so row 3 is on air.
-    QCOMPARE(TextColour(ScheduleTitleLabels[3]), QColor(255, 0, 0));
+    QCOMPARE(Form2->height(), 13 * 2 + 18);
+    QCOMPARE(ScheduleTimeLabels[1]->Text(), u"06:00"_s);
+    QCOMPARE(ScheduleTitleLabels[2]->Text(), u"Õhtu"_s);
+    QCOMPARE(ScheduleTitleLabels[2]->Hint(), u"y"_s);
+    // 09:00: the first programme at or after now is the last one, so it is green.
+    QCOMPARE(TextColour(ScheduleTitleLabels[2]), QColor(0, 128, 0));
+    const QString told = u"Kava fail on vigane: ETV, saated 2, 3, 4 ja 5\nNeid saateid ei näidata. Fail: "_s +
+                         QString::fromStdString(DayFile(Today).string());
+    QCOMPARE(f_->messages.Texts(), QStringList{told});
+    QCOMPARE(f_->messages.Shown()[0].kind, MessageKind::ErrorReport);
+
+    // Not again for the same file, from either window.
+    f_->messages.Clear();
+    Open();
+    QVERIFY(Form2->isVisible());
+    QVERIFY(f_->messages.Shown().empty());
+
+    // Again once the file has changed.
+    day("Hilisõhtu");
+    Open();
+    QCOMPARE(ScheduleTitleLabels[2]->Text(), u"Hilisõhtu"_s);
+    QCOMPARE(f_->messages.Texts(), QStringList{told});
+    f_->messages.Clear();
+}
+
+// With a settings file that may not be written, a click on a channel name
+// renews the window without a report: its place is what the file holds.
+void Unit2Test::renewingDoesNotWriteAnUnchangedPlace()
+{
+    Restart("f2lastleft=31\r\nf2lasttop=42\r\nf2laius=320\r\n");
+    QVERIFY(QFile::setPermissions(QString::fromStdString(SettingsFile().string()),
+                                  QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    Open();
+    QVERIFY(Form2->isVisible());
+    Open();
+    Form2->close();
+    QVERIFY2(f_->messages.Shown().empty(), qPrintable(f_->messages.Texts().join(u'\n')));
+
+    // Moved, it has something to store, and the refusal is told.
+    Open();
+    Form2->move(77, 88);
+    Form2->close();
+    QCOMPARE(f_->messages.Shown().size(), std::size_t{1});
+    QVERIFY2(f_->messages.Texts()[0].startsWith(u"Päevakava akna asukohta ei salvestatud.\nFaili "_s +
+                                                QString::fromStdString(SettingsFile().string()) +
+                                                u" ei saa kirjutada: "_s),
+             qPrintable(f_->messages.Texts()[0]));
+    f_->messages.Clear();
+    QFile::setPermissions(QString::fromStdString(SettingsFile().string()), QFile::ReadOwner | QFile::WriteOwner);
 }
 
 void Unit2Test::geometryStoredAndReadBack()

@@ -69,10 +69,10 @@ private slots:
         QTest::newRow("runtime error") << Raise([] { throw std::runtime_error("Midagi läks valesti"); })
                                        << "Midagi läks valesti";
         QTest::newRow("time that does not parse") << Raise([] { ToWholeNumber("ab"); })
-                                                  << "'ab' is not a valid integer value";
+                                                  << "'ab' ei ole täisarv";
         // A Windows-1257 title from a day file.
         QTest::newRow("file bytes in the text") << Raise([] { ToWholeNumber("J\xF5ulud"); })
-                                                << "'Jõulud' is not a valid integer value";
+                                                << "'Jõulud' ei ole täisarv";
         QTest::newRow("not a standard exception") << Raise([] { throw 42; }) << "Tundmatu viga";
     }
 

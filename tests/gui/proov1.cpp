@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 
+using namespace Qt::StringLiterals;
 using namespace kavalo;
 using kavalo::testing::CrLf;
 using kavalo::testing::FlushDeferredDeletes;
@@ -401,65 +402,58 @@ void Proov1Test::startsMinimisedWithoutATray()
 
 void Proov1Test::reportsAMalformedEntryAndKeepsTheRest_data()
 {
-    QTest::addColumn<QByteArray>("entry");   // the only entry of row 2's channel
-    QTest::addColumn<QString>("error");
-    QTest::addColumn<QString>("name");       // what row 2 shows
-    QTest::addColumn<QString>("time");
-    QTest::addColumn<QString>("title");
+    QTest::addColumn<QByteArray>("entry");   // entry 2 of row 2's channel, between two good ones
 
-    QTest::newRow("time not a whole number") << QByteArray("1=2l:00|Film|f") << "'2l' is not a valid integer value"
-                                             << "" << "" << "";
-    QTest::newRow("no description") << QByteArray("1=20:00|Film") << "'20:00|Film' is not a complete schedule entry"
-                                    << "k2" << "20:00" << "Film";
+    QTest::newRow("time with a full stop") << QByteArray("2=9.25|Film|f");
+    QTest::newRow("time not a whole number") << QByteArray("2=2l:00|Film|f");
+    QTest::newRow("no description") << QByteArray("2=20:00|Film");
+    QTest::newRow("no key within the count") << QByteArray("; entry 2 missing");
 }
 
 void Proov1Test::reportsAMalformedEntryAndKeepsTheRest()
 {
     QFETCH(QByteArray, entry);
-    QFETCH(QString, error);
-    QFETCH(QString, name);
-    QFETCH(QString, time);
-    QFETCH(QString, title);
 
     Fixture f;
-    f.folder.WriteSettings(Channels(4));
+    f.folder.WriteSettings(Channels(4) + CrLf({"[kanalinimed]", "k2=ETV"}));
     f.folder.WriteDay(Today, DayWithChannels(4));
     f.Create();
     f.ShowAndWait();
-    QPointer<EllipsLabel> oldTitle[5];
-    QPointer<SkinPicture> oldBack[5];
-    for (int row = 1; row <= 4; ++row) {
-        oldTitle[row] = TitleLabels[row];
-        oldBack[row] = RowImages[row];
-    }
 
-    f.folder.WriteDay(Today, CrLf({"[k1]", "0=1", "1=21:00|Uus 1|u1", "[k2]", "0=1", entry.toStdString(), "[k3]", "0=1",
-                                   "1=21:00|Uus 3|u3"}));
-    QTest::keyClick(f.form.get(), Qt::Key_F5);   // the key handler reports
+    const auto day = [&](const std::string& lastTitle) {
+        return CrLf({"[k1]", "0=1", "1=21:00|Uus 1|u1", "[k2]", "0=3", "1=06:00|Hommik|h", entry.toStdString(),
+                     "3=21:00|Uus 2|u2", "[k3]", "0=1", "1=21:00|Uus 3|u3", "[k4]", "0=1"}) +
+               "1=21:30|" + lastTitle + "|u4\r\n";
+    };
+    f.folder.WriteDay(Today, day("Uus 4"));
+    QTest::keyClick(f.form.get(), Qt::Key_F5);
     FlushDeferredDeletes();
 
-    QCOMPARE(f.messages.Texts(), QStringList{error});
+    const QString told = u"Kava fail on vigane: ETV, saade 2\nSeda saadet ei näidata. Fail: "_s +
+                         QString::fromStdString(DayFile(Today).string());
+    QCOMPARE(f.messages.Texts(), QStringList{told});
     QCOMPARE(f.messages.Shown()[0].kind, MessageKind::ErrorReport);
-    // Row 1 is complete and new.
-    QVERIFY(oldTitle[1].isNull());
-    QCOMPARE(TitleLabels[1]->Text(), QStringLiteral("Uus 1"));
-    QCOMPARE(TitleLabels[1]->Hint(), QStringLiteral("u1"));
-    // Row 2 has new controls with what was set before the fault.
-    QVERIFY(oldTitle[2].isNull() && oldBack[2].isNull());
-    QCOMPARE(ChannelNameLabels[2]->Text(), name);
-    QCOMPARE(TimeLabels[2]->Text(), time);
-    QCOMPARE(TitleLabels[2]->Text(), title);
-    QCOMPARE(TitleLabels[2]->Hint(), QString());
-    // Rows 3 and 4 keep the controls and texts of the run before.
-    for (int row = 3; row <= 4; ++row) {
-        QCOMPARE(TitleLabels[row], oldTitle[row].data());
-        QCOMPARE(RowImages[row], oldBack[row].data());
-        QCOMPARE(TitleLabels[row]->Text(), QStringLiteral("Saade %1").arg(row));
+    // Every row is built, the malformed entry skipped as if it were not there.
+    const QStringList titles{u"Uus 1"_s, u"Uus 2"_s, u"Uus 3"_s, u"Uus 4"_s};
+    for (int row = 1; row <= 4; ++row) {
+        QCOMPARE(TitleLabels[row]->Text(), titles[row - 1]);
+        QCOMPARE(TitleLabels[row]->Hint(), u"u%1"_s.arg(row));
     }
-    // The next trigger runs again and reports again.
+    QCOMPARE(ChannelNameLabels[2]->Text(), u"ETV"_s);
+    QCOMPARE(TimeLabels[2]->Text(), u"21:00"_s);
+
+    // Told once for this content of the file: not at the next rebuilds.
     f.messages.Clear();
     QTest::keyClick(f.form.get(), Qt::Key_F5);
-    QCOMPARE(f.messages.Texts(), QStringList{error});
+    f.form->Timer2Timer();
+    QVERIFY2(f.messages.Shown().empty(), qPrintable(f.messages.Texts().join(u'\n')));
+    QCOMPARE(TitleLabels[2]->Text(), u"Uus 2"_s);
+
+    // A changed file is looked at afresh.
+    f.folder.WriteDay(Today, day("Teine 4"));
+    QTest::keyClick(f.form.get(), Qt::Key_F5);
+    QCOMPARE(f.messages.Texts(), QStringList{told});
+    QCOMPARE(TitleLabels[4]->Text(), u"Teine 4"_s);
 }
 
 void Proov1Test::malformedEntryAtStartIsReported()
@@ -469,10 +463,13 @@ void Proov1Test::malformedEntryAtStartIsReported()
     f.folder.WriteDay(Today, CrLf({"[k1]", "0=1", "1=06:00|Hommik|h", "[k2]", "0=1", "1=:30|Vigane|v"}));
     f.Create();
 
-    QCOMPARE(f.messages.Texts(), QStringList{QStringLiteral("'' is not a valid integer value")});
-    // The window is made all the same, sized and with the rows before the fault.
+    QCOMPARE(f.messages.Texts(), QStringList{u"Kava fail on vigane: k2, saade 1\nSeda saadet ei näidata. Fail: "_s +
+                                             QString::fromStdString(DayFile(Today).string())});
+    // The window is made all the same; a channel of malformed entries only
+    // shows nothing, like one without programmes.
     QCOMPARE(f.form->size(), QSize(320, 13 * 2 + 18));
     QCOMPARE(TitleLabels[1]->Text(), QStringLiteral("Hommik"));
+    QVERIFY(ChannelNameLabels[2]->Text().isEmpty());
     QVERIFY(TitleLabels[2]->Text().isEmpty());
     QVERIFY(f.form->Timer2->interval() == 60000 && f.form->Timer4->interval() == 2000);
 }
@@ -488,21 +485,23 @@ void Proov1Test::handlersReportTheirOwnErrors_data()
     QTest::newRow("start-up timer") << Trigger([](TForm1& form) { form.Timer4->start(0); });
 }
 
-// Each handler reports the error of the rows it rebuilds at its own entry:
-// the test runs without the application's last net.
+// Each handler that rebuilds the rows tells a fault of the day file that has
+// come since the last rebuild.
 void Proov1Test::handlersReportTheirOwnErrors()
 {
     QFETCH(Trigger, trigger);
     Fixture f;
     f.folder.WriteSettings(Channels(1));
-    f.folder.WriteDay(Today, CrLf({"[info]", "olemas=1", "[k1]", "0=1", "1=2l:00|Film|f"}));
+    f.folder.WriteDay(Today, CrLf({"[info]", "olemas=1", "[k1]", "0=1", "1=20:00|Film|f"}));
     f.Create();
     f.ShowAndWait();
-    f.messages.Clear();   // the creation's own report
+    QVERIFY(f.messages.Shown().empty());
+    f.folder.WriteDay(Today, CrLf({"[info]", "olemas=1", "[k1]", "0=1", "1=2l:00|Film|f"}));
 
     trigger(*f.form);
 
-    QTRY_COMPARE(f.messages.Texts(), QStringList{QStringLiteral("'2l' is not a valid integer value")});
+    QTRY_COMPARE(f.messages.Shown().size(), std::size_t{1});
+    QVERIFY2(f.messages.Texts()[0].startsWith(u"Kava fail on vigane: k1, saade 1\n"_s), qPrintable(f.messages.Texts()[0]));
     QCOMPARE(f.messages.Shown()[0].kind, MessageKind::ErrorReport);
 }
 

@@ -11,12 +11,16 @@
 #include "onair/onairrows.h"
 #include "support/onairfiles.h"
 #include "support/redirectedhttpget.h"
+#include "support/scriptedhttpserver.h"
 #include "support/statichttpserver.h"
 #include "ui/ellipslabel.h"
+#include "ui/skinpicture.h"
 #include "ui/messages.h"
 #include "update/daytext.h"
+#include "update/downloadstatus.h"
 #include "update/scheduleupdate.h"
 
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -24,6 +28,7 @@
 #include <filesystem>
 #include <memory>
 
+using namespace Qt::StringLiterals;
 using namespace kavalo;
 using kavalo::testing::RedirectedHttpGet;
 using kavalo::testing::TestProgramFolder;
@@ -33,7 +38,11 @@ namespace {
 const QDate Today(2004, 3, 6);
 const std::string Served = "[info]\n0=1\n1=etv\nolemas=1\n[etv]\n0=2\n1=06:30|Terevisioon|Hommikune otsesaade\n"
                            "2=09:00|\xd5nne 13|Tartu maja elanikud\n";
-const QString Failed = QStringLiteral("Uuendamine ebaõnnestus");
+const QString Failed = QStringLiteral("Uuendamine ebaõnnestus: server vastas veaga 404.");
+
+std::string Offline() { return "http://127.0.0.1:" + std::to_string(RefusingPort()) + "/"; }
+
+using Check = void (TForm1::*)();
 
 // A main window whose downloads go to the test's server, in a program folder
 // of its own that chooses the one channel of the served day.
@@ -54,6 +63,8 @@ struct Window {
 };
 
 } // namespace
+
+Q_DECLARE_METATYPE(Check)
 
 class Proov1UpdateTest : public QObject {
     Q_OBJECT
@@ -127,6 +138,72 @@ private slots:
             QCOMPARE(TitleLabels[1]->Text(), titleBefore);
             QCOMPARE(window.boxes.Texts(), QStringList{Failed});
         }
+        // Asked for, so answered in the box alone.
+        QVERIFY(!form.UpdateStatus().Failed());
+        QVERIFY(!form.StatusLine->isVisible());
+    }
+
+    void checksFailQuietlyUntilASuccess_data()
+    {
+        QTest::addColumn<Check>("check");
+        QTest::newRow("start-up check") << &TForm1::Timer4Timer;
+        QTest::newRow("minute check") << &TForm1::Timer2Timer;
+    }
+
+    // Offline, the checks retry every minute: the failure is told once, in
+    // the bottom strip and the status the tray follows, never in a box.
+    void checksFailQuietlyUntilASuccess()
+    {
+        QFETCH(Check, check);
+
+        Window window(Offline(), Today);
+        TForm1& form = *window.form;
+        form.Timer4->stop();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const int rowsHeight = 13 * 1 + 18;
+        QCOMPARE(form.height(), rowsHeight);
+        QSignalSpy changes(&form.UpdateStatus(), &DownloadStatus::changed);
+
+        (form.*check)();
+        QVERIFY(UpdateInProgress);
+        QTRY_VERIFY_WITH_TIMEOUT(!UpdateInProgress, 15000);
+
+        const QString told = u"Uuendamine ebaõnnestus: serveriga ei saa ühendust"_s;
+        QVERIFY2(window.boxes.Shown().empty(), qPrintable(window.boxes.Texts().join(u'\n')));
+        QCOMPARE(form.UpdateStatus().Text(), told);
+        QVERIFY2(form.UpdateStatus().Details().startsWith(told + u".\n"_s), qPrintable(form.UpdateStatus().Details()));
+        QCOMPARE(changes.size(), 1);
+        QVERIFY(form.StatusLine->isVisible());
+        QCOMPARE(form.StatusLine->Text(), told);
+        QCOMPARE(form.height(), rowsHeight + 13);
+        QCOMPARE(form.StatusLine->geometry(), QRect(6, 12 + 13, 308, 13));
+        QCOMPARE(form.Image3->geometry(), QRect(0, rowsHeight + 13 - 6, 320, 6));
+        QVERIFY(form.Timer2->isActive());
+
+        // The minute check tries again and fails again: nothing new to tell.
+        // A rebuild keeps the line.
+        window.clock.Set(QDateTime(Today, QTime(10, 1)));
+        form.Timer2Timer();
+        QTRY_VERIFY_WITH_TIMEOUT(!UpdateInProgress, 15000);
+        QCOMPARE(window.http->Addresses().size(), std::size_t{2});
+        QVERIFY(window.boxes.Shown().empty());
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(form.height(), rowsHeight + 13);
+
+        // Online again: the next check's success clears it.
+        window.http->SetServer(server_->BaseAddress());
+        window.clock.Set(QDateTime(Today, QTime(10, 2)));
+        form.Timer2Timer();
+        QTRY_VERIFY_WITH_TIMEOUT(std::filesystem::exists(DayFile(Today)) && !UpdateInProgress, 15000);
+        QVERIFY(!form.UpdateStatus().Failed());
+        QCOMPARE(form.UpdateStatus().Text(), QString());
+        QCOMPARE(changes.size(), 2);
+        QVERIFY(!form.StatusLine->isVisible());
+        QCOMPARE(form.height(), rowsHeight);
+        QCOMPARE(form.Image3->geometry(), QRect(0, rowsHeight - 6, 320, 6));
+        QCOMPARE(TitleLabels[1]->Text(), QStringLiteral("Õnne 13"));
+        QVERIFY(window.boxes.Shown().empty());
     }
 
     void refusesUuendaWhileRunning()

@@ -176,7 +176,7 @@ private slots:
         }
 
         if (refused) {
-            QCOMPARE(error.value_or(""), "Unable to write to " + file.string() + ": " + std::strerror(EACCES));
+            QCOMPARE(error.value_or(""), "Faili " + file.string() + " ei saa kirjutada: " + std::strerror(EACCES));
             QCOMPARE(Names(folder_), before);
             QCOMPARE(ModeOf(file), mode_t(mode));
             ::chmod(file.c_str(), 0600);

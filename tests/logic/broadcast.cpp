@@ -113,20 +113,20 @@ private slots:
         QTest::addColumn<QByteArray>("time");
         QTest::addColumn<QString>("message");
 
-        QTest::newRow("hour not a number") << QByteArray("ab:00") << "'ab' is not a valid integer value";
-        QTest::newRow("minute not a number") << QByteArray("08:xy") << "'8xy' is not a valid integer value";
-        QTest::newRow("blank after the hour") << QByteArray("08 :00") << "'08 ' is not a valid integer value";
-        QTest::newRow("blank before the minute") << QByteArray("08: 30") << "'8 30' is not a valid integer value";
-        QTest::newRow("empty text") << QByteArray("") << "'' is not a valid integer value";
-        QTest::newRow("empty hour") << QByteArray(":30") << "'' is not a valid integer value";
-        QTest::newRow("empty minute") << QByteArray("08:") << "'' is not a valid integer value";
-        QTest::newRow("no minute part") << QByteArray("08") << "'08' is not a valid time";
-        QTest::newRow("key out of range") << QByteArray("99999999:00") << "'9999999900' is not a valid integer value";
+        QTest::newRow("hour not a number") << QByteArray("ab:00") << "'ab' ei ole täisarv";
+        QTest::newRow("minute not a number") << QByteArray("08:xy") << "'8xy' ei ole täisarv";
+        QTest::newRow("blank after the hour") << QByteArray("08 :00") << "'08 ' ei ole täisarv";
+        QTest::newRow("blank before the minute") << QByteArray("08: 30") << "'8 30' ei ole täisarv";
+        QTest::newRow("empty text") << QByteArray("") << "'' ei ole täisarv";
+        QTest::newRow("empty hour") << QByteArray(":30") << "'' ei ole täisarv";
+        QTest::newRow("empty minute") << QByteArray("08:") << "'' ei ole täisarv";
+        QTest::newRow("no minute part") << QByteArray("08") << "'08' ei ole kellaaeg";
+        QTest::newRow("key out of range") << QByteArray("99999999:00") << "'9999999900' ei ole täisarv";
         QTest::newRow("minute out of range")
-            << QByteArray("20:99999999999") << "'2099999999999' is not a valid integer value";
-        QTest::newRow("signed minute") << QByteArray("08:+30") << "'8+30' is not a valid integer value";
-        QTest::newRow("hex minute") << QByteArray("08:$1E") << "'8$1E' is not a valid integer value";
-        QTest::newRow("blank after the minute") << QByteArray("08:30 ") << "'830 ' is not a valid integer value";
+            << QByteArray("20:99999999999") << "'2099999999999' ei ole täisarv";
+        QTest::newRow("signed minute") << QByteArray("08:+30") << "'8+30' ei ole täisarv";
+        QTest::newRow("hex minute") << QByteArray("08:$1E") << "'8$1E' ei ole täisarv";
+        QTest::newRow("blank after the minute") << QByteArray("08:30 ") << "'830 ' ei ole täisarv";
     }
 
     void refusesAMalformedTime()

@@ -1,6 +1,7 @@
 // Which programme each row shows, decided from the files alone.
 
 #include "data/clock.h"
+#include "data/paths.h"
 #include "onair/onairchoice.h"
 #include "support/onairfiles.h"
 
@@ -87,13 +88,13 @@ void OnAirChoiceTest::choosesTheProgrammeOnAir_data()
     QTest::addColumn<QDateTime>("now");
     QTest::addColumn<int>("row");                // rows 1 to row run in turn, as in a rebuild
     QTest::addColumn<OnAirRowTexts>("expected");
-    QTest::addColumn<QString>("error");          // empty: none
+    QTest::addColumn<QList<int>>("faults");      // the malformed entries found, by key
 
     const QByteArray settings = QByteArray::fromStdString(Settings);
     const QByteArray today = QByteArray::fromStdString(TodayFile);
     const QByteArray yesterday = QByteArray::fromStdString(YesterdayFile);
     const auto row = [&](const char* name, QDateTime now, int r, OnAirRowTexts expected) {
-        QTest::newRow(name) << settings << today << yesterday << now << r << expected << QString();
+        QTest::newRow(name) << settings << today << yesterday << now << r << expected << QList<int>();
     };
 
     row("before the first entry", At(Today, 5, 30), 1, Shows("ETV", "----", "Saateid ei ole", ""));
@@ -122,56 +123,63 @@ void OnAirChoiceTest::choosesTheProgrammeOnAir_data()
 
     QTest::newRow("no settings file: channel 100")
         << QByteArray() << QByteArray::fromStdString(CrLf({"[100]", "0=1", "1=06:00|Sada|s"})) << QByteArray()
-        << At(Today, 8, 0) << 1 << Shows("100", "06:00", "Sada", "s") << QString();
+        << At(Today, 8, 0) << 1 << Shows("100", "06:00", "Sada", "s") << QList<int>();
     QTest::newRow("no day file") << settings << QByteArray() << QByteArray() << At(Today, 12, 0) << 1 << Empty
-                                 << QString();
+                                 << QList<int>();
     QTest::newRow("code without a display name")
         << QByteArray::fromStdString(CrLf({"[kanalactive]", "0=1", "1=Kanal11"}))
         << QByteArray::fromStdString(CrLf({"[kanal11]", "0=1", "1=06:00|Hommik|h"})) << QByteArray()
-        << At(Today, 8, 0) << 1 << Shows("Kanal11", "06:00", "Hommik", "h") << QString();
+        << At(Today, 8, 0) << 1 << Shows("Kanal11", "06:00", "Hommik", "h") << QList<int>();
     QTest::newRow("negative count")
         << settings << QByteArray::fromStdString(CrLf({"[etv]", "0=-3", "1=06:00|Hommik|h"})) << QByteArray()
-        << At(Today, 8, 0) << 1 << Empty << QString();
+        << At(Today, 8, 0) << 1 << Empty << QList<int>();
 
     // Row 1 alone, over a section of its own.
     const auto etvAt = [&](const char* name, std::initializer_list<std::string_view> etv, QDateTime now,
-                           OnAirRowTexts expected, const char* error) {
+                           OnAirRowTexts expected, QList<int> faults) {
         std::string day = "[etv]\r\n";
         for (std::string_view line : etv)
             (day += line) += "\r\n";
         QTest::newRow(name) << settings << QByteArray::fromStdString(day) << QByteArray() << now << 1 << expected
-                            << QString::fromUtf8(error);
+                            << faults;
     };
 
     // A one-digit minute is that minute: 20:5 starts at 20:05, after the
     // morning, as the day schedule's mark takes it too.
     const std::initializer_list<std::string_view> oneDigitMinute = {"0=3", "1=06:00|A|a", "2=20:5|B|b",
                                                                     "3=21:00|C|c"};
-    etvAt("one-digit minute, before it", oneDigitMinute, At(Today, 20, 4), Shows("ETV", "06:00", "A", "a"), "");
-    etvAt("one-digit minute, from it on", oneDigitMinute, At(Today, 20, 5), Shows("ETV", "20:5", "B", "b"), "");
+    etvAt("one-digit minute, before it", oneDigitMinute, At(Today, 20, 4), Shows("ETV", "06:00", "A", "a"), {});
+    etvAt("one-digit minute, from it on", oneDigitMinute, At(Today, 20, 5), Shows("ETV", "20:5", "B", "b"), {});
     etvAt("one-digit minute before the morning's first entry", {"0=2", "1=20:5|B|b", "2=21:00|C|c"},
-          At(Today, 6, 0), Shows("ETV", "----", "Saateid ei ole", ""), "");
+          At(Today, 6, 0), Shows("ETV", "----", "Saateid ei ole", ""), {});
 
-    // Malformed entries: what was set before the fault stays.
+    // Malformed entries are skipped as if they were not there, and every
+    // entry of the channel is looked at for them.
     const auto malformed = [&](const char* name, std::initializer_list<std::string_view> etv, int hour,
-                               OnAirRowTexts expected, const char* error) {
-        etvAt(name, etv, At(Today, hour, 0), std::move(expected), error);
+                               OnAirRowTexts expected, QList<int> faults) {
+        etvAt(name, etv, At(Today, hour, 0), std::move(expected), std::move(faults));
     };
-    malformed("time not a number, passed", {"0=2", "1=xx:00|A|a", "2=12:00|B|b"}, 13, Empty,
-              "'xx' is not a valid integer value");
-    malformed("time not a number, stops the scan", {"0=2", "1=06:00|A|a", "2=1x:00|B|b"}, 13, Empty,
-              "'1x' is not a valid integer value");
-    malformed("minute missing", {"0=1", "1=06|A|a"}, 13, Empty, "'06' is not a valid time");
-    malformed("minute not decimal digits", {"0=1", "1=06:+30|A|a"}, 13, Empty, "'6+30' is not a valid integer value");
-    malformed("key missing within the count", {"0=2", "1=06:00|A|a"}, 13, Empty, "'' is not a valid integer value");
-    malformed("passed entry without a description", {"0=2", "1=06:00|A", "2=12:00|B|b"}, 13, Empty,
-              "'06:00|A' is not a complete schedule entry");
-    malformed("last entry without a title", {"0=1", "1=06:00"}, 13,
-              OnAirRowTexts{"ETV", "06:00", std::nullopt, std::nullopt}, "'06:00' is not a complete schedule entry");
-    malformed("last entry without a description", {"0=1", "1=06:00|A"}, 13,
-              OnAirRowTexts{"ETV", "06:00", "A", std::nullopt}, "'06:00|A' is not a complete schedule entry");
-    malformed("an entry not yet started may lack fields", {"0=2", "1=06:00|A|a", "2=20:00"}, 13,
-              Shows("ETV", "06:00", "A", "a"), "");
+    malformed("9.25 among good entries, before the next", {"0=3", "1=06:00|A|a", "2=9.25|B|b", "3=12:00|C|c"}, 10,
+              Shows("ETV", "06:00", "A", "a"), {2});
+    malformed("9.25 among good entries, after the next", {"0=3", "1=06:00|A|a", "2=9.25|B|b", "3=12:00|C|c"}, 13,
+              Shows("ETV", "12:00", "C", "c"), {2});
+    malformed("time not a number, passed", {"0=2", "1=xx:00|A|a", "2=12:00|B|b"}, 13,
+              Shows("ETV", "12:00", "B", "b"), {1});
+    malformed("time not a number, last", {"0=2", "1=06:00|A|a", "2=1x:00|B|b"}, 13, Shows("ETV", "06:00", "A", "a"),
+              {2});
+    malformed("minute missing", {"0=1", "1=06|A|a"}, 13, Empty, {1});
+    malformed("minute not decimal digits", {"0=1", "1=06:+30|A|a"}, 13, Empty, {1});
+    malformed("key missing within the count", {"0=2", "1=06:00|A|a"}, 13, Shows("ETV", "06:00", "A", "a"), {2});
+    malformed("passed entry without a description", {"0=2", "1=06:00|A", "2=12:00|B|b"}, 13,
+              Shows("ETV", "12:00", "B", "b"), {1});
+    malformed("last entry without a title", {"0=1", "1=06:00"}, 13, Empty, {1});
+    malformed("last entry without a description", {"0=2", "1=06:00|A|a", "2=07:00|B"}, 13,
+              Shows("ETV", "06:00", "A", "a"), {2});
+    malformed("an entry not yet started is looked at too", {"0=3", "1=06:00|A|a", "2=20:00", "3=21:00|C|"}, 13,
+              Shows("ETV", "06:00", "A", "a"), {2});
+    malformed("the first good entry has not started", {"0=2", "1=x|A|a", "2=20:00|B|b"}, 13,
+              Shows("ETV", "----", "Saateid ei ole", ""), {1});
+    malformed("every entry malformed", {"0=3", "1=9.25|A|a", "2=|B|b", "3=10:00"}, 13, Empty, {1, 2, 3});
 }
 
 void OnAirChoiceTest::choosesTheProgrammeOnAir()
@@ -182,7 +190,7 @@ void OnAirChoiceTest::choosesTheProgrammeOnAir()
     QFETCH(QDateTime, now);
     QFETCH(int, row);
     QFETCH(OnAirRowTexts, expected);
-    QFETCH(QString, error);
+    QFETCH(QList<int>, faults);
 
     kavalo::testing::TestProgramFolder folder;
     if (!settings.isNull())
@@ -195,16 +203,18 @@ void OnAirChoiceTest::choosesTheProgrammeOnAir()
 
     ScheduleEntry record = FirstOnAirRecord;
     OnAirRowTexts texts;
-    QString raised;
-    try {
-        for (int r = 1; r <= row; ++r) {
-            texts = OnAirRowTexts{};
-            ChooseOnAirRow(r, record, texts);
-        }
-    } catch (const std::exception& e) {
-        raised = QString::fromUtf8(e.what());
+    DayFileFaultReport report;
+    for (int r = 1; r <= row; ++r) {
+        texts = OnAirRowTexts{};
+        ChooseOnAirRow(r, record, texts, report);
     }
-    QCOMPARE(raised, error);
+    QList<int> found;
+    for (const DayFileFault& fault : report.Faults()) {
+        QCOMPARE(fault.channelName, QStringLiteral("ETV"));
+        QCOMPARE(fault.dayFile, DayFile(Today));
+        found << fault.entry;
+    }
+    QCOMPARE(found, faults);
     QCOMPARE(texts, expected);
 }
 

@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 
+using namespace Qt::StringLiterals;
 using namespace kavalo;
 using kavalo::testing::TestProgramFolder;
 using namespace std::chrono_literals;
@@ -115,7 +116,7 @@ struct Fixture {
         http.SetOnDoneString([this](const std::string& result) { update->HTTPGet1DoneString(result); });
         http.SetOnError([this](const HttpFailure& failure) {
             failures.push_back(failure);
-            update->HTTPGet1Error();
+            update->HTTPGet1Error(failure);
         });
         UseServer(server.BaseAddress());
     }
@@ -145,7 +146,7 @@ struct Fixture {
     std::unique_ptr<ScheduleUpdate> update;
 };
 
-const QString Failed = QStringLiteral("Uuendamine ebaõnnestus");
+const QString Failed = QStringLiteral("Uuendamine ebaõnnestus: server vastas veaga 404.");
 const QString StaleQuestion = QStringLiteral("Andmed on vananenud Kas uuendame internetist?");
 
 enum class Check { Startup, Minute };
@@ -255,6 +256,7 @@ private slots:
         QTest::addColumn<std::optional<ScriptedReply>>("reply");       // none: nothing listens
         QTest::addColumn<std::optional<HttpFailureKind>>("failure");   // none: the client brought a body
         QTest::addColumn<long>("status");                              // of a BadStatus
+        QTest::addColumn<QString>("told");                             // the box's first line
 
         using enum HttpFailureKind;
         const auto reply = [](std::string bytes) {
@@ -264,33 +266,40 @@ private slots:
             return std::optional<ScriptedReply>(Dripping(std::move(head), std::move(body), bytes, every));
         };
         const auto row = [](const char* name, std::optional<ScriptedReply> answer, std::optional<HttpFailureKind> kind,
-                            long status = 0) { QTest::newRow(name) << std::move(answer) << kind << status; };
+                            const char* told, long status = 0) {
+            QTest::newRow(name) << std::move(answer) << kind << status << u"Uuendamine ebaõnnestus: "_s + QString::fromUtf8(told);
+        };
         const std::optional<HttpFailureKind> notADay;
         const std::string day = "[info]\n0=1\n1=etv\nolemas=1\n[etv]\n0=1\n1=06:00|Uus|\n";
         const std::string ok = "HTTP/1.0 200 OK\r\n";
         const auto padded = [&](std::size_t size) { return day + std::string(size - day.size(), ';') + "\n"; };
 
-        row("empty body", reply(ScriptedHttpServer::Response(200, "")), EmptyBody);
-        row("404", reply(ScriptedHttpServer::Response(404, day)), BadStatus, 404);
-        row("cut short", reply(ok + "Content-Length: 500\r\n\r\n" + day), BodyCutShort);
-        row("never answers", std::optional<ScriptedReply>({"", true, {}}), IdleTimeout);
-        row("connection refused", std::nullopt, CannotConnect);
+        row("empty body", reply(ScriptedHttpServer::Response(200, "")), EmptyBody, "server saatis tühja vastuse.");
+        row("404", reply(ScriptedHttpServer::Response(404, day)), BadStatus, "server vastas veaga 404.", 404);
+        row("cut short", reply(ok + "Content-Length: 500\r\n\r\n" + day), BodyCutShort, "ühendus katkes enne kava lõppu.\n");
+        row("never answers", std::optional<ScriptedReply>({"", true, {}}), IdleTimeout,
+            "server jäi vastuse keskel vait.\n300 ms ei tulnud ühtki baiti");
+        row("connection refused", std::nullopt, CannotConnect, "serveriga ei saa ühendust.\n");
         // 50 bytes a second, each byte in time for the idle limit.
-        row("drips a byte every 20 ms", dripping(ok + "Content-Length: 201\r\n\r\n", padded(200), 1, 20ms), TooSlow);
+        row("drips a byte every 20 ms", dripping(ok + "Content-Length: 201\r\n\r\n", padded(200), 1, 20ms), TooSlow,
+            "ühendus on liiga aeglane.\n600 ms jooksul tuli ");
         // 2000 bytes a second, for two seconds.
         row("slower than the overall limit", dripping(ok + "Content-Length: 4001\r\n\r\n", padded(4000), 40, 20ms),
-            TotalTimeout);
+            TotalTimeout, "allalaadimine võttis liiga kaua aega.\nei lõppenud 1500 ms jooksul");
         row("gzip not asked for",
             reply(ScriptedHttpServer::Response(200, testing::GzippedDayText(), "Content-Encoding: gzip\r\n")),
-            UnaskedEncoding);
+            UnaskedEncoding, "server saatis kava pakituna.\nContent-Encoding ei ole identity");
         row("206 a piece of the day",
             reply(ScriptedHttpServer::Response(206, day.substr(0, 30), "Content-Range: bytes 0-29/4000\r\n")),
-            BadStatus, 206);
-        row("1 MiB of random bytes", reply(ScriptedHttpServer::Response(200, testing::RandomBytes(1 << 20))), notADay);
+            BadStatus, "server saatis ainult osa kavast.", 206);
+        row("1 MiB of random bytes", reply(ScriptedHttpServer::Response(200, testing::RandomBytes(1 << 20))), notADay,
+        "server ei saatnud päeva kava.");
         row("a login page",
-            reply(ScriptedHttpServer::Response(200, testing::LoginPage(), "Content-Type: text/html\r\n")), notADay);
-        row("one byte", reply(ScriptedHttpServer::Response(200, "A")), notADay);
-        row("channels without [info]", reply(ScriptedHttpServer::Response(200, "[etv]\n0=1\n1=06:00|Uus|\n")), notADay);
+            reply(ScriptedHttpServer::Response(200, testing::LoginPage(), "Content-Type: text/html\r\n")), notADay,
+            "server ei saatnud päeva kava.");
+        row("one byte", reply(ScriptedHttpServer::Response(200, "A")), notADay, "server ei saatnud päeva kava.");
+        row("channels without [info]", reply(ScriptedHttpServer::Response(200, "[etv]\n0=1\n1=06:00|Uus|\n")), notADay,
+            "server ei saatnud päeva kava.");
     }
 
     void failureLeavesTheDayFile()
@@ -298,6 +307,7 @@ private slots:
         QFETCH(std::optional<ScriptedReply>, reply);
         QFETCH(std::optional<HttpFailureKind>, failure);
         QFETCH(long, status);
+        QFETCH(QString, told);
 
         f.reset();
         f = std::make_unique<Fixture>(FaultLimits());
@@ -323,7 +333,12 @@ private slots:
             QCOMPARE(f->server.RequestCount(), std::size_t{1});
             QVERIFY(HasHeaderLine(f->server.Requests()[0], "Accept-Encoding: identity"));
         }
-        QCOMPARE(f->boxes.Shown(), (std::vector<Boxes::Record>{{MessageKind::Message, Failed}}));
+        // What failed and why, then the client's own detail.
+        QCOMPARE(f->boxes.Shown().size(), std::size_t{1});
+        QCOMPARE(f->boxes.Shown()[0].kind, MessageKind::Message);
+        QVERIFY2(f->boxes.Shown()[0].text.startsWith(told), qPrintable(f->boxes.Shown()[0].text));
+        if (!told.endsWith(u'\n') && !told.endsWith(u' '))
+            QCOMPARE(f->boxes.Shown()[0].text, told);
         QCOMPARE(FileBytes(DayFile(Today)), old);
         QCOMPARE(FolderNames(DataFolder()), std::vector<std::string>{"2004-03-06.ini"});
         QCOMPARE(f->Log(), QStringLiteral("stop2"));

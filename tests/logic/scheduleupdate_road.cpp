@@ -65,7 +65,7 @@ private slots:
         std::vector<HttpFailure> failures;
         http.SetOnError([&](const HttpFailure& failure) {
             failures.push_back(failure);
-            update.HTTPGet1Error();
+            update.HTTPGet1Error(failure);
         });
 
         QVERIFY(!std::filesystem::exists(DataFolder()));
@@ -88,7 +88,7 @@ private slots:
         clock.Set(QDateTime(today.addDays(1), QTime(10, 0)));
         update.UuendaClick();
         QTRY_VERIFY_WITH_TIMEOUT(!UpdateInProgress, 20000);
-        QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("Uuendamine ebaõnnestus")});
+        QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("Uuendamine ebaõnnestus: server vastas veaga 404.")});
         QCOMPARE(failures.size(), std::size_t{1});
         QCOMPARE(failures[0].kind, HttpFailureKind::BadStatus);
         QCOMPARE(failures[0].status, 404L);

@@ -36,7 +36,7 @@ private slots:
             ToWholeNumber("ab");
             QFAIL("no error");
         } catch (const ConvertError& error) {
-            QCOMPARE(QString::fromStdString(error.what()), QStringLiteral("'ab' is not a valid integer value"));
+            QCOMPARE(QString::fromStdString(error.what()), QStringLiteral("'ab' ei ole täisarv"));
         }
     }
 };

@@ -23,6 +23,7 @@ inline const char* KindName(HttpFailureKind kind)
     case HttpFailureKind::BodyTooLarge: return "BodyTooLarge";
     case HttpFailureKind::EmptyBody: return "EmptyBody";
     case HttpFailureKind::BodyCutShort: return "BodyCutShort";
+    case HttpFailureKind::NotADaySchedule: return "NotADaySchedule";
     case HttpFailureKind::Cancelled: return "Cancelled";
     case HttpFailureKind::TransferError: return "TransferError";
     }
@@ -32,7 +33,7 @@ inline const char* KindName(HttpFailureKind kind)
 // Found by QCOMPARE for the kinds.
 inline char* toString(HttpFailureKind kind) { return qstrdup(KindName(kind)); }
 
-// "BadStatus 404: HTTP status 404"
+// "BadStatus 404: "
 inline std::string Described(const HttpFailure& failure)
 {
     std::string text = KindName(failure.kind);

@@ -18,6 +18,8 @@ public:
     bool Busy() const override { return curl_.Busy(); }
 
     const std::vector<std::string>& Addresses() const { return addresses_; }
+    // Where the next transfers go: the network comes and goes.
+    void SetServer(std::string serverBaseAddress) { serverBaseAddress_ = std::move(serverBaseAddress); }
 
 private:
     std::string serverBaseAddress_;

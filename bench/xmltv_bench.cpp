@@ -1,0 +1,222 @@
+// kavalo-feed xmltv over a large listing, against a bare read of the same
+// file.
+//
+//   xml_tokens   a QXmlStreamReader loop that only visits every token (a)
+//   conversion   the whole conversion: read, lay out, encode and write
+//                every day text (b); goal b <= 1.5 a
+//
+// And the memory: the peak resident size of `kavalo-feed xmltv` on the same
+// file above that of `kavalo-feed --help`, each a child process of its own;
+// goal at most twice the size of the day texts written.
+//
+// The listing is made here: 100 channels, 14 days, programmes of 15 to 90
+// minutes, descriptions of about 300 bytes of Estonian text.
+
+#include "xmltvfeed.h"
+#include "recordingreporter.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QTimeZone>
+#include <QFile>
+#include <QXmlStreamReader>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace kavalo::bench {
+namespace {
+
+constexpr int Channels = 100;
+constexpr int Days = 14;
+
+std::filesystem::path& Folder()
+{
+    static std::filesystem::path folder;
+    return folder;
+}
+
+std::filesystem::path Listing() { return Folder() / "listing.xml"; }
+
+std::string Stamp(long long minute)
+{
+    // Minutes from 2026-03-02 05:00 (a Monday, no clock change in 14 days), +0200.
+    static const QDateTime origin(QDate(2026, 3, 2), QTime(5, 0), QTimeZone(2 * 3600));
+    return origin.addSecs(minute * 60).toString(u"yyyyMMddHHmmss").toStdString() + " +0200";
+}
+
+void WriteListing()
+{
+    static const char* const words[] = {
+        "päev", "öö", "telesaade", "uudised", "ilmateade", "mängufilm", "sari", "Eesti", "Tallinn",
+        "Tartu", "õhtu", "hommik", "muusika", "lugu", "kontsert", "dokumentaal", "sport", "jalgpall",
+        "näitleja", "režissöör", "Võrumaa", "Šoti", "žürii", "külaline", "saatejuht", "&amp;", "küsimus"};
+    std::mt19937 random(7);
+    std::ofstream out(Listing(), std::ios::binary);
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE tv SYSTEM \"xmltv.dtd\">\n"
+           "<tv generator-info-name=\"xmltv_bench\">\n";
+    for (int c = 0; c < Channels; ++c)
+        out << "  <channel id=\"kanal" << c << ".ee\">\n    <display-name lang=\"et\">Kanal " << c
+            << "</display-name>\n  </channel>\n";
+    static const int lengths[] = {15, 25, 30, 45, 50, 60, 90};
+    for (int c = 0; c < Channels; ++c) {
+        for (long long at = 0; at < Days * 1440;) {
+            const int length = lengths[random() % 7];
+            std::string description;
+            while (description.size() < 300)
+                description += std::string(words[random() % 27]) + ' ';
+            description.pop_back();
+            out << "  <programme start=\"" << Stamp(at) << "\" stop=\"" << Stamp(at + length) << "\" channel=\"kanal"
+                << c << ".ee\">\n    <title lang=\"et\">Saade " << random() % 1000 << "</title>\n"
+                << "    <desc lang=\"et\">" << description << "</desc>\n"
+                << "    <category lang=\"et\">sari</category>\n  </programme>\n";
+            at += length;
+        }
+    }
+    out << "</tv>\n";
+}
+
+void xml_tokens(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QFile file(QString::fromStdString(Listing().string()));
+        if (!file.open(QIODevice::ReadOnly)) {
+            state.SkipWithError("cannot open the listing");
+            return;
+        }
+        QXmlStreamReader xml(&file);
+        qint64 tokens = 0;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            ++tokens;
+        }
+        benchmark::DoNotOptimize(tokens);
+    }
+}
+BENCHMARK(xml_tokens)->Unit(benchmark::kMillisecond);
+
+void conversion(benchmark::State& state)
+{
+    feed::XmltvFeedOptions options;
+    options.input = QString::fromStdString(Listing().string());
+    options.folder = Folder() / "days";
+    for (auto _ : state) {
+        const feed::XmltvFeedResult result = feed::WriteXmltvDays(options, stderr);
+        if (result.status != 0) {
+            state.SkipWithError("the conversion failed");
+            return;
+        }
+        state.counters["days"] = result.days;
+    }
+}
+BENCHMARK(conversion)->Unit(benchmark::kMillisecond);
+
+// The median of each benchmark's repetitions (interleaved, so a busy moment
+// of the machine does not fall on one of them only), or its one run.
+class MedianReporter : public RecordingReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        RecordingReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+    }
+    double Time(const std::string& name) const
+    {
+        const auto it = medians.find(name);
+        return it != medians.end() ? it->second / 1e3 : At(name);
+    }
+    std::map<std::string, double> medians;   // milliseconds
+};
+
+// The peak resident size of a child running the program, in KiB.
+long PeakKib(const std::vector<std::string>& arguments)
+{
+    std::fflush(stdout);   // or the child would print it again
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::vector<char*> argv;
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, STDOUT_FILENO);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (child < 0 || ::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return usage.ru_maxrss;
+}
+
+void PrintMemory()
+{
+    const std::string program = KAVALO_FEED_PROGRAM;
+    const std::filesystem::path days = Folder() / "child-days";
+    const long help = PeakKib({program, "--help"});
+    const long convert = PeakKib({program, "xmltv", Listing().string(), days.string()});
+    std::uintmax_t written = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(days))
+        written += entry.file_size();
+    if (help < 0 || convert < 0) {
+        std::printf("memory: a child run failed\n");
+        return;
+    }
+    const double above = (convert - help) * 1024.0;
+    std::printf("peak RSS: --help %ld KiB, conversion %ld KiB; above --help %.1f MiB, day texts %.1f MiB: "
+                "%.2f x (goal at most 2)\n",
+                help, convert, above / (1 << 20), written / double(1 << 20), above / written);
+}
+
+} // namespace
+} // namespace kavalo::bench
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    std::vector<char*> arguments(argv, argv + argc);
+    char repetitions[] = "--benchmark_repetitions=9";
+    char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    char aggregates[] = "--benchmark_report_aggregates_only=true";
+    if (argc == 1)
+        arguments.insert(arguments.end(), {repetitions, interleaving, aggregates});
+    int count = static_cast<int>(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
+    if (benchmark::ReportUnrecognizedArguments(count, arguments.data()))
+        return 1;
+    using namespace kavalo::bench;
+    Folder() = std::filesystem::temp_directory_path() / ("kavalo-xmltv-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(Folder());
+    WriteListing();
+    std::printf("listing: %.1f MiB, %d channels, %d days\n", std::filesystem::file_size(Listing()) / double(1 << 20),
+                Channels, Days);
+
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    const double a = reporter.Time("xml_tokens");
+    const double b = reporter.Time("conversion");
+    if (a > 0 && b > 0)
+        std::printf("\nxml_tokens (a) %.1f ms, conversion (b) %.1f ms: b = %.2f a (goal at most 1.5)\n", a * 1e3,
+                    b * 1e3, b / a);
+    PrintMemory();
+
+    std::error_code ignored;
+    std::filesystem::remove_all(Folder(), ignored);
+    return 0;
+}

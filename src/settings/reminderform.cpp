@@ -1,0 +1,135 @@
+#include "settings/reminderform.h"
+
+#include "data/broadcast.h"
+#include "data/codepage.h"
+#include "data/fields.h"
+
+#include <QTime>
+
+namespace kavalo {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const std::string& PieceOr(const std::vector<std::string>& pieces, std::size_t index)
+{
+    static const std::string empty;
+    return index < pieces.size() ? pieces[index] : empty;
+}
+
+// A whole number of `min` to `max` ASCII digits; blanks around it are
+// forgiven.
+std::optional<int> Digits(const QString& box, qsizetype min, qsizetype max)
+{
+    const QString text = box.trimmed();
+    if (text.size() < min || text.size() > max)
+        return std::nullopt;
+    int value = 0;
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    return value;
+}
+
+QString TwoDigits(int value) { return u"%1"_s.arg(value, 2, 10, QChar(u'0')); }
+
+} // namespace
+
+std::string ReminderListLine(std::string_view entry)
+{
+    const std::vector<std::string> fields = SplitFields(entry, '|');
+    const std::vector<std::string> stamp = SplitFields(fields.front(), ':');
+    return PieceOr(stamp, 2) + "." + PieceOr(stamp, 3) + " " + PieceOr(stamp, 0) + ":" + PieceOr(stamp, 1) + " " +
+           PieceOr(fields, 3) + " - " + PieceOr(fields, 1);
+}
+
+QString ReminderBoxName(ReminderBox box)
+{
+    switch (box) {
+    case ReminderBox::Channel: return u"Kanal"_s;
+    case ReminderBox::Hour: return u"Tund"_s;
+    case ReminderBox::Minute: return u"Minut"_s;
+    case ReminderBox::Day: return u"Päev"_s;
+    case ReminderBox::Month: return u"Kuu"_s;
+    case ReminderBox::Year: return u"Aasta"_s;
+    case ReminderBox::Title: return u"Saade"_s;
+    case ReminderBox::Description: return u"Kirjeldus"_s;
+    }
+    return {};
+}
+
+std::variant<AcceptedReminder, RefusedReminder> CheckNewReminder(const ReminderForm& form, const QDateTime& now)
+{
+    const std::pair<ReminderBox, const QString*> boxes[] = {
+        {ReminderBox::Channel, &form.channel}, {ReminderBox::Hour, &form.hour},   {ReminderBox::Minute, &form.minute},
+        {ReminderBox::Day, &form.day},         {ReminderBox::Month, &form.month}, {ReminderBox::Year, &form.year},
+        {ReminderBox::Title, &form.title},     {ReminderBox::Description, &form.description},
+    };
+    for (const auto& [box, text] : boxes)
+        if (text->contains(u'|'))
+            return RefusedReminder{box, u"Märki | ei saa kasutada (lahter „%1“)"_s.arg(ReminderBoxName(box))};
+
+    const std::optional<int> hour = Digits(form.hour, 1, 2);
+    if (!hour || *hour > 23)
+        return RefusedReminder{ReminderBox::Hour, u"Tund peab olema arv 0 kuni 23"_s};
+    const std::optional<int> minute = Digits(form.minute, 1, 2);
+    if (!minute || *minute > 59)
+        return RefusedReminder{ReminderBox::Minute, u"Minut peab olema arv 0 kuni 59"_s};
+    const std::optional<int> day = Digits(form.day, 1, 2);
+    if (!day || *day < 1 || *day > 31)
+        return RefusedReminder{ReminderBox::Day, u"Päev peab olema arv 1 kuni 31"_s};
+    const std::optional<int> month = Digits(form.month, 1, 2);
+    if (!month || *month < 1 || *month > 12)
+        return RefusedReminder{ReminderBox::Month, u"Kuu peab olema arv 1 kuni 12"_s};
+    const std::optional<int> year = Digits(form.year, 4, 4);
+    if (!year)
+        return RefusedReminder{ReminderBox::Year, u"Aasta peab olema neljakohaline arv"_s};
+
+    AcceptedReminder accepted{TwoDigits(*hour), TwoDigits(*minute), TwoDigits(*day), TwoDigits(*month),
+                              form.year.trimmed(), {}};
+    const QDate date(*year, *month, *day);
+    if (!date.isValid())
+        return RefusedReminder{ReminderBox::Day, u"Sellist kuupäeva ei ole: %1.%2.%3"_s.arg(accepted.day, accepted.month,
+                                                                                             accepted.year)};
+    // A minute the clocks skip never comes, so its reminder would never fire.
+    const QTime time(*hour, *minute);
+    const QDateTime local(date, time);
+    if (!local.isValid() || local.date() != date || local.time() != time)
+        return RefusedReminder{ReminderBox::Hour, u"Seda kellaaega sel päeval ei ole: kell keeratakse edasi"_s};
+    // Wall-clock minutes, as the stamp names them; the current minute is
+    // already under way and its check may have run.
+    const QDate today = now.date();
+    const int nowMinute = now.time().hour() * 60 + now.time().minute();
+    if (date < today || (date == today && *hour * 60 + *minute <= nowMinute))
+        return RefusedReminder{ReminderBox::Hour, u"See aeg on juba möödas"_s};
+
+    const QString stamp = accepted.hour + u':' + accepted.minute + u':' + accepted.day + u':' + accepted.month + u':' +
+                          accepted.year;
+    accepted.entry = EncodeText(stamp) + "|" + EncodeText(form.title) + "|" + EncodeText(form.description) + "|" +
+                     EncodeText(form.channel);
+    return accepted;
+}
+
+std::optional<int> PositionToRemove(const std::vector<std::string>& entries, int listedPosition,
+                                    std::string_view entry)
+{
+    if (listedPosition >= 1 && static_cast<std::size_t>(listedPosition) <= entries.size() &&
+        entries[static_cast<std::size_t>(listedPosition - 1)] == entry)
+        return listedPosition;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (entries[i] == entry)
+            return static_cast<int>(i + 1);
+    return std::nullopt;
+}
+
+QDate ProgrammeDate(std::string_view startTime, QDate broadcastDate)
+{
+    // The key counts the hours 00 to 04 as 24 to 28.
+    const std::optional<int> key = ParseBroadcastTimeKey(startTime);
+    return key && *key >= 2400 ? broadcastDate.addDays(1) : broadcastDate;
+}
+
+} // namespace kavalo

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QWidget>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+
+namespace kavalo {
+
+class IniFile;
+enum class ReminderBox;
+
+// What a click on a start time in the day schedule window hands the reminders page.
+struct ReminderPrefill {
+    QString channel;        // the day schedule window's caption: the channel's display name
+    QString startTime;      // the clicked label's text, "hh:nn" as in the day file
+    QString title;          // the title label's text of that row
+    QString description;    // that title label's hint
+    QDate broadcastDate;    // the broadcast date of the day file the window shows
+};
+
+// The "Timerid" page of the settings dialog: the reminder list, "Lisa" and
+// "Kustuta", and the form a new reminder is typed or pre-filled into. Adding
+// and deleting write the reminder file at once.
+class ReminderPage : public QWidget {
+public:
+    explicit ReminderPage(QWidget* parent = nullptr);
+
+    // Each line keeps its whole entry, as file bytes, under this role.
+    static constexpr int EntryRole = Qt::UserRole;
+
+    QListWidget* ListBox5;
+    QPushButton* Button3;
+    QPushButton* Button2;
+    QGroupBox* GroupBox3;
+    QLabel* lkanal;
+    QComboBox* ComboBox3;
+    QLabel* laeg;
+    QLineEdit* Edit4;   // hour
+    QLineEdit* Edit5;   // minute
+    QLineEdit* Edit6;   // day
+    QLineEdit* Edit7;   // month
+    QLineEdit* Edit8;   // year
+    QLabel* lsaade;
+    QLineEdit* Edit9;   // title
+    QLineEdit* Edit10;  // description, hidden
+
+    // The channel box from "kanalactive" of `settings` (53 for a missing
+    // "0"), then the reminder list from the reminder file.
+    void LoadReminderPage(const IniFile& settings);
+    void Button3Click();   // "Lisa"
+    void Button2Click();   // "Kustuta"
+    // Fills the form from a start time clicked in the day schedule window;
+    // stores nothing.
+    void PrefillReminder(const ReminderPrefill& prefill);
+
+private:
+    QListWidgetItem* AddListLine(const std::string& entry);
+    QWidget* Box(ReminderBox box) const;
+    void UpdateDeleteButton();
+};
+
+} // namespace kavalo

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "update/httpget.h"
+
+#include <QObject>
+#include <QString>
+#include <exception>
+
+namespace kavalo {
+
+// Why a transfer failed, short, in Estonian: "serveriga ei saa ühendust".
+QString HttpFailureReason(const HttpFailure& failure);
+
+// Why a download that arrived could not be stored: "kava ei saa salvestada".
+QString NotStoredReason();
+
+// "Uuendamine ebaõnnestus: <reason>", one short line.
+QString UpdateFailedLine(const QString& reason);
+// The same as a sentence and, on a line of its own, the system's detail
+// when there is one.
+QString UpdateFailedText(const QString& reason, const QString& detail = {});
+QString UpdateFailedText(const HttpFailure& failure);
+// A failure to store what was received: the error's own text is the detail.
+QString UpdateFailedText(const std::exception& error);
+
+// The failure of the last download that no one asked for (the start-up and
+// the minute checks start them), for as long as it stands: the main window
+// shows it in its bottom strip and the tray icon in its tooltip. The next
+// download that succeeds clears it.
+class DownloadStatus : public QObject {
+    Q_OBJECT
+public:
+    bool Failed() const { return !text_.isEmpty(); }
+    // One short line, empty while nothing failed.
+    const QString& Text() const { return text_; }
+    // The whole text, with the system's detail.
+    const QString& Details() const { return details_; }
+
+    void SetFailure(const QString& text, const QString& details);
+    void Clear();
+
+signals:
+    void changed();
+
+private:
+    QString text_;
+    QString details_;
+};
+
+} // namespace kavalo

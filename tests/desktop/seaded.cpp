@@ -1,0 +1,297 @@
+// The settings dialog on a real X server with a window manager: its place,
+// its keys and buttons as the window system delivers them, and the main
+// window it leaves working and makes take the stored values.
+#include "app/proov1.h"
+#include "data/inifile.h"
+#include "data/paths.h"
+#include "desktop/xdesktop.h"
+#include "onair/onairrows.h"
+#include "schedule/Unit2.h"
+#include "settings/seaded.h"
+#include "ui/desktop.h"
+#include "support/mainwindowfixture.h"
+#include "support/plainfiles.h"
+#include "ui/ellipslabel.h"
+#include "ui/skinpicture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCursor>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <map>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+using namespace kavalo;
+using namespace kavalo::testing;
+
+namespace {
+
+const QDate Today(2005, 2, 3);
+
+quintptr Id(const QWidget* window) { return window->windowHandle()->winId(); }
+
+// Left, right, top, bottom; nothing until the window manager has framed it.
+std::optional<QList<int>> FrameExtents(quintptr window)
+{
+    const QString extents = Property(window, "_NET_FRAME_EXTENTS");
+    if (!extents.contains(u'='))
+        return std::nullopt;
+    QList<int> sides;
+    for (const QString& side : extents.section(u'=', 1).split(u',', Qt::SkipEmptyParts))
+        sides << side.trimmed().toInt();
+    if (sides.size() != 4)
+        return std::nullopt;
+    return sides;
+}
+
+// The whole window, frame included, as the X server has it.
+QRect FrameOnScreen(quintptr window)
+{
+    const auto extents = FrameExtents(window);
+    if (!extents)
+        return {};
+    const QPoint client = ScreenPosition(window);
+    return {client.x() - (*extents)[0], client.y() - (*extents)[2], 427 + (*extents)[0] + (*extents)[1],
+            397 + (*extents)[2] + (*extents)[3]};
+}
+
+void ClickAt(QPoint at)
+{
+    // A synced move to where the pointer is already would wait for ever.
+    if (QCursor::pos() != at)
+        Xdotool({u"mousemove"_s, u"--sync"_s, QString::number(at.x()), QString::number(at.y())});
+    Xdotool({u"click"_s, u"1"_s});
+}
+
+// The centre of a control on the screen.
+QPoint Centre(const QWidget* control) { return control->mapToGlobal(control->rect().center()); }
+
+void Key(const QString& key) { Xdotool({u"key"_s, key}); }
+
+// Gives the named control of the dialog the keyboard focus.
+void Focus(TPagesDlg* dialog, const QString& name)
+{
+    const std::map<QString, QWidget*> controls{{u"ListBox2"_s, dialog->ListBox2}, {u"Edit1"_s, dialog->Edit1},
+                                               {u"Edit2"_s, dialog->Edit2},       {u"ComboBox1"_s, dialog->ComboBox1},
+                                               {u"CheckBox1"_s, dialog->CheckBox1}};
+    QWidget* control = controls.at(name);
+    control->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(control->hasFocus());
+}
+
+} // namespace
+
+class SeadedDesktopTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void opensCentredOnTheScreen();
+    void leavesTheMainWindowAnswering();
+    void escSavesAndStaysOpen_data();
+    void escSavesAndStaysOpen();
+    void enterSavesAndCloses_data();
+    void enterSavesAndCloses();
+    void closingWithoutSavingStoresNothing_data();
+    void closingWithoutSavingStoresNothing();
+    void opensAFreshDialogEachTime();
+    void storingPutsTheMainWindowBackWithTheNewRows();
+
+private:
+    void keysWherever_data();
+    // Opens the dialog by the options image and waits until the window
+    // manager has framed it and given it the focus.
+    TPagesDlg* OpenByTheOptionsImage();
+
+    std::optional<MainWindowFixture> f_;
+};
+
+void SeadedDesktopTest::init()
+{
+    f_.emplace(QDateTime(Today, QTime(13, 0)));
+    QVERIFY(f_->folder.IsValid());
+    f_->folder.WriteSettings(CrLf({"[seaded]", "lastleft=40", "lasttop=40", "[kanalactive]", "0=2", "1=etv", "2=k2",
+                                   "[kanalinimed]", "etv=ETV", "k2=Kanal 2"}));
+    f_->folder.WriteDay(Today, CrLf({"[info]", "olemas=1", "0=2", "1=etv", "2=k2", "[etv]", "0=1",
+                                     "1=06:00|Terevisioon|Hommik", "[k2]", "0=1", "1=07:00|Reporter|Uudised"}));
+    f_->Create();
+    RenewDaySchedule();
+    QVERIFY(f_->ShowAndWait());
+    QTRY_COMPARE(ScreenPosition(Id(f_->form.get())), QPoint(40, 40));
+    // Clicks aim by Qt's idea of the place, which may lag behind the window manager's.
+    SyncWindowPosition(f_->form.get());
+    QCOMPARE(f_->form->pos(), QPoint(40, 40));
+}
+
+void SeadedDesktopTest::cleanup()
+{
+    DestroySettingsDialog();
+    f_->CloseWindows();
+    QVERIFY2(f_->messages.Shown().empty(), qPrintable(f_->messages.Texts().join(u'\n')));
+    f_.reset();
+}
+
+TPagesDlg* SeadedDesktopTest::OpenByTheOptionsImage()
+{
+    ClickAt(Centre(f_->form->imgoptbut));
+    if (!QTest::qWaitFor([] { return PagesDlg && PagesDlg->isVisible(); }, 5000))
+        return nullptr;
+    TPagesDlg* dialog = PagesDlg;
+    if (!QTest::qWaitFor([dialog] { return FrameExtents(Id(dialog)).has_value() && ActiveWindow() == Id(dialog); },
+                         5000))
+        return nullptr;
+    return dialog;
+}
+
+void SeadedDesktopTest::opensCentredOnTheScreen()
+{
+    TPagesDlg* dialog = OpenByTheOptionsImage();
+    QVERIFY(dialog);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QTRY_VERIFY((FrameOnScreen(Id(dialog)).center() - screen.center()).manhattanLength() <= 2);
+    QVERIFY(Property(Id(dialog), "WM_NAME").contains(u"Seaded"_s));
+    QVERIFY(Property(Id(dialog), "_NET_WM_WINDOW_TYPE").contains(u"_NET_WM_WINDOW_TYPE_DIALOG"_s));
+    // Not to be resized, minimised or maximised; closed by its close button.
+    const QString actions = Property(Id(dialog), "_NET_WM_ALLOWED_ACTIONS");
+    QVERIFY(actions.contains(u"_NET_WM_ACTION_CLOSE"_s));
+    QVERIFY(!actions.contains(u"_NET_WM_ACTION_RESIZE"_s));
+    QVERIFY(!actions.contains(u"_NET_WM_ACTION_MAXIMIZE"_s));
+}
+
+void SeadedDesktopTest::leavesTheMainWindowAnswering()
+{
+    TPagesDlg* dialog = OpenByTheOptionsImage();
+    QVERIFY(dialog);
+    ClickAt(Centre(ChannelNameLabels[2]));
+    QTRY_VERIFY(Form2 && Form2->isVisible());
+    QCOMPARE(Form2->windowTitle(), u"Kanal 2"_s);
+    QVERIFY(dialog->isVisible());
+}
+
+// Where the focus is when the key comes: a list, a line, an editable box, a
+// check box, on their pages.
+void SeadedDesktopTest::keysWherever_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("control");
+
+    QTest::newRow("in a list") << 0 << u"ListBox2"_s;
+    QTest::newRow("in the rename box") << 0 << u"Edit1"_s;
+    QTest::newRow("in a line length") << 1 << u"Edit2"_s;
+    QTest::newRow("in a position box") << 1 << u"ComboBox1"_s;
+    QTest::newRow("on a check box") << 1 << u"CheckBox1"_s;
+}
+
+void SeadedDesktopTest::escSavesAndStaysOpen_data() { keysWherever_data(); }
+
+void SeadedDesktopTest::escSavesAndStaysOpen()
+{
+    QFETCH(int, page);
+    QFETCH(QString, control);
+    TPagesDlg* dialog = OpenByTheOptionsImage();
+    QVERIFY(dialog);
+    dialog->PageControl1->setCurrentIndex(page);
+    Focus(dialog, control);
+    dialog->CheckBox3->setChecked(true);
+    Key(u"Escape"_s);
+    QTRY_COMPARE(IniFile(SettingsFile()).ReadString("seaded", "updateprompt", "-"), std::string("1"));
+    QVERIFY(WindowManagerCaughtUp());
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(PagesDlg.data(), dialog);
+    QTRY_COMPARE(ActiveWindow(), Id(dialog));
+
+    // And again.
+    dialog->CheckBox3->setChecked(false);
+    Key(u"Escape"_s);
+    QTRY_COMPARE(IniFile(SettingsFile()).ReadString("seaded", "updateprompt", "-"), std::string("0"));
+    QVERIFY(dialog->isVisible());
+}
+
+void SeadedDesktopTest::enterSavesAndCloses_data() { keysWherever_data(); }
+
+void SeadedDesktopTest::enterSavesAndCloses()
+{
+    QFETCH(int, page);
+    QFETCH(QString, control);
+    TPagesDlg* dialog = OpenByTheOptionsImage();
+    QVERIFY(dialog);
+    dialog->PageControl1->setCurrentIndex(page);
+    Focus(dialog, control);
+    dialog->CheckBox1->setChecked(true);
+    Key(u"Return"_s);
+    QTRY_VERIFY(!dialog->isVisible());
+    QCOMPARE(IniFile(SettingsFile()).ReadString("seaded", "aontop", "-"), std::string("1"));
+    // The typed corner list keeps its four texts.
+    QCOMPARE(dialog->ComboBox1->count(), 4);
+}
+
+void SeadedDesktopTest::closingWithoutSavingStoresNothing_data()
+{
+    QTest::addColumn<bool>("byTheFrame");
+
+    QTest::newRow("Katkesta") << false;
+    QTest::newRow("the frame's close button") << true;
+}
+
+void SeadedDesktopTest::closingWithoutSavingStoresNothing()
+{
+    QFETCH(bool, byTheFrame);
+    TPagesDlg* dialog = OpenByTheOptionsImage();
+    QVERIFY(dialog);
+    const std::optional<std::string> before = FileBytes(SettingsFile());
+    dialog->CheckBox1->setChecked(true);
+    dialog->ListBox2->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
+    dialog->remClick();
+
+    if (byTheFrame)
+        RunTool(u"wmctrl"_s, {u"-i"_s, u"-c"_s, HexId(Id(dialog))});
+    else
+        ClickAt(Centre(dialog->katkestabtn));
+    QTRY_VERIFY(!dialog->isVisible());
+    QVERIFY(WindowManagerCaughtUp());
+    QCOMPARE(FileBytes(SettingsFile()), before);
+    QCOMPARE(ChannelNameLabels[1]->Text(), u"ETV"_s);
+}
+
+void SeadedDesktopTest::opensAFreshDialogEachTime()
+{
+    TPagesDlg* first = OpenByTheOptionsImage();
+    QVERIFY(first);
+    QPointer<TPagesDlg> old = first;
+    first->CheckBox2->setChecked(true);
+    first->PageControl1->setCurrentIndex(1);
+    TPagesDlg* second = OpenByTheOptionsImage();
+    QVERIFY(second);
+    QVERIFY(old.isNull());
+    QVERIFY(!second->CheckBox2->isChecked());
+    QCOMPARE(second->PageControl1->currentWidget(), second->TabSheet1);
+}
+
+void SeadedDesktopTest::storingPutsTheMainWindowBackWithTheNewRows()
+{
+    TPagesDlg* dialog = OpenByTheOptionsImage();
+    QVERIFY(dialog);
+    f_->form->move(500, 600);
+    QTRY_COMPARE(ScreenPosition(Id(f_->form.get())), QPoint(500, 600));
+
+    dialog->ListBox2->setCurrentRow(1, QItemSelectionModel::ClearAndSelect);
+    ClickAt(Centre(dialog->up));
+    QTRY_COMPARE(dialog->ListBox3().front(), std::string("k2"));
+    ClickAt(Centre(dialog->Rakendabtn));
+
+    QTRY_COMPARE(ScreenPosition(Id(f_->form.get())), QPoint(40, 40));
+    QTRY_COMPARE(ChannelNameLabels[1]->Text(), u"Kanal 2"_s);
+    QCOMPARE(ChannelNameLabels[2]->Text(), u"ETV"_s);
+    QCOMPARE(TitleLabels[1]->Text(), u"Reporter"_s);
+    QVERIFY(dialog->isVisible());
+    QTRY_COMPARE(ActiveWindow(), Id(dialog));
+}
+
+QTEST_MAIN(SeadedDesktopTest)
+#include "seaded.moc"

@@ -1,0 +1,688 @@
+// The settings dialog on the offscreen platform: what it loads from the data
+// files and stores back, its channel page, its opening, keyboard and names.
+#include "app/proov1.h"
+#include "data/clock.h"
+#include "data/inifile.h"
+#include "data/paths.h"
+#include "onair/onairrows.h"
+#include "schedule/Unit2.h"
+#include "settings/reminderpage.h"
+#include "settings/seaded.h"
+#include "support/fileeventcounter.h"
+#include "support/mainwindowfixture.h"
+#include "support/plainfiles.h"
+#include "support/refusedwrites.h"
+#include "ui/ellipslabel.h"
+#include "ui/messages.h"
+#include "ui/skinpicture.h"
+#include "update/scheduleupdate.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <memory>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+using namespace kavalo;
+using kavalo::testing::FileBytes;
+using kavalo::testing::FileEventCounter;
+using kavalo::testing::MainWindowFixture;
+using kavalo::testing::PutFile;
+
+Q_DECLARE_METATYPE(kavalo::AppearanceValues)
+
+namespace {
+
+const QDate Today(2005, 2, 3);
+
+const AppearanceValues Defaults{false, false, false, u"100"_s, u"100"_s, u"Üleval vasakul"_s, u"Üleval vasakul"_s};
+
+AppearanceValues With(AppearanceValues values, auto change)
+{
+    change(values);
+    return values;
+}
+
+// Puts the values into the boxes as a user would: a corner of the list is
+// chosen from it, any other text typed.
+void PutAppearance(TPagesDlg& dialog, const AppearanceValues& values)
+{
+    dialog.CheckBox1->setChecked(values.alwaysOnTop);
+    dialog.CheckBox2->setChecked(values.startInTray);
+    dialog.CheckBox3->setChecked(values.updatePrompt);
+    dialog.Edit2->setText(values.mainLineLength);
+    dialog.Edit3->setText(values.dayLineLength);
+    for (auto [box, text] : {std::pair{dialog.ComboBox1, values.mainCorner}, std::pair{dialog.ComboBox2, values.dayCorner}}) {
+        const int listed = box->findText(text, Qt::MatchExactly);
+        if (listed >= 0)
+            box->setCurrentIndex(listed);
+        else
+            box->setEditText(text);
+    }
+}
+
+QStringList Items(const QListWidget* list)
+{
+    QStringList items;
+    for (int row = 0; row < list->count(); ++row)
+        items << list->item(row)->text();
+    return items;
+}
+
+QStringList Codes(const std::vector<std::string>& codes)
+{
+    QStringList list;
+    for (const std::string& code : codes)
+        list << QString::fromStdString(code);
+    return list;
+}
+
+void Select(QListWidget* list, int row) { list->setCurrentRow(row, QItemSelectionModel::ClearAndSelect); }
+
+int Selected(const QListWidget* list)
+{
+    const auto selected = list->selectedItems();
+    return selected.isEmpty() ? -1 : list->row(selected.front());
+}
+
+QString Read(std::string_view section, std::string_view key)
+{
+    return QString::fromLatin1(IniFile(SettingsFile()).ReadString(section, key, "<none>"));
+}
+
+std::string Settings() { return FileBytes(SettingsFile()).value_or(std::string()); }
+
+const std::string DayWithFourChannels = "[info]\r\nolemas=1\r\n0=4\r\n1=etv\r\n2=k2\r\n3=tv3\r\n4=pbk\r\n";
+
+} // namespace
+
+class SeadedTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void loadsTheAppearanceKeys_data();
+    void loadsTheAppearanceKeys();
+    void savesTheAppearanceKeys_data();
+    void savesTheAppearanceKeys();
+    void storesInOneReplacementAsOneByOneWrites_data();
+    void storesInOneReplacementAsOneByOneWrites();
+    void failedStoreKeepsTheFileAndTheDialog();
+
+    void loadsBothChannelLists();
+    void addsTheSelectedChannelAgainAndAgain();
+    void addStopsAtTheRowsOfTheMainWindow();
+    void removesTheSelectedEntry();
+    void movesKeepTheirCodes();
+    void selectingAChannelOffersItsName();
+    void renamesAtOnceEveryEntryOfTheChannel();
+    void renameNeedsANameAndAChannel_data();
+    void renameNeedsANameAndAChannel();
+    void failedRenameLeavesTheLists();
+
+    void opensAFreshDialogOnKanalid();
+    void refusesToOpenDuringADownload();
+    void optionsImageOpensTheDialog();
+    void startTimeOpensTheRemindersPage();
+    void startTimeDuringADownloadOpensNothing();
+
+    void namesEveryControl();
+    void keyboardGoesThroughTheChannelsPage();
+    void textsStayWholeInTheSystemFont_data();
+    void textsStayWholeInTheSystemFont();
+
+private:
+    std::optional<MainWindowFixture> f_;
+};
+
+void SeadedTest::init()
+{
+    f_.emplace(QDateTime(Today, QTime(13, 0)));
+    QVERIFY(f_->folder.IsValid());
+    UpdateInProgress = false;
+}
+
+void SeadedTest::cleanup()
+{
+    DestroySettingsDialog();
+    f_->CloseWindows();
+    UpdateInProgress = false;
+    f_.reset();
+}
+
+// ---- "Välimus" ----
+
+void SeadedTest::loadsTheAppearanceKeys_data()
+{
+    QTest::addColumn<QByteArray>("seaded");
+    QTest::addColumn<AppearanceValues>("shown");
+    QTest::addColumn<int>("mainListed");   // ComboBox1's list entry
+
+    QTest::newRow("no keys") << QByteArray() << Defaults << 0;
+    QTest::newRow("aontop 1") << QByteArray("aontop=1") << With(Defaults, [](auto& v) { v.alwaysOnTop = true; }) << 0;
+    QTest::newRow("aontop 0") << QByteArray("aontop=0") << Defaults << 0;
+    QTest::newRow("aontop 2") << QByteArray("aontop=2") << Defaults << 0;
+    QTest::newRow("aontop no number") << QByteArray("aontop=jah") << Defaults << 0;
+    QTest::newRow("startmin 1") << QByteArray("startmin=1") << With(Defaults, [](auto& v) { v.startInTray = true; }) << 0;
+    QTest::newRow("startmin 2") << QByteArray("startmin=2") << Defaults << 0;
+    QTest::newRow("updateprompt 1") << QByteArray("updateprompt=1")
+                                    << With(Defaults, [](auto& v) { v.updatePrompt = true; }) << 0;
+    QTest::newRow("updateprompt 0") << QByteArray("updateprompt=0") << Defaults << 0;
+    QTest::newRow("b1reapikkus 40") << QByteArray("b1reapikkus=40")
+                                    << With(Defaults, [](auto& v) { v.mainLineLength = u"40"_s; }) << 0;
+    QTest::newRow("b1reapikkus no number") << QByteArray("b1reapikkus=4x") << Defaults << 0;
+    QTest::newRow("b1reapikkus hexadecimal") << QByteArray("b1reapikkus=0x20")
+                                             << With(Defaults, [](auto& v) { v.mainLineLength = u"32"_s; }) << 0;
+    QTest::newRow("b2reapikkus longer than the box takes")
+        << QByteArray("b2reapikkus=12345") << With(Defaults, [](auto& v) { v.dayLineLength = u"12345"_s; }) << 0;
+    QTest::newRow("b1tyyp 1") << QByteArray("b1tyyp=1") << Defaults << 0;
+    QTest::newRow("b1tyyp 2") << QByteArray("b1tyyp=2") << With(Defaults, [](auto& v) { v.mainCorner = u"All vasakul"_s; })
+                              << 2;
+    QTest::newRow("b1tyyp 3") << QByteArray("b1tyyp=3")
+                              << With(Defaults, [](auto& v) { v.mainCorner = u"Üleval paremal"_s; }) << 1;
+    QTest::newRow("b1tyyp 4") << QByteArray("b1tyyp=4") << With(Defaults, [](auto& v) { v.mainCorner = u"All paremal"_s; })
+                              << 3;
+    QTest::newRow("b1tyyp 7") << QByteArray("b1tyyp=7") << With(Defaults, [](auto& v) { v.mainCorner.clear(); }) << -1;
+    QTest::newRow("b1tyyp no number") << QByteArray("b1tyyp=x") << Defaults << 0;
+    QTest::newRow("b2tyyp 4") << QByteArray("b2tyyp=4") << With(Defaults, [](auto& v) { v.dayCorner = u"All paremal"_s; })
+                              << 0;
+    QTest::newRow("b2tyyp 0") << QByteArray("b2tyyp=0") << With(Defaults, [](auto& v) { v.dayCorner.clear(); }) << 0;
+}
+
+void SeadedTest::loadsTheAppearanceKeys()
+{
+    QFETCH(QByteArray, seaded);
+    QFETCH(AppearanceValues, shown);
+    QFETCH(int, mainListed);
+    f_->folder.WriteSettings("[seaded]\r\n" + seaded.toStdString() + "\r\n");
+
+    TPagesDlg dialog;
+    QCOMPARE(dialog.Appearance(), shown);
+    QCOMPARE(dialog.ComboBox1->currentIndex(), mainListed);
+    QVERIFY(dialog.ComboBox1->isEditable());
+    QCOMPARE(dialog.ComboBox1->count(), 4);
+}
+
+void SeadedTest::savesTheAppearanceKeys_data()
+{
+    QTest::addColumn<QByteArray>("seaded");
+    QTest::addColumn<AppearanceValues>("boxes");
+    QTest::addColumn<QStringList>("stored");   // "key=value" as read back; "key" alone: not written
+
+    QTest::newRow("as loaded") << QByteArray() << Defaults
+                               << QStringList{u"aontop=0"_s, u"startmin=0"_s, u"updateprompt=0"_s, u"b1reapikkus=100"_s,
+                                              u"b2reapikkus=100"_s, u"b1tyyp=1"_s, u"b2tyyp=1"_s};
+    QTest::newRow("every box ticked")
+        << QByteArray() << With(Defaults, [](auto& v) { v.alwaysOnTop = v.startInTray = v.updatePrompt = true; })
+        << QStringList{u"aontop=1"_s, u"startmin=1"_s, u"updateprompt=1"_s};
+    QTest::newRow("a box opened unticked from 2") << QByteArray("aontop=2") << Defaults << QStringList{u"aontop=0"_s};
+    QTest::newRow("the second entry of the list")
+        << QByteArray() << With(Defaults, [](auto& v) { v.mainCorner = u"Üleval paremal"_s; }) << QStringList{u"b1tyyp=3"_s};
+    QTest::newRow("the third entry of the list")
+        << QByteArray() << With(Defaults, [](auto& v) { v.dayCorner = u"All vasakul"_s; }) << QStringList{u"b2tyyp=2"_s};
+    QTest::newRow("an empty corner leaves 7") << QByteArray("b1tyyp=7")
+                                              << With(Defaults, [](auto& v) { v.mainCorner.clear(); })
+                                              << QStringList{u"b1tyyp=7"_s};
+    QTest::newRow("a typed corner leaves the key")
+        << QByteArray("b2tyyp=4") << With(Defaults, [](auto& v) { v.dayCorner = u"all paremal"_s; })
+        << QStringList{u"b2tyyp=4"_s};
+    QTest::newRow("a typed corner and no key") << QByteArray()
+                                               << With(Defaults, [](auto& v) { v.mainCorner = u"keskel"_s; })
+                                               << QStringList{u"b1tyyp"_s};
+    QTest::newRow("a length as typed") << QByteArray()
+                                       << With(Defaults, [](auto& v) { v.mainLineLength = u"x1"_s; v.dayLineLength = u"7"_s; })
+                                       << QStringList{u"b1reapikkus=x1"_s, u"b2reapikkus=7"_s};
+    QTest::newRow("a longer length of the file kept")
+        << QByteArray("b2reapikkus=12345") << With(Defaults, [](auto& v) { v.dayLineLength = u"12345"_s; })
+        << QStringList{u"b2reapikkus=12345"_s};
+    QTest::newRow("a typed mark in the code page")
+        << QByteArray() << With(Defaults, [](auto& v) { v.mainLineLength = u"ä"_s; })
+        << QStringList{u"b1reapikkus=\xe4"_s};
+}
+
+void SeadedTest::savesTheAppearanceKeys()
+{
+    QFETCH(QByteArray, seaded);
+    QFETCH(AppearanceValues, boxes);
+    QFETCH(QStringList, stored);
+    f_->folder.WriteSettings("[seaded]\r\n" + seaded.toStdString() + "\r\n");
+
+    TPagesDlg dialog;
+    PutAppearance(dialog, boxes);
+    dialog.RakendabtnClick();
+
+    const IniFile settings(SettingsFile());
+    for (const QString& line : stored) {
+        const QString key = line.section(u'=', 0, 0);
+        const std::string value = settings.ReadString("seaded", key.toStdString(), "<none>");
+        QCOMPARE(QString::fromLatin1(value), line.contains(u'=') ? line.section(u'=', 1) : u"<none>"_s);
+    }
+    QVERIFY(f_->messages.Shown().empty());
+}
+
+void SeadedTest::storesInOneReplacementAsOneByOneWrites_data()
+{
+    QTest::addColumn<QByteArray>("before");   // null: no file
+
+    QTest::newRow("no file") << QByteArray();
+    QTest::newRow("empty") << QByteArray("");
+    QTest::newRow("the usual keys")
+        << QByteArray("[seaded]\r\nlastleft=40\r\nlasttop=50\r\naontop=1\r\nb1tyyp=7\r\n"
+                      "[kanalactive]\r\n0=2\r\n1=tv3\r\n2=etv\r\n3=0\r\n[kanalinimed]\r\netv=ETV\r\n");
+    QTest::newRow("other spellings, comments and line ends")
+        << QByteArray("; Kavalo\n[Seaded]\rAONTOP = 1\r\n;b1tyyp=2\n\n[KANALACTIVE]\r\n0=1\r1=etv\n53=x");
+    QTest::newRow("a section twice and keys past 53")
+        << QByteArray("[kanalactive]\r\n0=60\r\n1=a\r\n54=b\r\n[seaded]\r\nstartmin=1\r\n[kanalactive]\r\n2=c\r\n");
+    QTest::newRow("no line end at the end") << QByteArray("[muu]\r\nx=1");
+}
+
+void SeadedTest::storesInOneReplacementAsOneByOneWrites()
+{
+    QFETCH(QByteArray, before);
+    if (!before.isNull())
+        PutFile(SettingsFile(), before.toStdString());
+    f_->folder.WriteDay(Today, DayWithFourChannels);
+
+    TPagesDlg dialog;
+    Select(dialog.ListBox1, 2);
+    dialog.addClick();
+    Select(dialog.ListBox2, 0);
+    dialog.downClick();
+    PutAppearance(dialog, With(Defaults, [](auto& v) {
+                      v.startInTray = true;
+                      v.mainLineLength = u"7ä"_s;
+                      v.mainCorner = u"All paremal"_s;
+                      v.dayCorner = u"keskel"_s;
+                  }));
+
+    // The writes as the program once made them, one after another on a copy.
+    const std::filesystem::path copy = f_->folder.Path() / "copy.ini";
+    if (!before.isNull())
+        PutFile(copy, before.toStdString());
+    const IniFile expected(copy);
+    const std::vector<std::string>& codes = dialog.ListBox3();
+    const int shown = static_cast<int>(codes.size());
+    expected.WriteInteger("kanalactive", "0", shown);
+    for (int k = 1; k <= shown; ++k)
+        expected.WriteString("kanalactive", std::to_string(k), codes[static_cast<std::size_t>(k - 1)]);
+    for (int k = shown + 1; k <= 53; ++k)
+        expected.WriteInteger("kanalactive", std::to_string(k), 0);
+    expected.WriteInteger("seaded", "aontop", 0);
+    expected.WriteInteger("seaded", "startmin", 1);
+    expected.WriteInteger("seaded", "updateprompt", 0);
+    expected.WriteString("seaded", "b1reapikkus", "7\xe4");
+    expected.WriteString("seaded", "b2reapikkus", "100");
+    expected.WriteInteger("seaded", "b1tyyp", 4);
+
+    FileEventCounter replacements(f_->folder.Path());
+    QVERIFY(replacements.Ok());
+    dialog.RakendabtnClick();
+    QCOMPARE(replacements.Count("data.ini"), 1);
+    QCOMPARE(QByteArray::fromStdString(Settings()), QByteArray::fromStdString(FileBytes(copy).value()));
+}
+
+void SeadedTest::failedStoreKeepsTheFileAndTheDialog()
+{
+    f_->folder.WriteSettings("[seaded]\r\naontop=0\r\n");
+    PagesDlg = new TPagesDlg;
+    PagesDlg->show();
+    PagesDlg->CheckBox1->setChecked(true);
+    {
+        const ScopedRefusedFileWrites refused;
+        PagesDlg->OKBtn->click();
+    }
+    QCOMPARE(Settings(), std::string("[seaded]\r\naontop=0\r\n"));
+    QCOMPARE(f_->messages.Shown().size(), std::size_t(1));
+    QCOMPARE(f_->messages.Shown().front().kind, MessageKind::ErrorReport);
+    QVERIFY(PagesDlg->isVisible());
+    f_->messages.Clear();
+}
+
+// ---- "Kanalid" ----
+
+void SeadedTest::loadsBothChannelLists()
+{
+    f_->folder.WriteSettings("[kanalactive]\r\n0=3\r\n1=tv3\r\n2=muu\r\n3=tv3\r\n[kanalinimed]\r\ntv3=TV 3\r\n"
+                             "etv=\xc3\x95htu ETV\r\n");
+    f_->folder.WriteDay(Today, DayWithFourChannels);
+    TPagesDlg dialog;
+    QCOMPARE(Items(dialog.ListBox1), (QStringList{u"Õhtu ETV"_s, u"k2"_s, u"TV 3"_s, u"pbk"_s}));
+    QCOMPARE(Codes(dialog.ListBox4()), (QStringList{u"etv"_s, u"k2"_s, u"tv3"_s, u"pbk"_s}));
+    QCOMPARE(Items(dialog.ListBox2), (QStringList{u"TV 3"_s, u"muu"_s, u"TV 3"_s}));
+    QCOMPARE(Codes(dialog.ListBox3()), (QStringList{u"tv3"_s, u"muu"_s, u"tv3"_s}));
+    QCOMPARE(Selected(dialog.ListBox1), -1);
+    QCOMPARE(Selected(dialog.ListBox2), -1);
+}
+
+void SeadedTest::addsTheSelectedChannelAgainAndAgain()
+{
+    f_->folder.WriteSettings("[kanalactive]\r\n0=1\r\n1=pbk\r\n");
+    f_->folder.WriteDay(Today, DayWithFourChannels);
+    TPagesDlg dialog;
+    dialog.addClick();   // nothing selected
+    Select(dialog.ListBox1, 1);
+    dialog.addClick();
+    dialog.addClick();
+    QCOMPARE(Items(dialog.ListBox2), (QStringList{u"pbk"_s, u"k2"_s, u"k2"_s}));
+    QCOMPARE(Codes(dialog.ListBox3()), (QStringList{u"pbk"_s, u"k2"_s, u"k2"_s}));
+    QCOMPARE(Items(dialog.ListBox1).size(), 4);
+
+    dialog.OKBtnClick();
+    QCOMPARE(Read("kanalactive", "0"), u"3"_s);
+    QCOMPARE(Read("kanalactive", "3"), u"k2"_s);
+    QCOMPARE(Read("kanalactive", "4"), u"0"_s);
+}
+
+void SeadedTest::addStopsAtTheRowsOfTheMainWindow()
+{
+    f_->folder.WriteSettings("[kanalactive]\r\n0=52\r\n");
+    f_->folder.WriteDay(Today, DayWithFourChannels);
+    TPagesDlg dialog;
+    QVERIFY(dialog.add->isEnabled());
+    Select(dialog.ListBox1, 0);
+    dialog.add->click();
+    QCOMPARE(dialog.ListBox2->count(), 53);
+    QVERIFY(!dialog.add->isEnabled());
+    dialog.addClick();
+    QCOMPARE(dialog.ListBox2->count(), 53);
+    QCOMPARE(dialog.ListBox3().size(), std::size_t(53));
+
+    Select(dialog.ListBox2, 0);
+    dialog.rem->click();
+    QVERIFY(dialog.add->isEnabled());
+    dialog.add->click();
+    dialog.RakendabtnClick();
+    QCOMPARE(Read("kanalactive", "0"), u"53"_s);
+    QCOMPARE(Read("kanalactive", "53"), u"etv"_s);
+    QCOMPARE(Read("kanalactive", "54"), u"<none>"_s);
+}
+
+void SeadedTest::removesTheSelectedEntry()
+{
+    f_->folder.WriteSettings("[kanalactive]\r\n0=3\r\n1=a\r\n2=b\r\n3=c\r\n");
+    TPagesDlg dialog;
+    dialog.remClick();   // nothing selected
+    QCOMPARE(Codes(dialog.ListBox3()), (QStringList{u"a"_s, u"b"_s, u"c"_s}));
+    Select(dialog.ListBox2, 1);
+    dialog.remClick();
+    QCOMPARE(Items(dialog.ListBox2), (QStringList{u"a"_s, u"c"_s}));
+    QCOMPARE(Codes(dialog.ListBox3()), (QStringList{u"a"_s, u"c"_s}));
+    QCOMPARE(Selected(dialog.ListBox2), -1);
+}
+
+void SeadedTest::movesKeepTheirCodes()
+{
+    f_->folder.WriteSettings("[kanalactive]\r\n0=3\r\n1=a\r\n2=b\r\n3=c\r\n[kanalinimed]\r\na=A\r\nb=B\r\nc=C\r\n");
+    TPagesDlg dialog;
+    dialog.upClick();   // nothing selected
+    Select(dialog.ListBox2, 0);
+    dialog.upClick();   // the first
+    QCOMPARE(Items(dialog.ListBox2), (QStringList{u"A"_s, u"B"_s, u"C"_s}));
+    dialog.downClick();
+    QCOMPARE(Items(dialog.ListBox2), (QStringList{u"B"_s, u"A"_s, u"C"_s}));
+    QCOMPARE(Selected(dialog.ListBox2), 1);
+    dialog.downClick();
+    dialog.downClick();   // the last
+    QCOMPARE(Items(dialog.ListBox2), (QStringList{u"B"_s, u"C"_s, u"A"_s}));
+    QCOMPARE(Selected(dialog.ListBox2), 2);
+    dialog.upClick();
+    QCOMPARE(Codes(dialog.ListBox3()), (QStringList{u"b"_s, u"a"_s, u"c"_s}));
+
+    dialog.RakendabtnClick();
+    QCOMPARE(Read("kanalactive", "1"), u"b"_s);
+    QCOMPARE(Read("kanalactive", "2"), u"a"_s);
+    QCOMPARE(Read("kanalactive", "3"), u"c"_s);
+}
+
+void SeadedTest::selectingAChannelOffersItsName()
+{
+    f_->folder.WriteSettings("[kanalinimed]\r\nk2=Kanal 2\r\n");
+    f_->folder.WriteDay(Today, DayWithFourChannels);
+    TPagesDlg dialog;
+    QVERIFY(dialog.Edit1->text().isEmpty());
+    Select(dialog.ListBox1, 1);
+    QCOMPARE(dialog.Edit1->text(), u"Kanal 2"_s);
+    // By keyboard too.
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    dialog.ListBox1->setFocus();
+    QTest::keyClick(dialog.ListBox1, Qt::Key_Down);
+    QCOMPARE(dialog.Edit1->text(), u"tv3"_s);
+}
+
+void SeadedTest::renamesAtOnceEveryEntryOfTheChannel()
+{
+    f_->folder.WriteSettings("[kanalactive]\r\n0=3\r\n1=tv3\r\n2=etv\r\n3=tv3\r\n");
+    f_->folder.WriteDay(Today, DayWithFourChannels);
+    PagesDlg = new TPagesDlg;
+    Select(PagesDlg->ListBox1, 2);
+    PagesDlg->Edit1->setText(u"Õhtu TV"_s);
+    PagesDlg->Button1->click();
+    QCOMPARE(Items(PagesDlg->ListBox1), (QStringList{u"etv"_s, u"k2"_s, u"Õhtu TV"_s, u"pbk"_s}));
+    QCOMPARE(Items(PagesDlg->ListBox2), (QStringList{u"Õhtu TV"_s, u"etv"_s, u"Õhtu TV"_s}));
+    // Written at once, in the code page, and kept whatever closes the dialog.
+    QCOMPARE(Read("kanalinimed", "tv3"), QString::fromLatin1("\xd5htu TV"));
+    PagesDlg->katkestabtn->click();
+    TPagesDlg* next = OpenSettingsDialog();
+    QVERIFY(next);
+    QCOMPARE(Items(next->ListBox2), (QStringList{u"Õhtu TV"_s, u"etv"_s, u"Õhtu TV"_s}));
+    QCOMPARE(Read("kanalactive", "0"), u"3"_s);
+}
+
+void SeadedTest::renameNeedsANameAndAChannel_data()
+{
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("an empty box") << 1 << QString();
+    QTest::newRow("no channel selected") << -1 << u"Uus"_s;
+}
+
+void SeadedTest::renameNeedsANameAndAChannel()
+{
+    QFETCH(int, selected);
+    QFETCH(QString, name);
+    f_->folder.WriteSettings("[kanalactive]\r\n0=1\r\n1=k2\r\n");
+    f_->folder.WriteDay(Today, DayWithFourChannels);
+    TPagesDlg dialog;
+    Select(dialog.ListBox1, selected);
+    dialog.Edit1->setText(name);
+    FileEventCounter replacements(f_->folder.Path());
+    dialog.Button1Click();
+    QCOMPARE(replacements.Count("data.ini"), 0);
+    QCOMPARE(Items(dialog.ListBox1), (QStringList{u"etv"_s, u"k2"_s, u"tv3"_s, u"pbk"_s}));
+    QCOMPARE(Items(dialog.ListBox2), QStringList{u"k2"_s});
+}
+
+void SeadedTest::failedRenameLeavesTheLists()
+{
+    f_->folder.WriteSettings("[kanalactive]\r\n0=1\r\n1=k2\r\n");
+    f_->folder.WriteDay(Today, DayWithFourChannels);
+    TPagesDlg dialog;
+    Select(dialog.ListBox1, 1);
+    dialog.Edit1->setText(u"Kanal 2"_s);
+    {
+        const ScopedRefusedFileWrites refused;
+        dialog.Button1->click();
+    }
+    QCOMPARE(f_->messages.Shown().size(), std::size_t(1));
+    f_->messages.Clear();
+    QCOMPARE(Items(dialog.ListBox1), (QStringList{u"etv"_s, u"k2"_s, u"tv3"_s, u"pbk"_s}));
+    QCOMPARE(Items(dialog.ListBox2), QStringList{u"k2"_s});
+}
+
+// ---- Opening ----
+
+void SeadedTest::opensAFreshDialogOnKanalid()
+{
+    f_->folder.WriteSettings("[kanalactive]\r\n0=1\r\n1=a\r\n");
+    TPagesDlg* first = OpenSettingsDialog();
+    QVERIFY(first);
+    QCOMPARE(PagesDlg.data(), first);
+    QVERIFY(first->isVisible());
+    QVERIFY(!first->isModal());
+    QCOMPARE(first->windowTitle(), u"Seaded"_s);
+    QCOMPARE(first->size(), QSize(427, 397));
+    QCOMPARE(first->PageControl1->currentWidget(), first->TabSheet1);
+    QCOMPARE(first->PageControl1->count(), 3);
+    QCOMPARE(first->PageControl1->tabText(1), u"Välimus"_s);
+    QCOMPARE(first->PageControl1->tabText(2), u"Timerid"_s);
+    QCOMPARE(first->PageControl1->widget(2), first->Timerid);
+    QVERIFY(first->OKBtn->isDefault());
+
+    // Unsaved edits go with the old one; the new one shows the file now.
+    QPointer<TPagesDlg> old = first;
+    first->PageControl1->setCurrentIndex(1);
+    first->CheckBox1->setChecked(true);
+    Select(first->ListBox2, 0);
+    first->remClick();
+    f_->folder.WriteSettings("[kanalactive]\r\n0=2\r\n1=a\r\n2=b\r\n");
+    TPagesDlg* second = OpenSettingsDialog();
+    QVERIFY(old.isNull());
+    QCOMPARE(Items(second->ListBox2), (QStringList{u"a"_s, u"b"_s}));
+    QVERIFY(!second->CheckBox1->isChecked());
+    QCOMPARE(second->PageControl1->currentWidget(), second->TabSheet1);
+    QVERIFY(f_->messages.Shown().empty());
+}
+
+void SeadedTest::refusesToOpenDuringADownload()
+{
+    PagesDlg = new TPagesDlg;
+    QPointer<TPagesDlg> existing = PagesDlg.data();
+    UpdateInProgress = true;
+    QCOMPARE(OpenSettingsDialog(), nullptr);
+    QCOMPARE(f_->messages.Texts(), QStringList{u"Palun oota, kuni uuendamine lõppeb"_s});
+    QCOMPARE(f_->messages.Shown().front().kind, MessageKind::Message);
+    QCOMPARE(PagesDlg.data(), existing.data());
+    QVERIFY(!existing->isVisible());
+    f_->messages.Clear();
+}
+
+void SeadedTest::optionsImageOpensTheDialog()
+{
+    f_->Create();
+    QVERIFY(!PagesDlg);
+    QTest::mouseClick(f_->form->imgoptbut, Qt::LeftButton);
+    QVERIFY(PagesDlg);
+    QVERIFY(PagesDlg->isVisible());
+    QCOMPARE(PagesDlg->PageControl1->currentWidget(), PagesDlg->TabSheet1);
+}
+
+void SeadedTest::startTimeOpensTheRemindersPage()
+{
+    f_->folder.WriteSettings("[kanalactive]\r\n0=1\r\n1=etv\r\n[kanalinimed]\r\netv=ETV\r\n");
+    f_->folder.WriteDay(Today, "[info]\r\n0=1\r\n1=etv\r\n[etv]\r\n0=2\r\n1=18:00|Uudised|Päeva sündmused\r\n"
+                               "2=21:30|Õhtufilm|Pikk film\r\n");
+    f_->Create();
+    ShowDaySchedule(1, u"ETV"_s);
+    QCOMPARE(Form2->ScheduleDate, Today);
+    PagesDlg = new TPagesDlg;
+    QPointer<TPagesDlg> hidden = PagesDlg.data();
+
+    ScheduleTimeLabels[2]->Click();
+    QVERIFY(hidden.isNull());
+    QVERIFY(PagesDlg && PagesDlg->isVisible());
+    QCOMPARE(PagesDlg->PageControl1->currentWidget(), PagesDlg->Timerid);
+    ReminderPage& page = *PagesDlg->Timerid;
+    QCOMPARE(page.ComboBox3->currentText(), u"ETV"_s);
+    QCOMPARE(page.Edit4->text(), u"21"_s);
+    QCOMPARE(page.Edit5->text(), u"30"_s);
+    QCOMPARE(page.Edit6->text() + u'.' + page.Edit7->text() + u'.' + page.Edit8->text(), u"03.02.2005"_s);
+    QCOMPARE(page.Edit9->text(), u"Õhtufilm"_s);
+    QCOMPARE(page.Edit10->text(), u"Pikk film"_s);
+    QVERIFY(f_->messages.Shown().empty());
+}
+
+void SeadedTest::startTimeDuringADownloadOpensNothing()
+{
+    f_->folder.WriteSettings("[kanalactive]\r\n0=1\r\n1=etv\r\n");
+    f_->folder.WriteDay(Today, "[etv]\r\n0=1\r\n1=18:00|Uudised|Päeva sündmused\r\n");
+    f_->Create();
+    ShowDaySchedule(1, u"ETV"_s);
+    UpdateInProgress = true;
+    ScheduleTimeLabels[1]->Click();
+    QVERIFY(!PagesDlg);
+    QCOMPARE(f_->messages.Texts(), QStringList{u"Palun oota, kuni uuendamine lõppeb"_s});
+    f_->messages.Clear();
+}
+
+// ---- Names, keyboard, fonts ----
+
+void SeadedTest::namesEveryControl()
+{
+    TPagesDlg dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    for (int page = 0; page < dialog.PageControl1->count(); ++page) {
+        dialog.PageControl1->setCurrentIndex(page);
+        for (QWidget* control : dialog.findChildren<QWidget*>()) {
+            if (!control->isVisibleTo(&dialog) || !(control->focusPolicy() & Qt::TabFocus) ||
+                qobject_cast<QLineEdit*>(control->parentWidget()) || qobject_cast<QComboBox*>(control->parentWidget()))
+                continue;
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+            QVERIFY(accessible);
+            QVERIFY2(!accessible->text(QAccessible::Name).trimmed().isEmpty(), control->metaObject()->className());
+        }
+    }
+    QCOMPARE(dialog.ListBox1->accessibleName(), u"Kõik kanalid"_s);
+    QCOMPARE(dialog.ListBox2->accessibleName(), u"Näidatavad kanalid"_s);
+    QCOMPARE(dialog.Edit1->accessibleName(), u"Muuda kanali nime"_s);
+    QCOMPARE(dialog.Edit2->accessibleName(), u"saate sisuakna laius, Hetkel eetris"_s);
+    QCOMPARE(dialog.ComboBox2->accessibleName(), u"Sisukasti asukoht kursori suhtes, Kogu kava"_s);
+}
+
+void SeadedTest::keyboardGoesThroughTheChannelsPage()
+{
+    TPagesDlg dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    dialog.ListBox1->setFocus();
+    QList<QWidget*> visited;
+    for (int step = 0; step < 11; ++step) {
+        visited << QApplication::focusWidget();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    const QList<QWidget*> expected{dialog.ListBox1, dialog.add,   dialog.rem,         dialog.ListBox2,
+                                   dialog.up,       dialog.down,  dialog.Edit1,       dialog.Button1,
+                                   dialog.OKBtn,    dialog.katkestabtn, dialog.Rakendabtn};
+    QCOMPARE(visited, expected);
+}
+
+void SeadedTest::textsStayWholeInTheSystemFont_data()
+{
+    QTest::addColumn<int>("pointSize");
+    QTest::addColumn<bool>("keepsIt");
+
+    QTest::newRow("6 points") << 6 << true;
+    QTest::newRow("9 points") << 9 << false;
+    QTest::newRow("11 points") << 11 << false;
+    QTest::newRow("16 points") << 16 << false;
+}
+
+void SeadedTest::textsStayWholeInTheSystemFont()
+{
+    QFETCH(int, pointSize);
+    QFETCH(bool, keepsIt);
+    const QFont previous = QApplication::font();
+    QFont system(u"DejaVu Sans"_s);
+    system.setPointSize(pointSize);
+    QApplication::setFont(system);
+    {
+        TPagesDlg dialog;
+        QVERIFY(dialog.TextsFit());
+        QCOMPARE(dialog.font().pointSize() == pointSize, keepsIt);
+    }
+    QApplication::setFont(previous);
+}
+
+QTEST_MAIN(SeadedTest)
+#include "seaded.moc"

@@ -1,0 +1,93 @@
+#pragma once
+
+// The day texts of a listing: for each broadcast day, every chosen channel
+// from 05:00 to 04:59 of the next morning, laid out so that the program's
+// on-air choice (the entry before the first one that starts later than now,
+// in file order, hours 00 to 04 counted as 24 to 28) names the programme
+// the listing has on air at every minute:
+//  - at each minute the programme on air is, of those running, the one
+//    that started last (a later one in the document where two start alike);
+//    one without a stop runs until the next one starts, the last such to the
+//    end of its broadcast day;
+//  - an entry stands wherever that changes: at a programme's start, where a
+//    programme that an overlapping one interrupted goes on again (its
+//    description says when it began), and where nothing runs ("Saateid ei
+//    ole", so the last programme is not shown past its stop);
+//  - a programme still running at 05:00 opens the day at "05:00", its
+//    description saying when it began; nothing at 05:00 and the day starts
+//    with its first programme, shown as "----" and "Saateid ei ole" until
+//    then;
+//  - a channel with nothing on a day has the one entry "05:00|Saateid ei
+//    ole|"; a day holds at most 100 entries a channel (the day schedule
+//    window's rows), the rest left out and told.
+
+#include "channelcodes.h"
+#include "textclean.h"
+#include "xmltvreader.h"
+
+#include <QDate>
+#include <string>
+#include <vector>
+
+namespace kavalo::feed {
+
+// The title of an entry where the listing has nothing on air.
+inline const QString NothingOnAirTitle = QStringLiteral("Saateid ei ole");
+
+// A broadcast day runs from 05:00 to 05:00, as the on-air rows have it.
+inline constexpr int DayStartMinute = 5 * 60;
+inline constexpr int MaxEntriesPerDay = 100;
+
+struct DayText {
+    QDate date;
+    std::string bytes;      // Windows-1257 or UTF-8, LF line ends
+    ByteWidth width;        // which of the two
+    std::vector<QString> notes;   // what was left out, one line each
+};
+
+class DayTexts {
+public:
+    // The channels in the order of the day texts' [info] list; listing
+    // channels not among them are left out.
+    DayTexts(const XmltvListing& listing, std::vector<ChosenChannel> channels);
+
+    // The broadcast days the chosen channels' programmes cover (a programme
+    // two days past the one it starts in at most); First() is invalid when
+    // there are none.
+    QDate First() const { return first_; }
+    QDate Last() const { return last_; }
+
+    DayText Text(QDate date) const;
+
+    // The chosen channels that have no programme in the listing.
+    std::vector<ChosenChannel> Silent() const;
+
+private:
+    // Where what is on air changes: from `at` on, programme `programme` of
+    // the listing, or nothing (-1).
+    struct Change {
+        qint64 at;
+        int programme;
+    };
+    struct Entry {
+        qint64 at;
+        int programme;   // -1: nothing on air
+    };
+
+    std::vector<Entry> Entries(std::size_t channel, QDate date) const;
+    // The day text in one encoding; `allSingle` tells whether every text in
+    // it is kept in Windows-1257.
+    std::string DayBytes(QDate date, ByteWidth width, bool* allSingle, std::vector<QString>* notes) const;
+
+    const XmltvListing& listing_;
+    std::vector<ChosenChannel> channels_;
+    std::vector<std::vector<Change>> changes_;   // per chosen channel
+    QDate first_;
+    QDate last_;
+};
+
+// The broadcast day a wall-clock minute belongs to, and where a day begins.
+QDate BroadcastDayOf(qint64 minute);
+qint64 DayStart(QDate date);
+
+} // namespace kavalo::feed

@@ -1,0 +1,269 @@
+#include "xmltvreader.h"
+
+#include "textclean.h"
+#include "xmltvinput.h"
+
+#include <QXmlStreamReader>
+#include <cstring>
+
+using namespace Qt::StringLiterals;
+
+namespace kavalo::feed {
+
+char* TextStore::Room(std::size_t bytes)
+{
+    constexpr std::size_t BlockBytes = 1 << 20;
+    if (blocks_.empty() || used_ + bytes > size_) {
+        size_ = std::max(BlockBytes, bytes);
+        blocks_.push_back(std::make_unique<char[]>(size_));
+        used_ = 0;
+    }
+    char* at = blocks_.back().get() + used_;
+    used_ += bytes;
+    return at;
+}
+
+StoredText TextStore::Add(const QString& text)
+{
+    if (text.isEmpty())
+        return {};
+    scratch_.clear();
+    StoredText stored;
+    if (!AppendSingleBytes(text, scratch_)) {
+        stored.single = false;
+        const QByteArray utf8 = text.toUtf8();
+        scratch_.assign(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+    }
+    char* at = Room(scratch_.size());
+    std::memcpy(at, scratch_.data(), scratch_.size());
+    stored.bytes = std::string_view(at, scratch_.size());
+    return stored;
+}
+
+StoredText TextStore::Add(const TextCleaner& text)
+{
+    if (!text.Single())
+        return Add(text.Text());
+    const std::string& bytes = text.Bytes();
+    if (bytes.empty())
+        return {};
+    char* at = Room(bytes.size());
+    std::memcpy(at, bytes.data(), bytes.size());
+    return {std::string_view(at, bytes.size()), true};
+}
+
+namespace {
+
+// How well a lang attribute meets the wish list: 0 is the first wish, and
+// anything not wished comes after every wish. "et" is met by "et_EE" too.
+int Rank(QStringView lang, const QStringList& wishes)
+{
+    for (qsizetype i = 0; i < wishes.size(); ++i) {
+        const QString& wish = wishes[i];
+        if (lang.startsWith(wish, Qt::CaseInsensitive) &&
+            (lang.size() == wish.size() || lang[wish.size()] == u'_' || lang[wish.size()] == u'-'))
+            return static_cast<int>(i);
+    }
+    return static_cast<int>(wishes.size());
+}
+
+// The text of the best language among an element's variants.
+struct Choice {
+    TextCleaner text;
+    int rank = std::numeric_limits<int>::max();
+    void Clear()
+    {
+        text.Clear();
+        rank = std::numeric_limits<int>::max();
+    }
+};
+
+class Reader {
+public:
+    Reader(QIODevice& input, const XmltvReadOptions& options, XmltvListing& listing)
+        : input_(input), options_(options), listing_(listing), clock_(options.zone)
+    {
+        xml_.setDevice(&input);
+        // XMLTV has no namespaces; resolving them costs a good part of the reading.
+        xml_.setNamespaceProcessing(false);
+    }
+
+    void Read()
+    {
+        while (!xml_.atEnd()) {
+            if (xml_.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            if (xml_.name() != u"tv")
+                Raise(QStringLiteral("this is no XMLTV listing: its root element is <") + xml_.name().toString() +
+                      QStringLiteral(">, not <tv>"));
+            while (xml_.readNextStartElement()) {
+                if (xml_.name() == u"programme")
+                    ReadProgramme();
+                else if (xml_.name() == u"channel")
+                    ReadChannel();
+                else
+                    xml_.skipCurrentElement();
+            }
+        }
+        const auto* file = dynamic_cast<const XmltvInput*>(&input_);
+        if (file && file->Failed())
+            Raise(file->errorString());
+        if (xml_.hasError())
+            Raise(xml_.errorString());
+    }
+
+private:
+    [[noreturn]] void Raise(const QString& why) const
+    {
+        throw XmltvError(QStringLiteral("line %1, column %2: %3")
+                             .arg(xml_.lineNumber())
+                             .arg(xml_.columnNumber())
+                             .arg(why)
+                             .toStdString());
+    }
+
+    bool Wanted(QStringView id) const { return !options_.onlyIds || options_.onlyIds->contains(id.toString()); }
+
+    int ChannelIndex(QStringView id)
+    {
+        // Programmes come channel by channel, so the last one mostly answers.
+        if (lastChannel_ >= 0 && listing_.channelIds[lastChannel_] == id)
+            return lastChannel_;
+        const QString key = id.toString();
+        auto it = channels_.find(key);
+        if (it == channels_.end()) {
+            it = channels_.insert(key, static_cast<int>(listing_.channelIds.size()));
+            listing_.channelIds << key;
+        }
+        return lastChannel_ = it.value();
+    }
+
+    void ReadChannel()
+    {
+        const QStringView id = xml_.attributes().value("id"_L1);
+        if (!id.trimmed().isEmpty() && Wanted(id))
+            ChannelIndex(id);
+        xml_.skipCurrentElement();
+    }
+
+    // The text of the element at hand, cleaned as it comes: mostly one
+    // piece, read straight from the reader's buffer.
+    void ElementText(TextCleaner& text)
+    {
+        text.Clear();
+        for (int depth = 1; depth > 0;) {
+            switch (xml_.readNext()) {
+            case QXmlStreamReader::Characters:
+                text.Feed(xml_.text());
+                break;
+            case QXmlStreamReader::StartElement:
+                ++depth;
+                break;
+            case QXmlStreamReader::EndElement:
+                --depth;
+                break;
+            case QXmlStreamReader::Invalid:
+                return;
+            default:
+                break;
+            }
+        }
+    }
+
+    void Offer(Choice& choice)
+    {
+        const int rank = Rank(xml_.attributes().value("lang"_L1), options_.languages);
+        if (rank < choice.rank) {
+            ElementText(choice.text);
+            choice.rank = choice.text.Empty() ? std::numeric_limits<int>::max() : rank;
+        } else {
+            xml_.skipCurrentElement();
+        }
+    }
+
+    void ReadProgramme()
+    {
+        const QXmlStreamAttributes attributes = xml_.attributes();
+        const QStringView channel = attributes.value("channel"_L1);
+        if (channel.trimmed().isEmpty()) {
+            ++listing_.withoutChannel;
+            xml_.skipCurrentElement();
+            return;
+        }
+        if (!Wanted(channel)) {
+            xml_.skipCurrentElement();
+            return;
+        }
+        const auto start = ParseXmltvTime(attributes.value("start"_L1));
+        if (!start) {
+            ++listing_.unreadableStart;
+            xml_.skipCurrentElement();
+            return;
+        }
+        // A stop that does not read is as good as none.
+        const auto stop = ParseXmltvTime(attributes.value("stop"_L1));
+        if (stop && *stop < *start) {
+            ++listing_.stopBeforeStart;
+            xml_.skipCurrentElement();
+            return;
+        }
+        const int index = ChannelIndex(channel);
+
+        Choice& title = title_;
+        Choice& subTitle = subTitle_;
+        Choice& description = description_;
+        title.Clear();
+        subTitle.Clear();
+        description.Clear();
+        QString episode;
+        while (xml_.readNextStartElement()) {
+            const QStringView name = xml_.name();
+            if (name == u"title") {
+                Offer(title);
+            } else if (name == u"desc") {
+                Offer(description);
+            } else if (name == u"sub-title") {
+                Offer(subTitle);
+            } else if (name == u"episode-num" && episode.isEmpty()) {
+                const QString system = xml_.attributes().value("system"_L1).toString();
+                episode = EpisodeText(system, xml_.readElementText(QXmlStreamReader::IncludeChildElements));
+            } else {
+                xml_.skipCurrentElement();
+            }
+        }
+        if (xml_.hasError())
+            return;
+
+        XmltvProgramme programme{index, clock_.MinuteOf(*start), stop ? clock_.MinuteOf(*stop) : NoStop, {}, {}};
+        programme.title = listing_.texts.Add(title.text);
+        if (subTitle.text.Empty() && episode.isEmpty())
+            programme.description = listing_.texts.Add(description.text);
+        else
+            programme.description =
+                listing_.texts.Add(JoinSentences({subTitle.text.Text(), episode, description.text.Text()}));
+        listing_.programmes.push_back(programme);
+    }
+
+    QIODevice& input_;
+    const XmltvReadOptions& options_;
+    XmltvListing& listing_;
+    LocalClock clock_;
+    QXmlStreamReader xml_;
+    QHash<QString, int> channels_;
+    // Kept from one programme to the next, so their buffers are made once.
+    Choice title_;
+    Choice subTitle_;
+    Choice description_;
+    int lastChannel_ = -1;
+};
+
+} // namespace
+
+XmltvListing ReadXmltv(QIODevice& input, const XmltvReadOptions& options)
+{
+    XmltvListing listing;
+    Reader(input, options, listing).Read();
+    return listing;
+}
+
+} // namespace kavalo::feed

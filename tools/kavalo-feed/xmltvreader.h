@@ -1,0 +1,83 @@
+#pragma once
+
+// One XMLTV document read whole, before anything is written: its channels
+// and programmes, the times already on the wall clock of the chosen zone,
+// the texts already chosen by language and cleaned.
+
+#include "textclean.h"
+#include "xmltvtime.h"
+
+#include <QHash>
+#include <QIODevice>
+#include <QSet>
+#include <QStringList>
+#include <memory>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+namespace kavalo::feed {
+
+// Malformed XML, or XML that is no XMLTV listing: "line L, column C: why".
+class XmltvError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A text of a listing as it is kept: in Windows-1257 where every character
+// fits (one byte each, and most day texts are written so), else in UTF-8.
+struct StoredText {
+    std::string_view bytes;
+    bool single = true;   // Windows-1257
+    bool empty() const { return bytes.empty(); }
+};
+
+// Texts kept in large blocks that never move, so that tens of thousands of
+// descriptions cost their bytes and little more.
+class TextStore {
+public:
+    StoredText Add(const QString& text);
+    StoredText Add(const TextCleaner& text);
+
+private:
+    char* Room(std::size_t bytes);
+
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    std::size_t used_ = 0;
+    std::size_t size_ = 0;
+    std::string scratch_;
+};
+
+struct XmltvProgramme {
+    int channel;              // index into XmltvListing::channelIds
+    qint64 start;             // wall-clock minute, rounded up
+    qint64 stop;              // the same; NoStop when the listing gives none
+    StoredText title;         // cleaned
+    StoredText description;   // sub-title and episode in front, cleaned
+};
+
+inline constexpr qint64 NoStop = std::numeric_limits<qint64>::max();
+
+struct XmltvListing {
+    QStringList channelIds;                  // in the order the document first names them
+    std::vector<XmltvProgramme> programmes;  // in document order
+    TextStore texts;
+    // Skipped programmes, by reason.
+    int withoutChannel = 0;
+    int unreadableStart = 0;
+    int stopBeforeStart = 0;
+};
+
+struct XmltvReadOptions {
+    QStringList languages{QStringLiteral("et"), QStringLiteral("en")};   // most wanted first
+    QTimeZone zone{QByteArrayLiteral("Europe/Tallinn")};
+    // When set, only the channels with these ids are kept.
+    std::optional<QSet<QString>> onlyIds;
+};
+
+// Reads the document to its end. Raises XmltvError for malformed XML, a root
+// element other than <tv>, or an input that fails on the way (its own
+// message then).
+XmltvListing ReadXmltv(QIODevice& input, const XmltvReadOptions& options);
+
+} // namespace kavalo::feed
