@@ -216,7 +216,8 @@ void TForm1::ApplyWindowSettings()
     const IniFile settings(SettingsFile());
 
     setFixedWidth(std::clamp(settings.ReadInteger(SettingsSection, MainWidthKey, 200), 0, QWIDGETSIZE_MAX));
-    move(settings.ReadInteger(SettingsSection, MainLeftKey, 200), settings.ReadInteger(SettingsSection, MainTopKey, 200));
+    MoveToStoredPlace({settings.ReadInteger(SettingsSection, MainLeftKey, 200),
+                       settings.ReadInteger(SettingsSection, MainTopKey, 200)});
 
     const int onTop = settings.ReadInteger(SettingsSection, AlwaysOnTopKey, 0);
     if ((onTop == 1 || onTop == 0) && windowFlags().testFlag(Qt::WindowStaysOnTopHint) != (onTop == 1)) {

@@ -90,7 +90,9 @@ void BuildOnAirRows(const OnAirRowsWindow& into)
     ScheduleEntry record = FirstOnAirRecord;
     DayFileFaultReport faults;
 
-    into.window.SizeForRows(OnAirRowsToSize());
+    // A main window taller than its screen is cut to it, so all of it, the
+    // bottom strip too, lies on the screen.
+    into.window.SizeForRows(OnAirRowsToSize(), SkinnedWindow::TallerThanScreen::Cut);
 
     for (int row = 1; row <= rows; ++row) {
         ReplaceRowControls(into, row);

@@ -3,10 +3,14 @@
 #include "data/codepage.h"
 #include "reminders/duecheck.h"
 #include "ui/messages.h"
+#include "ui/screenareas.h"
+#include "ui/screenfit.h"
 #include "ui/skin.h"
+#include "ui/textmarks.h"
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -19,27 +23,13 @@ namespace {
 
 constexpr QPoint Place(265, 162);
 constexpr QSize OuterSize(260, 145);
+constexpr int CascadeStep = 24;
 
 QFont TahomaPixels(int pixels)
 {
     QFont font = ProgramFont();
     font.setPixelSize(pixels);
     return font;
-}
-
-// Marks over capitals (Õ Ä Ö Ü Š Ž) reach higher than the font's ascent in
-// Tahoma, and Ä a pixel left of where its line starts; a label whose text
-// starts at its edge cuts them off.
-QMargins RoomForMarks(const QFont& font)
-{
-    const QFontMetrics metrics(font);
-    int left = 0, top = 0;
-    for (const QChar letter : QStringLiteral("ÕÄÖÜŠŽ")) {
-        const QRect ink = metrics.tightBoundingRect(letter);
-        left = std::max(left, -ink.left());
-        top = std::max(top, -ink.top() - metrics.ascent());
-    }
-    return QMargins(left, top, 0, 0);
 }
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& geometry, int pixels, bool wrap)
@@ -62,6 +52,9 @@ TForm4::TForm4(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOn
     // An alert closing while the main window sits in the tray must not end
     // the program.
     setAttribute(Qt::WA_QuitOnClose, false);
+    // It pops up while the user may be typing elsewhere: it must not take
+    // the keys, the more so as Enter closes it.
+    setAttribute(Qt::WA_ShowWithoutActivating);
 
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, QApplication::palette("QMenu").color(QPalette::Window));
@@ -79,10 +72,16 @@ TForm4::TForm4(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOn
     Label3 = MakeLabel(this, "Label3", QRect(5, 84, 89, 29), 11, false);
     Label3->hide();
     // Room above the first line for the marks over capitals, with the two or
-    // three lines of these labels still whole below it. The channel's one
-    // line has no room for marks and descenders both, and stays as it was.
-    for (QLabel* label : {Label6, Label7, Label3})
+    // three lines of these labels still whole below it. The top line's
+    // labels grow down by the pixel their marks and descenders need beyond
+    // 15, into the gap above the title; all three alike, so they keep one
+    // baseline.
+    for (QLabel* label : {Label2, Label5, Label1, Label6, Label7, Label3})
         label->setContentsMargins(RoomForMarks(label->font()));
+    for (QLabel* label : {Label2, Label5, Label1}) {
+        const int whole = label->contentsMargins().top() + QFontMetrics(label->font()).height();
+        label->resize(label->width(), std::max(label->height(), whole));
+    }
 
     Button1 = new QPushButton(QStringLiteral("Sulge"), this);
     Button1->setGeometry(96, 88, 65, 25);
@@ -91,7 +90,7 @@ TForm4::TForm4(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOn
     // Until the window system tells the frame's size, guess one like the
     // usual title bar and border.
     resize(OuterSize - QSize(8, 27));
-    move(Place);
+    PlaceInSlot(0);
     fitTimer_.setInterval(20);
     connect(&fitTimer_, &QTimer::timeout, this, Reporting(this, &TForm4::FitOuterSize));
 }
@@ -110,6 +109,33 @@ void TForm4::Button1Click()
 {
     hide();
     close();
+}
+
+void TForm4::FormKeyPress(QChar Key)
+{
+    if (Key.unicode() == 13 || Key.unicode() == 27)
+        Button1Click();
+}
+
+void TForm4::PlaceInSlot(int slot)
+{
+    slot_ = slot;
+    place_ = CascadePlace(AvailableScreenAreas(), QRect(Place, OuterSize), slot, CascadeStep);
+    move(place_);
+}
+
+void TForm4::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    const QChar typed = key == Qt::Key_Escape                           ? QChar(27)
+                        : key == Qt::Key_Return || key == Qt::Key_Enter ? QChar(13)
+                        : event->text().isEmpty()                       ? QChar()
+                                                                        : event->text().front();
+    if (typed.isNull()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    ReportingErrors([this, typed] { FormKeyPress(typed); });
 }
 
 void TForm4::showEvent(QShowEvent* event)
@@ -133,7 +159,7 @@ void TForm4::FitOuterSize()
     fitTimer_.stop();
     fitted_ = true;
     resize(OuterSize - frame);
-    move(Place);
+    move(place_);
 }
 
 } // namespace kavalo

@@ -30,13 +30,24 @@ public:
     void ShowReminder(const DueReminder& reminder);
 
     void Button1Click();
+    // Enter and Esc close the alert as "Sulge" does; other keys do nothing.
+    void FormKeyPress(QChar Key);
+
+    // Puts the alert in place `slot` of the cascade of open alerts: the
+    // first at the alert's own place, each further one 24 pixels down and
+    // right, all on the screen.
+    void PlaceInSlot(int slot);
+    int Slot() const { return slot_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     static constexpr int FitTries = 25;
     void FitOuterSize();
+    int slot_ = 0;
+    QPoint place_;   // of the outer frame
     QTimer fitTimer_;
     int fitTries_ = 0;
     bool fitted_ = false;

@@ -2,8 +2,30 @@
 
 #include "reminders/alarm.h"
 #include "reminders/duecheck.h"
+#include "schedule/detailsballoon.h"
+
+#include <QApplication>
+#include <set>
 
 namespace kavalo {
+
+namespace {
+
+// The first place of the cascade that no open alert holds, so each alert
+// of a minute can be seen and one that closed leaves its place to the next.
+int FreeAlertSlot()
+{
+    std::set<int> taken;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (const auto* alert = qobject_cast<const TForm4*>(window); alert && alert->isVisible())
+            taken.insert(alert->Slot());
+    int slot = 0;
+    while (taken.count(slot))
+        ++slot;
+    return slot;
+}
+
+} // namespace
 
 void OpenDueReminderAlerts(ReminderDueCheck& check)
 {
@@ -11,6 +33,9 @@ void OpenDueReminderAlerts(ReminderDueCheck& check)
         auto* alert = new TForm4;
         alert->setAttribute(Qt::WA_DeleteOnClose);
         alert->ShowReminder(reminder);
+        alert->PlaceInSlot(FreeAlertSlot());
+        // An open details balloon stays on top of everything, the alert too.
+        CloseAllBalloons();
         alert->show();
     });
 }

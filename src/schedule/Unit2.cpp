@@ -77,7 +77,8 @@ void TForm2::FormCreate()
 {
     const IniFile settings(SettingsFile());
     resize(settings.ReadInteger(SettingsSection, DayWidthKey, 200), height());
-    move(settings.ReadInteger(SettingsSection, DayLeftKey, 200), settings.ReadInteger(SettingsSection, DayTopKey, 200));
+    MoveToStoredPlace({settings.ReadInteger(SettingsSection, DayLeftKey, 200),
+                       settings.ReadInteger(SettingsSection, DayTopKey, 200)});
     ApplyBalloonPlacement(bc1, settings.ReadInteger(SettingsSection, DayBalloonCornerKey, 1));
     storedPlace_ = QRect(x(), y(), width(), 0);
 }

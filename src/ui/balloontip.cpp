@@ -2,17 +2,20 @@
 
 #include "ui/balloontext.h"
 #include "ui/skin.h"
+#include "ui/textmarks.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QRegion>
+#include <QScreen>
 #include <QStyle>
 #include <QTimer>
 #include <algorithm>
@@ -29,9 +32,8 @@ constexpr int IconGap = 6;
 constexpr int TextGap = 4;
 constexpr int CornerRadius = 7;
 constexpr int ArrowHeight = 16;
-constexpr int ArrowBase = 17;
-constexpr int ArrowInset = 20;   // from the body's end to the arrow's tip column
-constexpr int MinimumBodyWidth = ArrowInset + ArrowBase + CornerRadius + 12;
+constexpr int ArrowBase = BalloonArrowBase;
+constexpr int MinimumBodyWidth = BalloonArrowInset + ArrowBase + CornerRadius + 12;
 
 const QColor OutlineColour(0x40, 0x40, 0x40);
 
@@ -71,27 +73,26 @@ QPixmap IconPicture(TBalloonType type, const QStyle* style)
     return style->standardIcon(standard).pixmap(IconSize, IconSize);
 }
 
-bool ArrowOnTop(TBalloonPosition position)
-{
-    return position == blnArrowBottomLeft || position == blnArrowBottomRight;
-}
-
-bool ArrowNearRightEnd(TBalloonPosition position)
-{
-    return position == blnArrowTopLeft || position == blnArrowBottomLeft;
-}
-
 // Which pixels of a width x height box belong to the balloon: the body with
 // rounded corners and the arrow, a right triangle whose upright edge faces the
-// body's near end and whose tip is the single pixel `tip`.
+// body's near end and whose tip is the single pixel `tip`. An arrow moved
+// into the rounding of its corner (near a screen's edge) squares that corner,
+// so the arrow's edge runs straight into the body's.
 class Shape {
 public:
     Shape(int width, int height, QRect body, QPoint tip, bool arrowOnTop, bool nearRightEnd)
         : width_(width), height_(height), inside_(static_cast<std::size_t>(width * height), false)
     {
+        const int inset = nearRightEnd ? body.right() - tip.x() : tip.x() - body.left();
+        const bool squared = inset < CornerRadius;
         for (int y = body.top(); y <= body.bottom(); ++y)
-            for (int x = body.left(); x <= body.right(); ++x)
-                Set(x, y, InsideRoundedRect(body, x, y));
+            for (int x = body.left(); x <= body.right(); ++x) {
+                const bool inSquaredCorner = squared && (nearRightEnd ? x > body.right() - CornerRadius
+                                                                      : x < body.left() + CornerRadius) &&
+                                             (arrowOnTop ? y < body.top() + CornerRadius
+                                                         : y > body.bottom() - CornerRadius);
+                Set(x, y, inSquaredCorner || InsideRoundedRect(body, x, y));
+            }
         for (int r = 1; r <= ArrowHeight; ++r) {
             const int y = arrowOnTop ? body.top() - r : body.bottom() + r;
             const int span =
@@ -192,9 +193,44 @@ QAccessibleInterface* BalloonAccessibleFactory(const QString&, QObject* object)
     return nullptr;
 }
 
+// Plain lines, each as high as its marks and descenders need, so the marks
+// over capitals are neither cut at the top nor run into the line above.
+class WholeLinesLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    QSize sizeHint() const override
+    {
+        const QFontMetrics metrics(font());
+        const QStringList lines = text().split(u'\n');
+        int width = 0;
+        for (const QString& line : lines)
+            width = std::max(width, metrics.horizontalAdvance(line));
+        const QMargins margins = contentsMargins();
+        const int height = WholeLineHeight(metrics) * static_cast<int>(lines.size()) + DescenderSlack(metrics);
+        return QSize(width + margins.left() + margins.right(), height + margins.top() + margins.bottom());
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setFont(font());
+        painter.setPen(palette().color(foregroundRole()));
+        const QFontMetrics metrics(font());
+        const QRect room = contentsRect();
+        int baseline = room.top() + MarkAscent(metrics);
+        for (const QString& line : text().split(u'\n')) {
+            painter.drawText(QPoint(room.left(), baseline), line);
+            baseline += WholeLineHeight(metrics);
+        }
+    }
+};
+
 QLabel* PassiveLabel(QWidget* parent)
 {
-    auto* label = new QLabel(parent);
+    auto* label = new WholeLinesLabel(parent);
     label->setTextFormat(Qt::PlainText);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -244,24 +280,32 @@ void BalloonTip::LayOut(TBalloonType type)
     text_->setPalette(colours);
     title_->setFont(TipFont(true));
     text_->setFont(TipFont(false));
+    // Ä and Å reach a pixel left of their line's start at some scales.
+    for (QLabel* label : {title_, text_})
+        label->setContentsMargins(RoomForMarks(label->font()).left(), 0, 0, 0);
     icon_->setPixmap(IconPicture(type, style()));
     icon_->setFixedSize(IconSize, IconSize);
 
     const QSize titleSize = title_->sizeHint();
     // An empty text still takes one line.
-    const QSize textSize = text_->text().isEmpty()
-                               ? QSize(0, QFontMetrics(text_->font()).height())
-                               : text_->sizeHint();
+    const QSize textSize = text_->sizeHint();
     const int headerHeight = std::max(IconSize, titleSize.height());
     const int contentWidth = std::max(IconSize + IconGap + titleSize.width(), textSize.width());
     const int bodyWidth = std::max(contentWidth + 2 * PaddingX, MinimumBodyWidth);
     const int bodyHeight = PaddingTop + headerHeight + TextGap + textSize.height() + PaddingBottom;
     const int height = bodyHeight + ArrowHeight;
 
+    // Flipped to the side of the point where it fits on the screen.
+    const QScreen* screen = QGuiApplication::screenAt(tip_);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QSize size(bodyWidth, height);
+    const BalloonPlace place =
+        screen ? FitBalloon(position_, size, tip_, screen->availableGeometry()) : BalloonPlace{position_};
+    position_ = place.position;
     const bool onTop = ArrowOnTop(position_);
     body_ = QRect(0, onTop ? ArrowHeight : 0, bodyWidth, bodyHeight);
-    tipLocal_ = QPoint(ArrowNearRightEnd(position_) ? bodyWidth - 1 - ArrowInset : ArrowInset,
-                       onTop ? 0 : height - 1);
+    tipLocal_ = ArrowTipIn(size, place);
 
     const int top = body_.top() + PaddingTop;
     icon_->move(PaddingX, top + (headerHeight - IconSize) / 2);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/balloonplace.h"
+
 #include <QImage>
 #include <QPoint>
 #include <QRect>
@@ -11,22 +13,15 @@ class QLabel;
 
 namespace kavalo {
 
-// Where the balloon's body lies relative to the point its arrow touches.
-enum TBalloonPosition {
-    blnArrowTopLeft,       // above and to the left: arrow on the bottom side, near the right end
-    blnArrowBottomLeft,    // below and to the left: arrow on the top side, near the right end
-    blnArrowTopRight,      // above and to the right: arrow on the bottom side, near the left end
-    blnArrowBottomRight,   // below and to the right: arrow on the top side, near the left end
-};
-
 enum TBalloonType { blnInfo, blnError, blnWarning };
 
 enum TBalloonAnimationType { baNone, baBlend };
 
 // One balloon on the screen: a small borderless top-level window in the
 // tooltip colours that never takes the focus, shaped as a rounded body with
-// an arrow whose tip pixel is exactly the given screen point. A click on any
-// part of it closes it.
+// an arrow whose tip pixel is exactly the given screen point, on the side of
+// the point where it fits on that screen. A click on any part of it closes
+// it.
 class BalloonTip : public QWidget {
     Q_OBJECT
 public:
@@ -40,6 +35,8 @@ public:
 
     QString Title() const;
     QString Text() const;
+    // The side of the point it was put on: the one asked for, or the one
+    // it was flipped to where that left the screen.
     TBalloonPosition Position() const { return position_; }
     QPoint ArrowTip() const { return tipLocal_; }   // in the balloon's own pixels
     QRect Body() const { return body_; }             // likewise

@@ -1,5 +1,7 @@
 #include "ui/ellipslabel.h"
 
+#include "ui/textmarks.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QEvent>
@@ -60,13 +62,6 @@ QAccessibleInterface* AccessibleFactory(const QString& className, QObject* objec
     if (className == QLatin1String(EllipsLabel::staticMetaObject.className()) && object && object->isWidgetType())
         return new EllipsLabelAccessible(static_cast<EllipsLabel*>(object));
     return nullptr;
-}
-
-// Top aligned as Windows draws it: the accents of capitals (Ö, Õ, Š) lie
-// inside the line, even with fonts whose ascent leaves no room for them.
-int Baseline(const QFontMetrics& metrics)
-{
-    return std::max(metrics.ascent(), -metrics.boundingRect(QStringLiteral(u"ÅÄÖÕÜŠŽ")).top());
 }
 
 } // namespace
@@ -151,7 +146,9 @@ void EllipsLabel::paintEvent(QPaintEvent*)
         return;
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(QPoint(0, Baseline(QFontMetrics(font()))), DisplayedText());
+    // Top aligned as Windows draws it, with the marks over capitals inside
+    // the line even where the font's ascent leaves no room for them.
+    painter.drawText(QPoint(0, MarkAscent(QFontMetrics(font()))), DisplayedText());
 }
 
 void EllipsLabel::changeEvent(QEvent* event)

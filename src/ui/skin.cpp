@@ -35,6 +35,8 @@ QFont ProgramFont(int pointSize)
     return font;
 }
 
+QColor SkinTextColour() { return QColor(Qt::black); }
+
 QIcon ProgramIcon()
 {
     QIcon icon;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QFont>
 #include <QIcon>
 #include <QPixmap>
@@ -10,6 +11,10 @@ namespace kavalo {
 // installed the copy that Wine ships is loaded; failing that, the system's
 // closest sans-serif stands in.
 QFont ProgramFont(int pointSize = 8);
+
+// The ink of texts drawn on the skin. The skin is light whatever the
+// desktop's theme, so its texts keep their own dark colour.
+QColor SkinTextColour();
 
 // The program's icon in all its sizes.
 QIcon ProgramIcon();

@@ -4,6 +4,8 @@
 #include "data/inikeys.h"
 #include "data/paths.h"
 #include "ui/desktop.h"
+#include "ui/screenareas.h"
+#include "ui/screenfit.h"
 #include "ui/skin.h"
 #include "ui/skinpicture.h"
 
@@ -21,9 +23,13 @@ QPixmap RowPicture() { return SkinPixmap(":/rowback.png"); }
 SkinnedWindow::SkinnedWindow(QSize size, QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
     setWindowIcon(ProgramIcon());
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
+    // The skin's own colours, not the theme's: its rows stay black on
+    // white under a dark theme too. Dialogs and boxes are windows of their
+    // own and keep following the theme.
+    QPalette skin = palette();
+    skin.setColor(QPalette::Window, Qt::white);
+    skin.setColor(QPalette::WindowText, SkinTextColour());
+    setPalette(skin);
     setAutoFillBackground(true);
     resize(size);
     topStrip_ = MakeSkinPicture(this, ":/topstrip.png", QRect(0, 0, width(), TopStripHeight));
@@ -31,9 +37,26 @@ SkinnedWindow::SkinnedWindow(QSize size, QWidget* parent) : QWidget(parent, Qt::
                                    QRect(0, height() - BottomStripHeight, width(), BottomStripHeight));
 }
 
-void SkinnedWindow::SizeForRows(int rows)
+void SkinnedWindow::MoveToStoredPlace(QPoint place)
 {
-    setFixedSize(SkinWidth, SkinRowHeight * rows + TopStripHeight + BottomStripHeight);
+    // Checked against the screens once the rows have given the size.
+    storedPlace_ = place;
+    move(place);
+}
+
+void SkinnedWindow::SizeForRows(int rows, TallerThanScreen taller)
+{
+    QRect frame(pos(), QSize(SkinWidth, SkinRowHeight * rows + TopStripHeight + BottomStripHeight));
+    const std::vector<QRect> screens = AvailableScreenAreas();
+    if (storedPlace_) {
+        frame.moveTopLeft(PlaceOnScreens(screens, QRect(*storedPlace_, frame.size())));
+        storedPlace_.reset();
+    }
+    if (taller == TallerThanScreen::Cut)
+        frame = ClampToScreenHeight(screens, frame);
+    if (frame.topLeft() != pos())
+        move(frame.topLeft());
+    setFixedSize(frame.size());
     topStrip_->setGeometry(0, 0, width(), TopStripHeight);
     bottomStrip_->setGeometry(0, height() - BottomStripHeight, width(), BottomStripHeight);
     bottomStrip_->raise();

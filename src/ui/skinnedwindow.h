@@ -3,6 +3,7 @@
 #include <QPixmap>
 #include <QSize>
 #include <QWidget>
+#include <optional>
 #include <string_view>
 
 namespace kavalo {
@@ -36,10 +37,18 @@ public:
     SkinPicture* TopStrip() const { return topStrip_; }
     SkinPicture* BottomStrip() const { return bottomStrip_; }
 
+    // Moves the window to a place read from the settings file. Once
+    // SizeForRows has given it its size, a place that leaves the window
+    // mostly off every screen moves it onto the nearest one.
+    void MoveToStoredPlace(QPoint place);
+
+    // Whether a window taller than its screen is cut to the screen's height.
+    enum class TallerThanScreen { Keep, Cut };
+
     // Sizes the window for this many rows (320 wide, 13 a row and the two
     // strips), the strips as wide as it, the bottom one at the bottom edge
     // and in front of the controls made so far.
-    void SizeForRows(int rows);
+    void SizeForRows(int rows, TallerThanScreen taller = TallerThanScreen::Keep);
 
     // Stores the window's top, left and width under these keys of [seaded],
     // in one replacement of the settings file.
@@ -49,6 +58,7 @@ public:
                     std::string_view widthKey);
 
 private:
+    std::optional<QPoint> storedPlace_;   // until the window has its size
     SkinPicture* topStrip_;
     SkinPicture* bottomStrip_;
 };

@@ -44,6 +44,7 @@ private slots:
 
     void outerPlaceAndSize();
     void laterAlertOnTopAndAboveOtherWindows();
+    void leavesTheKeysWithTheWindowInUse();
 
 private:
     std::optional<AlertFixture> f_;
@@ -93,6 +94,29 @@ void AlarmDesktopTest::laterAlertOnTopAndAboveOtherWindows()
     QTRY_VERIFY(!upper);
     QVERIFY(lower->isVisible());
     QTRY_COMPARE(QApplication::topLevelAt(Inside), lower.data());
+}
+
+// The alert pops up while the user may be typing in another window: that
+// window keeps the keys (Enter there must not close the alert unread).
+void AlarmDesktopTest::leavesTheKeysWithTheWindowInUse()
+{
+    QWidget other;
+    other.setGeometry(600, 400, 300, 200);
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    other.activateWindow();
+    QTRY_COMPARE(ActiveWindow(), other.winId());
+
+    AppendReminder("20:05:03:02:2005|Uudised||ETV");
+    ReminderDueCheck check(StartTime);
+    OpenDueReminderAlerts(check);
+    TForm4* alert = AlertWindows().front();
+    QVERIFY(QTest::qWaitForWindowExposed(alert));
+    QVERIFY(WindowManagerCaughtUp());
+    QCOMPARE(ActiveWindow(), other.winId());
+    QCOMPARE(QApplication::activeWindow(), &other);
+    // On top all the same.
+    QTRY_COMPARE(QApplication::topLevelAt(Inside), alert);
 }
 
 QTEST_MAIN(AlarmDesktopTest)

@@ -6,6 +6,7 @@
 #include "data/paths.h"
 #include "schedule/Unit2.h"
 #include "schedule/detailsballoon.h"
+#include "support/darkpalette.h"
 #include "support/mainwindowfixture.h"
 #include "ui/ellipslabel.h"
 #include "ui/messages.h"
@@ -13,7 +14,9 @@
 
 #include <QCursor>
 #include <QFile>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 #include <filesystem>
 #include <functional>
@@ -80,6 +83,8 @@ private slots:
     void heightFollowsTheProgrammes();
     void rowsHoldTheDayFile();
     void onAirRowIsRedLastRowGreen();
+    void rowsKeepTheSkinsColoursUnderADarkTheme_data();
+    void rowsKeepTheSkinsColoursUnderADarkTheme();
     void noProgrammesNoWindow_data();
     void noProgrammesNoWindow();
     void readsTheBroadcastDaysFile_data();
@@ -87,6 +92,7 @@ private slots:
     void skipsMalformedEntriesAndTellsThemOnce();
     void renewingDoesNotWriteAnUnchangedPlace();
     void geometryStoredAndReadBack();
+    void storedPlaceOffTheScreenMovesOntoIt();
     void destructionStoresGeometry();
     void balloonPlacementFromSettings_data();
     void balloonPlacementFromSettings();
@@ -234,6 +240,38 @@ void Unit2Test::onAirRowIsRedLastRowGreen()
     QCOMPARE(TextColour(ScheduleTitleLabels[3]), QColor(0, 128, 0));
 }
 
+void Unit2Test::rowsKeepTheSkinsColoursUnderADarkTheme_data()
+{
+    QTest::addColumn<QTime>("now");
+    QTest::addColumn<int>("markedRow");
+    QTest::addColumn<QColor>("mark");
+    QTest::newRow("on air in red") << QTime(9, 0) << 1 << QColor(255, 0, 0);
+    QTest::newRow("last row in green") << QTime(20, 0) << 3 << QColor(0, 128, 0);
+}
+
+// The rows lie on the light skin: under a dark theme their texts stay black,
+// and the mark keeps its red or green.
+void Unit2Test::rowsKeepTheSkinsColoursUnderADarkTheme()
+{
+    using namespace kavalo::testing;
+    QFETCH(QTime, now);
+    QFETCH(int, markedRow);
+    QFETCH(QColor, mark);
+    ScopedDarkPalette dark;
+    f_->clock.Set(QDateTime(Today, now));
+    f_->folder.WriteDay(Today, Channel("kanal2", {u"06:00"_s, u"12:00"_s, u"18:00"_s}));
+    Open(2, QStringLiteral("Kanal 2"));
+
+    const QImage picture = Form2->grab().toImage();
+    for (int row = 1; row <= 3; ++row)
+        for (const EllipsLabel* label : {ScheduleTimeLabels[row], ScheduleTitleLabels[row]}) {
+            if (row == markedRow)
+                QVERIFY(HoldsColour(picture, label->geometry(), mark));
+            else
+                QVERIFY(DarkestGrey(picture, label->geometry()) < 60);
+        }
+}
+
 void Unit2Test::noProgrammesNoWindow_data()
 {
     using Day = std::optional<std::string>;
@@ -377,6 +415,15 @@ void Unit2Test::geometryStoredAndReadBack()
     Open(2, QStringLiteral("Kanal 2"));
     QCOMPARE(Form2->pos(), QPoint(410, 260));
     QCOMPARE(Form2->windowTitle(), QStringLiteral("Kanal 2"));
+}
+
+// A place stored on a monitor that has gone: the window opens on the screen.
+void Unit2Test::storedPlaceOffTheScreenMovesOntoIt()
+{
+    Restart("f2lastleft=4000\r\nf2lasttop=-900\r\n");
+    Open(2, QStringLiteral("Kanal 2"));
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QCOMPARE(Form2->geometry(), QRect(screen.right() + 1 - 320, screen.top(), 320, 3 * 13 + 18));
 }
 
 void Unit2Test::destructionStoresGeometry()

@@ -10,6 +10,8 @@
 #include "support/alertwindows.h"
 #include "support/deferreddelete.h"
 #include "support/refusedwrites.h"
+#include "support/textpictures.h"
+#include "ui/balloontip.h"
 
 #include <QApplication>
 #include <QImage>
@@ -88,7 +90,13 @@ private slots:
     void saysWhenItComesLate();
     void drawsItsTextsWhole_data();
     void drawsItsTextsWhole();
+    void drawsTheMarksOverCapitals_data();
+    void drawsTheMarksOverCapitals();
     void sulgeClosesOnlyItsOwnWindow();
+    void alertsOfOneMinuteCanAllBeSeen();
+    void closesWithEnterOrEscape_data();
+    void closesWithEnterOrEscape();
+    void closesTheDetailsBalloon();
     void closingTheLastAlertKeepsTheProgram();
     void failedRemovalOpensNoWindow();
 
@@ -166,9 +174,11 @@ void AlarmTest::layout()
         int pixels;
         bool wraps;
     };
-    for (const Expected& e : {Expected{alert->Label2, {1, 0, 24, 15}, 13, false},
-                              Expected{alert->Label5, {32, 0, 113, 15}, 13, false},
-                              Expected{alert->Label1, {152, 0, 97, 15}, 13, false},
+    // The top line is a pixel taller than 15, so its marks and descenders
+    // both fit; it still ends above the title.
+    for (const Expected& e : {Expected{alert->Label2, {1, 0, 24, 16}, 13, false},
+                              Expected{alert->Label5, {32, 0, 113, 16}, 13, false},
+                              Expected{alert->Label1, {152, 0, 97, 16}, 13, false},
                               Expected{alert->Label6, {5, 16, 240, 30}, 13, true},
                               Expected{alert->Label7, {5, 42, 240, 40}, 11, true},
                               Expected{alert->Label3, {5, 84, 89, 29}, 11, false}}) {
@@ -243,6 +253,8 @@ void AlarmTest::drawsItsTextsWhole_data()
                       "ja Öisest Tallinnast, kus kõik on teisiti|ETV")
         << QByteArray("Label7");
     QTest::newRow("the late note") << marks << QByteArray("Label3");
+    QTest::newRow("a channel with marks and descenders")
+        << QByteArray("17:05:03:02:2005|x|y|Õhtu Žanr gjpq") << QByteArray("Label1");
 }
 
 void AlarmTest::drawsItsTextsWhole()
@@ -259,8 +271,55 @@ void AlarmTest::drawsItsTextsWhole()
     ExpectDrawnWhole(*shown);
 }
 
-// Two reminders of one minute open two windows, the second over the first;
-// "Sulge" in the lower one closes and destroys it alone.
+void AlarmTest::drawsTheMarksOverCapitals_data()
+{
+    QTest::addColumn<QString>("marked");
+    QTest::addColumn<QString>("bare");
+    QTest::addColumn<QByteArray>("label");
+    QTest::addColumn<qreal>("ratio");
+
+    for (const qreal ratio : {1.0, 2.0})
+        for (const char* label : {"Label6", "Label7", "Label1"}) {
+            const auto row = [&](const char* name) -> QTestData& {
+                return QTest::addRow("%s in %s, ratio %g", name, label, ratio);
+            };
+            row("tilde") << u"Õnne 13"_s << u"Onne 13"_s << QByteArray(label) << ratio;
+            row("diaeresis") << u"Ülle"_s << u"Ulle"_s << QByteArray(label) << ratio;
+            row("caron") << u"Šoti"_s << u"Soti"_s << QByteArray(label) << ratio;
+        }
+}
+
+// The title, the description and the channel each show the mark over their
+// first capital, all of it, at the screen's scale and at twice it.
+void AlarmTest::drawsTheMarksOverCapitals()
+{
+    QFETCH(QString, marked);
+    QFETCH(QString, bare);
+    QFETCH(QByteArray, label);
+    QFETCH(qreal, ratio);
+
+    const auto pictureOf = [&](const QString& text) {
+        TForm4 alert;
+        DueReminder reminder;
+        reminder.checkTime = u"20:05 03.02.2005"_s;
+        // Only the label looked at holds the text: the description's area
+        // overlaps the title's.
+        reminder.title = label == "Label6" ? text.toStdString() : "x";
+        reminder.description = label == "Label7" ? text.toStdString() : "x";
+        reminder.channel = label == "Label1" ? text.toStdString() : "x";
+        alert.ShowReminder(reminder);
+        auto* shown = alert.findChild<QLabel*>(QString::fromLatin1(label));
+        return std::make_tuple(Picture(alert, ratio), DeviceArea(shown->geometry(), ratio), shown->font());
+    };
+    const auto [markedPicture, area, font] = pictureOf(marked);
+    const QImage barePicture = std::get<0>(pictureOf(bare));
+    QVERIFY(MarkDrawn(markedPicture, barePicture, FirstLetterOf(area, marked, font, ratio)));
+    QCOMPARE(MarkInk(markedPicture, barePicture, area),
+             MarkInkOfFreeText(marked, bare, font, ratio, Paper(markedPicture, area)));
+}
+
+// Two reminders of one minute open two windows, the second over the first
+// and offset from it; "Sulge" in the lower one closes and destroys it alone.
 void AlarmTest::sulgeClosesOnlyItsOwnWindow()
 {
     AppendReminder("20:05:03:02:2005|Esimene||ETV");
@@ -273,7 +332,7 @@ void AlarmTest::sulgeClosesOnlyItsOwnWindow()
     QPointer<TForm4> upper = AlertTitled(u"Teine"_s);
     QVERIFY(lower && upper);
     QVERIFY(lower->isVisible() && upper->isVisible());
-    QCOMPARE(lower->pos(), upper->pos());
+    QCOMPARE(upper->pos(), lower->pos() + QPoint(24, 24));
 
     lower->Button1->click();
     FlushDeferredDeletes();
@@ -284,6 +343,77 @@ void AlarmTest::sulgeClosesOnlyItsOwnWindow()
     upper->Button1Click();
     FlushDeferredDeletes();
     QVERIFY(!upper);
+}
+
+// Each further alert opens 24 pixels down and right of the one before, so
+// every one shows a corner of its own; a closed one's place goes to the
+// next alert that opens.
+void AlarmTest::alertsOfOneMinuteCanAllBeSeen()
+{
+    for (const char* title : {"Esimene", "Teine", "Kolmas"})
+        AppendReminder(std::string("20:05:03:02:2005|") + title + "||ETV");
+    ReminderDueCheck check(StartTime);
+    OpenDueReminderAlerts(check);
+    QCOMPARE(AlertWindows().size(), 3);
+    QTRY_COMPARE(AlertTitled(u"Esimene"_s)->frameGeometry(), QRect(265, 162, 260, 145));
+    QTRY_COMPARE(AlertTitled(u"Teine"_s)->frameGeometry(), QRect(289, 186, 260, 145));
+    QTRY_COMPARE(AlertTitled(u"Kolmas"_s)->frameGeometry(), QRect(313, 210, 260, 145));
+
+    AlertTitled(u"Teine"_s)->Button1Click();
+    FlushDeferredDeletes();
+    AppendReminder("20:06:03:02:2005|Neljas||ETV");
+    f_->clock.Set(CheckTime.addSecs(60));
+    OpenDueReminderAlerts(check);
+    QTRY_COMPARE(AlertTitled(u"Neljas"_s)->frameGeometry(), QRect(289, 186, 260, 145));
+}
+
+void AlarmTest::closesWithEnterOrEscape_data()
+{
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("Enter") << Qt::Key_Return << true;
+    QTest::newRow("Enter of the keypad") << Qt::Key_Enter << true;
+    QTest::newRow("Esc") << Qt::Key_Escape << true;
+    QTest::newRow("a letter") << Qt::Key_A << false;
+    QTest::newRow("F5") << Qt::Key_F5 << false;
+}
+
+// Pressed while the alert has the keys: they go to its button first.
+void AlarmTest::closesWithEnterOrEscape()
+{
+    QFETCH(Qt::Key, key);
+    QFETCH(bool, closes);
+    AppendReminder("20:05:03:02:2005|Uudised||ETV");
+    ReminderDueCheck check(StartTime);
+    OpenDueReminderAlerts(check);
+    QPointer<TForm4> alert = AlertWindows().front();
+    QVERIFY(QTest::qWaitForWindowExposed(alert));
+    QApplication::setActiveWindow(alert);
+    QVERIFY(QTest::qWaitForWindowActive(alert));
+    QCOMPARE(QApplication::focusWidget(), alert->Button1);
+
+    QTest::keyClick(QApplication::focusWidget(), key);
+    FlushDeferredDeletes();
+    QCOMPARE(alert.isNull(), closes);
+}
+
+// A balloon left open would lie over the alert.
+void AlarmTest::closesTheDetailsBalloon()
+{
+    BalloonControl balloon;
+    balloon.Title = u"Aktuaalne kaamera"_s;
+    balloon.AnimationType = baNone;
+    balloon.PixelCoordinateX = 300;
+    balloon.PixelCoordinateY = 200;
+    balloon.ShowBalloon();
+    QCOMPARE(BalloonTip::OpenBalloons().size(), std::size_t(1));
+
+    AppendReminder("20:05:03:02:2005|Uudised||ETV");
+    ReminderDueCheck check(StartTime);
+    OpenDueReminderAlerts(check);
+    QCOMPARE(VisibleAlertWindows().size(), 1);
+    QVERIFY(BalloonTip::OpenBalloons().empty());
+    FlushDeferredDeletes();
 }
 
 // With the main window hidden in the tray, closing the only alert must not

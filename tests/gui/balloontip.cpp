@@ -2,12 +2,15 @@
 // assistive technologies see.
 #include "schedule/detailsballoon.h"
 #include "support/deferreddelete.h"
+#include "support/textpictures.h"
 #include "ui/balloontip.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 #include <functional>
 
@@ -59,6 +62,8 @@ private slots:
     void closeAllClosesEveryBalloon();
     void placementSetting_data();
     void placementSetting();
+    void drawsTheMarksOverCapitals_data();
+    void drawsTheMarksOverCapitals();
 };
 
 void BalloonTipTest::cleanup()
@@ -73,16 +78,27 @@ void BalloonTipTest::arrowTipLandsOnThePoint_data()
     QTest::addColumn<QPoint>("point");
     QTest::addColumn<bool>("above");
     QTest::addColumn<bool>("left");
+    QTest::addColumn<int>("inset");   // of the arrow from the body's near end
 
-    QTest::newRow("top left 640,480") << blnArrowTopLeft << QPoint(640, 480) << true << true;
-    QTest::newRow("bottom left 640,480") << blnArrowBottomLeft << QPoint(640, 480) << false << true;
-    QTest::newRow("top right 640,480") << blnArrowTopRight << QPoint(640, 480) << true << false;
-    QTest::newRow("bottom right 640,480") << blnArrowBottomRight << QPoint(640, 480) << false << false;
-    // Near the screen's corner.
-    QTest::newRow("top left 3,2") << blnArrowTopLeft << QPoint(3, 2) << true << true;
-    QTest::newRow("bottom left 3,2") << blnArrowBottomLeft << QPoint(3, 2) << false << true;
-    QTest::newRow("top right 3,2") << blnArrowTopRight << QPoint(3, 2) << true << false;
-    QTest::newRow("bottom right 3,2") << blnArrowBottomRight << QPoint(3, 2) << false << false;
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint far = screen.bottomRight() - QPoint(2, 2);
+    QTest::newRow("top left 640,480") << blnArrowTopLeft << QPoint(640, 480) << true << true << 20;
+    QTest::newRow("bottom left 640,480") << blnArrowBottomLeft << QPoint(640, 480) << false << true << 20;
+    QTest::newRow("top right 640,480") << blnArrowTopRight << QPoint(640, 480) << true << false << 20;
+    QTest::newRow("bottom right 640,480") << blnArrowBottomRight << QPoint(640, 480) << false << false << 20;
+    // Near the screen's top left corner every one opens below and to the
+    // right, its arrow moved to the body's end.
+    QTest::newRow("top left 3,2") << blnArrowTopLeft << QPoint(3, 2) << false << false << 3;
+    QTest::newRow("bottom left 3,2") << blnArrowBottomLeft << QPoint(3, 2) << false << false << 3;
+    QTest::newRow("top right 3,2") << blnArrowTopRight << QPoint(3, 2) << false << false << 3;
+    QTest::newRow("bottom right 3,2") << blnArrowBottomRight << QPoint(3, 2) << false << false << 3;
+    // Near the bottom right corner, above and to the left.
+    QTest::newRow("top left, far corner") << blnArrowTopLeft << far << true << true << 2;
+    QTest::newRow("bottom right, far corner") << blnArrowBottomRight << far << true << true << 2;
+    // Near one edge, flipped across that one only.
+    QTest::newRow("bottom right, right edge") << blnArrowBottomRight << QPoint(screen.right() - 60, 300) << false
+                                              << true << 20;
+    QTest::newRow("top left, top edge") << blnArrowTopLeft << QPoint(400, 10) << false << true << 20;
 }
 
 void BalloonTipTest::arrowTipLandsOnThePoint()
@@ -91,10 +107,13 @@ void BalloonTipTest::arrowTipLandsOnThePoint()
     QFETCH(QPoint, point);
     QFETCH(bool, above);
     QFETCH(bool, left);
+    QFETCH(int, inset);
 
     BalloonTip* balloon = Component(position, point).ShowBalloon();
     QVERIFY(balloon->isVisible());
     QCOMPARE(balloon->pos() + balloon->ArrowTip(), point);
+    QCOMPARE(balloon->Position(), above ? (left ? blnArrowTopLeft : blnArrowTopRight)
+                                        : (left ? blnArrowBottomLeft : blnArrowBottomRight));
     // The tip is a drawn pixel of the outline and the pixel beyond it is not
     // part of the window.
     const QImage face = balloon->grab().toImage();
@@ -103,21 +122,25 @@ void BalloonTipTest::arrowTipLandsOnThePoint()
     QCOMPARE(face.pixelColor(tip), QColor(0x40, 0x40, 0x40));
     QVERIFY(!balloon->mask().contains(tip + QPoint(0, above ? 1 : -1)));
 
-    // Not shifted onto the screen near its edge.
+    // All of it on the screen.
+    QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(balloon->frameGeometry()));
     const QRect body = OnScreen(balloon, balloon->Body());
     if (above)
         QVERIFY(body.bottom() < point.y());
     else
         QVERIFY(body.top() > point.y());
-    // The arrow stands 20 pixels in from the body's near end, so nearly all
-    // of the body lies on the stated side.
+    // The arrow stands in from the body's near end, so nearly all of the
+    // body lies on the stated side.
     if (left) {
-        QCOMPARE(body.right(), point.x() + 20);
+        QCOMPARE(body.right(), point.x() + inset);
         QVERIFY(body.left() < point.x() - 40);
     } else {
-        QCOMPARE(body.left(), point.x() - 20);
+        QCOMPARE(body.left(), point.x() - inset);
         QVERIFY(body.right() > point.x() + 40);
     }
+    // The arrow's edge runs on into the body's: no notch where they meet.
+    const int joinRow = above ? balloon->Body().bottom() : balloon->Body().top();
+    QVERIFY(balloon->mask().contains(QPoint(tip.x(), joinRow)));
 }
 
 void BalloonTipTest::looksLikeATip()
@@ -310,6 +333,61 @@ void BalloonTipTest::placementSetting()
     balloon.Position = blnArrowTopRight;
     ApplyBalloonPlacement(balloon, setting);
     QCOMPARE(balloon.Position, expected);
+}
+
+void BalloonTipTest::drawsTheMarksOverCapitals_data()
+{
+    QTest::addColumn<QString>("marked");
+    QTest::addColumn<QString>("bare");
+    QTest::addColumn<qreal>("ratio");
+
+    for (const qreal ratio : {1.0, 2.0}) {
+        const auto row = [ratio](const char* name) -> QTestData& {
+            return QTest::addRow("%s, ratio %g", name, ratio);
+        };
+        row("tilde") << QStringLiteral(u"Õnne 13") << QStringLiteral(u"Onne 13") << ratio;
+        row("diaeresis") << QStringLiteral(u"Ülle ja Õie") << QStringLiteral(u"Ulle ja Oie") << ratio;
+        row("caron over S") << QStringLiteral(u"Šoti lood") << QStringLiteral(u"Soti lood") << ratio;
+        row("caron over Z") << QStringLiteral(u"Žürii") << QStringLiteral(u"Zürii") << ratio;
+        row("diaeresis over A") << QStringLiteral(u"Ärimees") << QStringLiteral(u"Arimees") << ratio;
+    }
+}
+
+// The title and both text lines show the mark over their first capital,
+// whole, and the text block its two lines whole.
+void BalloonTipTest::drawsTheMarksOverCapitals()
+{
+    using namespace kavalo::testing;
+    QFETCH(QString, marked);
+    QFETCH(QString, bare);
+    QFETCH(qreal, ratio);
+
+    BalloonControl component = Component(blnArrowBottomRight, {300, 200});
+    component.Title = marked;
+    component.Text = {marked, marked};
+    BalloonTip* withMarks = component.ShowBalloon();
+    component.Title = bare;
+    component.Text = {bare, bare};
+    BalloonTip* without = component.ShowBalloon();
+    QCOMPARE(withMarks->size(), without->size());
+    const QImage markedPicture = Picture(*withMarks, ratio);
+    const QImage barePicture = Picture(*without, ratio);
+
+    const QLabel* title = LabelOf(*withMarks, 1);
+    const QLabel* text = LabelOf(*withMarks, 2);
+    const QRect titleArea = DeviceArea(title->geometry(), ratio);
+    const QRect textArea = DeviceArea(text->geometry(), ratio);
+    const QRect firstHalf(textArea.topLeft(), QSize(textArea.width(), textArea.height() / 2));
+    const QRect secondHalf(firstHalf.bottomLeft() + QPoint(0, 1), textArea.bottomRight());
+    const QRgb paper = Paper(markedPicture, titleArea);
+
+    QVERIFY(MarkDrawn(markedPicture, barePicture, FirstLetterOf(titleArea, marked, title->font(), ratio)));
+    QVERIFY(MarkDrawn(markedPicture, barePicture, FirstLetterOf(firstHalf, marked, text->font(), ratio)));
+    QVERIFY(MarkDrawn(markedPicture, barePicture, FirstLetterOf(secondHalf, marked, text->font(), ratio)));
+    QCOMPARE(MarkInk(markedPicture, barePicture, titleArea),
+             MarkInkOfFreeText(marked, bare, title->font(), ratio, paper));
+    QCOMPARE(DarkInk(markedPicture, titleArea), DarkInkOfFreeText(marked, title->font(), ratio, paper));
+    QCOMPARE(DarkInk(markedPicture, textArea), 2 * DarkInkOfFreeText(marked, text->font(), ratio, paper));
 }
 
 QTEST_MAIN(BalloonTipTest)

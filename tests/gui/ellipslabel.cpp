@@ -2,6 +2,7 @@
 
 #include "ui/ellipslabel.h"
 #include "ui/skin.h"
+#include "support/textpictures.h"
 
 #include <QAccessible>
 #include <QPainter>
@@ -52,6 +53,8 @@ private slots:
     void cutsTheEndWithThreeDots();
     void showsOneLine();
     void accentsOfCapitalsAreNotCut();
+    void drawsTheMarksOverCapitals_data();
+    void drawsTheMarksOverCapitals();
     void isTransparent();
     void clicksOnALeftPressAndReleaseInside_data();
     void clicksOnALeftPressAndReleaseInside();
@@ -141,6 +144,52 @@ void EllipsLabelTest::accentsOfCapitalsAreNotCut()
     };
     QCOMPARE(ink(inLabel), ink(free));
     QVERIFY(InkRows(inLabel).first <= 2);   // still at the top of the row
+}
+
+void EllipsLabelTest::drawsTheMarksOverCapitals_data()
+{
+    QTest::addColumn<QString>("marked");
+    QTest::addColumn<QString>("bare");
+    QTest::addColumn<qreal>("ratio");
+
+    for (const qreal ratio : {1.0, 2.0}) {
+        const auto row = [ratio](const char* name) -> QTestData& { return QTest::addRow("%s, ratio %g", name, ratio); };
+        row("tilde") << QStringLiteral(u"Õnne 13") << QStringLiteral(u"Onne 13") << ratio;
+        row("diaeresis") << QStringLiteral(u"Ülle ja Õie") << QStringLiteral(u"Ulle ja Oie") << ratio;
+        row("caron over S") << QStringLiteral(u"Šoti lood") << QStringLiteral(u"Soti lood") << ratio;
+        row("caron over Z") << QStringLiteral(u"Žürii") << QStringLiteral(u"Zürii") << ratio;
+        row("diaeresis over A") << QStringLiteral(u"Ärimees") << QStringLiteral(u"Arimees") << ratio;
+        row("ring over A") << QStringLiteral(u"Åland") << QStringLiteral(u"Aland") << ratio;
+    }
+}
+
+// A row's 13-pixel label at the start of its row shows the mark over the
+// first capital, all of it, at the screen's scale and at twice it.
+void EllipsLabelTest::drawsTheMarksOverCapitals()
+{
+    using namespace kavalo::testing;
+    QFETCH(QString, marked);
+    QFETCH(QString, bare);
+    QFETCH(qreal, ratio);
+
+    QWidget paper;
+    paper.setAutoFillBackground(true);
+    QPalette colours = paper.palette();
+    colours.setColor(QPalette::Window, Qt::white);
+    colours.setColor(QPalette::WindowText, Qt::black);
+    paper.setPalette(colours);
+    paper.resize(120, 13);
+    EllipsLabel label(&paper);
+    label.setFont(RowFont());
+    label.setGeometry(0, 0, 120, 13);
+    label.SetText(marked);
+    const QImage markedPicture = Picture(paper, ratio);
+    label.SetText(bare);
+    const QImage barePicture = Picture(paper, ratio);
+
+    const QRect area = markedPicture.rect();
+    QVERIFY(MarkDrawn(markedPicture, barePicture, FirstLetterOf(area, marked, RowFont(), ratio)));
+    QCOMPARE(MarkInk(markedPicture, barePicture, area), MarkInkOfFreeText(marked, bare, RowFont(), ratio));
 }
 
 void EllipsLabelTest::isTransparent()

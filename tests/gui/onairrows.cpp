@@ -2,6 +2,7 @@
 // main window.
 #include "data/clock.h"
 #include "onair/onairrows.h"
+#include "support/darkpalette.h"
 #include "support/deferreddelete.h"
 #include "support/onairfiles.h"
 #include "ui/ellipslabel.h"
@@ -13,6 +14,7 @@
 #include <QPointer>
 #include <QTest>
 #include <functional>
+#include <optional>
 
 using namespace kavalo;
 using kavalo::testing::CrLf;
@@ -36,6 +38,8 @@ private slots:
     void buildsIntoTheGivenWindow();
     void clickThatRebuildsKeepsItsControl_data();
     void clickThatRebuildsKeepsItsControl();
+    void textsStayDarkUnderADarkTheme_data();
+    void textsStayDarkUnderADarkTheme();
 };
 
 void OnAirRowsTest::buildsIntoTheGivenWindow()
@@ -101,6 +105,40 @@ void OnAirRowsTest::clickThatRebuildsKeepsItsControl()
     FlushDeferredDeletes();
     QVERIFY(clicked.isNull());
     QVERIFY(messages.Shown().empty());
+}
+
+void OnAirRowsTest::textsStayDarkUnderADarkTheme_data()
+{
+    QTest::addColumn<bool>("themeFirst");
+    QTest::newRow("dark theme at the start") << true;
+    QTest::newRow("theme turned dark while the rows show") << false;
+}
+
+// The rows are drawn on the light skin: their texts stay black, whatever
+// colours the desktop's theme gives other windows.
+void OnAirRowsTest::textsStayDarkUnderADarkTheme()
+{
+    using namespace kavalo::testing;
+    QFETCH(bool, themeFirst);
+    TestProgramFolder folder;
+    ScopedClockForTests clock(QDateTime(Today, QTime(21, 0)));
+    folder.WriteSettings(CrLf({"[kanalactive]", "0=2", "1=etv", "2=tv3", "[kanalinimed]", "etv=ETV"}));
+    folder.WriteDay(Today, CrLf({"[etv]", "0=1", "1=20:00|Uudised|u", "[tv3]", "0=1", "1=22:00|Film|f"}));
+    std::optional<ScopedDarkPalette> dark;
+    if (themeFirst)
+        dark.emplace();
+    SkinnedWindow window(QSize(320, 100));
+    BuildOnAirRows({window, RowPicture(), nullptr, {}, {}});
+    if (!themeFirst)
+        dark.emplace();
+
+    const QImage picture = window.grab().toImage();
+    for (int row = 1; row <= 2; ++row)
+        for (const EllipsLabel* label : {ChannelNameLabels[row], TimeLabels[row], TitleLabels[row]}) {
+            QVERIFY2(DarkestGrey(picture, label->geometry()) < 60, qPrintable(label->Text()));
+            QCOMPARE(label->palette().color(QPalette::WindowText), QColor(Qt::black));
+        }
+    FlushDeferredDeletes();
 }
 
 QTEST_MAIN(OnAirRowsTest)

@@ -13,6 +13,7 @@
 #include "ui/skinpicture.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QTest>
 #include <filesystem>
 #include <functional>
@@ -88,6 +89,7 @@ private slots:
     void stripsMoveTheWindow_data();
     void stripsMoveTheWindow();
     void stripsFollowTheWidth();
+    void storedPlaceOffTheScreenMovesOntoIt();
 };
 
 void Proov1Test::firstStartUsesTheDefaults()
@@ -578,6 +580,17 @@ void Proov1Test::stripsFollowTheWidth()
     QCOMPARE(f.form->Image2->width(), 250);
     QCOMPARE(f.form->Image3->width(), 250);
     QCOMPARE(f.form->Image2->height(), 12);
+}
+
+// A place stored on a monitor that has gone: the window opens on the
+// screen, at its edge nearest the place.
+void Proov1Test::storedPlaceOffTheScreenMovesOntoIt()
+{
+    Fixture f;
+    f.folder.WriteSettings(CrLf({"[seaded]", "lastleft=-2500", "lasttop=300", "[kanalactive]", "0=2"}));
+    f.Create();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QCOMPARE(f.form->geometry(), QRect(screen.left(), 300, 320, 2 * 13 + 18));
 }
 
 // A plain application, without the last net of KavaloApplication: a handler

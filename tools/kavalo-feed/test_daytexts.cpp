@@ -13,6 +13,7 @@
 #include "data/dayfile.h"
 #include "data/inifile.h"
 #include "data/paths.h"
+#include "data/dayfilefaults.h"
 #include "onair/onairchoice.h"
 #include "support/onairfiles.h"
 #include "update/daytext.h"
@@ -217,7 +218,9 @@ private slots:
             ScheduleEntry record = FirstOnAirRecord;
             for (int row = 1; row <= 3; ++row) {
                 OnAirRowTexts texts;
-                ChooseOnAirRow(row, record, texts);
+                DayFileFaultReport faults;
+                ChooseOnAirRow(row, record, texts, faults);
+                QVERIFY(faults.Faults().empty());
                 const std::optional<QString> expected = OnAir(shows, row - 1, minute);
                 const QString where = minute.toString(u"yyyy-MM-dd HH:mm ") + Codes[row - 1] + QStringLiteral(": ") +
                                       DecodeText(texts.time.value_or("-")) + u' ' +

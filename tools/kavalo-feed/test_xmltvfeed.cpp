@@ -8,6 +8,7 @@
 #include "data/codepage.h"
 #include "data/inifile.h"
 #include "data/paths.h"
+#include "data/dayfilefaults.h"
 #include "onair/onairchoice.h"
 #include "support/onairfiles.h"
 #include "support/statichttpserver.h"
@@ -304,7 +305,10 @@ private slots:
         const auto row = [](int r) {
             ScheduleEntry record = FirstOnAirRecord;
             OnAirRowTexts texts;
-            ChooseOnAirRow(r, record, texts);
+            DayFileFaultReport faults;
+            ChooseOnAirRow(r, record, texts, faults);
+            if (!faults.Faults().empty())
+                return u"malformed entries"_s;
             return DecodeText(texts.name.value_or("")) + u' ' + DecodeText(texts.time.value_or("")) + u' ' +
                    DecodeText(texts.title.value_or(""));
         };
