@@ -46,7 +46,7 @@ int main(int argc, char** argv)
     Form4 = alertWindow.get();
 
     // 4. The event loop, showing the main window unless it starts in the tray.
-    if (!mainWindow->isMinimized())
+    if (!mainWindow->Minimised())
         mainWindow->show();
     // A signal that came while the windows were made (an error's box open,
     // say) ends the program here.

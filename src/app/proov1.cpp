@@ -245,10 +245,13 @@ void TForm1::LayoutCaptionButtons()
 
 void TForm1::BuildOnAirRows()
 {
-    kavalo::BuildOnAirRows({*this, Image1->Picture(), imgminbut, [this](EllipsLabel* label) { LabelkClick(label); },
-                            [this](EllipsLabel* label) { LabelsClick(label); }});
-    statusShown_ = false;   // sized for the rows alone
-    ShowUpdateStatus();
+    ChangeKeepingMinimised([this] {
+        kavalo::BuildOnAirRows({*this, Image1->Picture(), imgminbut,
+                                [this](EllipsLabel* label) { LabelkClick(label); },
+                                [this](EllipsLabel* label) { LabelsClick(label); }});
+        statusShown_ = false;   // sized for the rows alone
+        ShowUpdateStatus();
+    });
 }
 
 // ---- Schedule download and its checks ----
@@ -270,6 +273,11 @@ void TForm1::HTTPGet1Error(HttpGet*, const HttpFailure& Failure) { Schedule->HTT
 DownloadStatus& TForm1::UpdateStatus() const { return Schedule->Status(); }
 
 void TForm1::ShowUpdateStatus()
+{
+    ChangeKeepingMinimised([this] { ShowUpdateStatusLine(); });
+}
+
+void TForm1::ShowUpdateStatusLine()
 {
     const DownloadStatus& status = Schedule->Status();
     const int rowsHeight = height() - (statusShown_ ? SkinRowHeight : 0);
@@ -325,9 +333,12 @@ void TForm1::HideToTray()
 {
     minimised_ = true;
     if (TrayIcon::Available()) {
+        // The minimised state is kept in minimised_ alone: Qt's, on a
+        // hidden window, would have X11 map it at its next change of size.
         hide();
-        setWindowState(windowState() | Qt::WindowMinimized);
     } else {
+        if (!isVisible())
+            ChangeKeepingMinimised([] {});
         ShowTaskbarButton(this);
         ShowMinimised(this);
     }
@@ -342,6 +353,29 @@ void TForm1::RestoreFromTray()
     BringToForeground(this);
 }
 
+bool TForm1::HoldsMinimisedState() const
+{
+    return QGuiApplication::platformName() == u"xcb"_s && windowHandle() &&
+           windowHandle()->windowStates().testFlag(Qt::WindowMinimized);
+}
+
+void TForm1::ChangeKeepingMinimised(const std::function<void()>& change)
+{
+    if (!HoldsMinimisedState()) {
+        change();
+        return;
+    }
+    const bool onTaskbar = isVisible();
+    hide();
+    destroy();
+    setWindowState(windowState() & ~Qt::WindowMinimized);   // on the fresh window
+    change();
+    if (onTaskbar) {
+        ShowTaskbarButton(this);
+        ShowMinimised(this);
+    }
+}
+
 void TForm1::TrayAvailabilityChanged(bool available)
 {
     if (!minimised_) {
@@ -352,6 +386,7 @@ void TForm1::TrayAvailabilityChanged(bool available)
     if (available && isVisible()) {
         hide();
     } else if (!available && !isVisible()) {
+        ChangeKeepingMinimised([] {});
         ShowTaskbarButton(this);
         ShowMinimised(this);
     }

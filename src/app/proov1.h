@@ -8,6 +8,7 @@
 
 class QAction;
 class QMenu;
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -83,6 +84,7 @@ public:
     SkinPicture* StatusBack = nullptr;
     EllipsLabel* StatusLine = nullptr;
     void ShowUpdateStatus();
+    void ShowUpdateStatusLine();   // the line itself, the window sized for it
 
     // ---- Row clicks, day schedule window and details balloon ----
     BalloonControl bc1;                      // the balloon of the titles; its corner from "b1tyyp"
@@ -113,7 +115,7 @@ public:
     void RestoreFromTray();
     // The window state the two set: minimised, in the tray or on the
     // taskbar. Kept here, since the window system forgets it of a window
-    // that is not mapped.
+    // that is not mapped, and Qt's own state of a hidden window is not set.
     bool Minimised() const { return minimised_; }
 
     void tray1Click();          // left click on the icon
@@ -142,6 +144,14 @@ protected:
 private:
     // A tray came or went while the window was minimised.
     void TrayAvailabilityChanged(bool available);
+    // Qt 6.4 on X11 keeps the minimised state the window manager last
+    // reported and takes the next change of the window's size or place, the
+    // one a show makes too, for a return to normal: it maps the window
+    // normal, also a hidden one. So while that state is held, a change is
+    // made on a fresh native window out of sight, and a window that was on
+    // the taskbar goes back there.
+    void ChangeKeepingMinimised(const std::function<void()>& change);
+    bool HoldsMinimisedState() const;
 
     std::unique_ptr<ReminderDueCheck> reminderDueCheck_;   // remembers the minutes checked
     QPointer<QWidget> lastActive_;   // the program's window that was active last

@@ -38,6 +38,10 @@ namespace {
 
 // ---- X11 ------------------------------------------------------------------
 
+// Set while the window is to keep its taskbar button: the last of the two
+// calls wins, also over a deferred hide.
+[[maybe_unused]] constexpr const char* TaskbarButtonProperty = "kavaloTaskbarButton";
+
 #if defined(KAVALO_HAVE_XCB)
 
 xcb_atom_t Atom(xcb_connection_t* connection, const char* name)
@@ -141,6 +145,45 @@ void ActivateX11(QWindow* window)
                    reinterpret_cast<const char*>(&message));
     std::free(geometry);
     xcb_flush(connection);
+}
+
+// ICCCM: asks the window manager to iconify a mapped window.
+void IconifyX11(QWindow* window)
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection() || !window->handle())
+        return;
+    xcb_connection_t* connection = x11->connection();
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    static const xcb_atom_t changeState = Atom(connection, "WM_CHANGE_STATE");
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr);
+    if (!geometry || changeState == XCB_ATOM_NONE) {
+        std::free(geometry);
+        return;
+    }
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = id;
+    message.type = changeState;
+    message.data.data32[0] = 3;   // IconicState
+    xcb_send_event(connection, 0, geometry->root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    std::free(geometry);
+    xcb_flush(connection);
+}
+
+// ICCCM: an iconic window goes back to the normal state when its client
+// maps it again.
+void DeiconifyX11(QWindow* window)
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection() || !window->handle())
+        return;
+    xcb_map_window(x11->connection(), static_cast<xcb_window_t>(window->winId()));
+    xcb_flush(x11->connection());
 }
 
 // ICCCM: a window mapped with the initial state Iconic in its WM_HINTS
@@ -271,12 +314,14 @@ void HideTaskbarButton(QWidget* window)
     if (!OnX11())
         return;
     window->winId();   // make sure the window exists
+    window->setProperty(TaskbarButtonProperty, false);
     SkipTaskbarX11(window->windowHandle(), true);
     // Called while a show is under way, the X window may still be replaced
     // or not yet mapped; once the show is done it is asked for again, unless
     // the window has gone to the taskbar meanwhile.
     QTimer::singleShot(0, window, Reporting([window] {
-                           if (window->isVisible() && !window->isMinimized() && window->windowHandle())
+                           if (window->isVisible() && !window->isMinimized() &&
+                               !window->property(TaskbarButtonProperty).toBool() && window->windowHandle())
                                SkipTaskbarX11(window->windowHandle(), true);
                        }));
 #elif defined(Q_OS_WIN)
@@ -298,6 +343,7 @@ void ShowTaskbarButton(QWidget* window)
     if (!OnX11())
         return;
     window->winId();
+    window->setProperty(TaskbarButtonProperty, true);
     SkipTaskbarX11(window->windowHandle(), false);
 #elif defined(Q_OS_WIN)
     const auto hwnd = reinterpret_cast<HWND>(window->winId());
@@ -308,17 +354,25 @@ void ShowTaskbarButton(QWidget* window)
 #endif
 }
 
+// On X11 the window is minimised and restored the window system's way and
+// never through Qt's window state: Qt 6.4's X11 platform takes every change
+// of a window's place or size made while it holds the state minimised (the
+// one a show makes among them) for a return to normal, and maps the window
+// normal, also one that is hidden.
 void ShowMinimised(QWidget* window)
 {
     if (!window)
         return;
 #if defined(KAVALO_HAVE_XCB)
-    if (OnX11() && !window->isVisible()) {
+    if (OnX11()) {
         window->winId();
-        // The X window's state, which Qt maps it with, can have gone back
-        // to normal while it was not mapped, the widget's staying minimised.
-        window->windowHandle()->setWindowStates(window->windowHandle()->windowStates() | Qt::WindowMinimized);
-        SetInitialStateX11(window->windowHandle(), true);
+        if (window->isVisible()) {
+            IconifyX11(window->windowHandle());
+        } else {
+            SetInitialStateX11(window->windowHandle(), true);
+            window->show();
+        }
+        return;
     }
 #endif
     window->showMinimized();
@@ -329,8 +383,16 @@ void ShowNormal(QWidget* window)
     if (!window)
         return;
 #if defined(KAVALO_HAVE_XCB)
-    if (OnX11() && !window->isVisible() && window->windowHandle())
-        SetInitialStateX11(window->windowHandle(), false);
+    if (OnX11()) {
+        window->winId();
+        if (window->isVisible()) {
+            DeiconifyX11(window->windowHandle());
+        } else {
+            SetInitialStateX11(window->windowHandle(), false);
+            window->show();
+        }
+        return;
+    }
 #endif
     window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();

@@ -126,6 +126,8 @@ private slots:
     void hidesIntoTheTrayAndComesBack_data();
     void hidesIntoTheTrayAndComesBack();
     void leftClickWhileShownBringsItToTheFront();
+    void startsInTheTray();
+    void startsOnTheTaskbarUntilATrayComes();
     void goesToTheTaskbarWhenTheTrayGoes();
     void programmistOpensAFreshAboutBox();
     void fadesWhileAnotherProgramHasTheFocus_data();
@@ -248,6 +250,68 @@ void Proov1TrayTest::leftClickWhileShownBringsItToTheFront()
     QVERIFY(f.form->isVisible());
     QVERIFY(!f.form->Minimised());
     QCOMPARE(ScreenPosition(f.Id()), QPoint(100, 100));
+}
+
+void Proov1TrayTest::startsInTheTray()
+{
+    TrayHost tray;
+    QVERIFY(tray.Ready());
+    Fixture f;
+    f.folder.WriteSettings(CrLf({"[seaded]", "startmin=1", "lastleft=220", "lasttop=230"}));
+    f.Create();
+    quintptr icon = 0;
+    QTRY_VERIFY_WITH_TIMEOUT((icon = tray.DockedIconOf(QCoreApplication::applicationPid())) != 0, 10000);
+    QVERIFY(WindowManagerCaughtUp());
+    QVERIFY(f.HiddenInTheTray());
+    QVERIFY(f.form->Minimised());
+
+    ClickAt(Centre(ScreenRect(icon)), 1);
+    QTRY_VERIFY(f.Shown());
+    QTRY_COMPARE(ActiveWindow(), f.Id());
+    QTRY_VERIFY(SkipsTaskbar(f.Id()));
+    QTRY_COMPARE(ScreenPosition(f.Id()), QPoint(220, 230));
+}
+
+// Without a tray the window waits minimised on the taskbar, its button
+// shown; a tray that comes takes it in.
+void Proov1TrayTest::startsOnTheTaskbarUntilATrayComes()
+{
+    QCOMPARE(TraySelectionOwner(), quintptr(0));
+    QTRY_VERIFY(!TrayIcon::Available());   // Qt too has seen the last test's tray go
+    Fixture f;
+    f.folder.WriteSettings(CrLf({"[seaded]", "startmin=1"}));
+    f.Create();
+    QTRY_VERIFY(f.Id() && ClientList().contains(f.Id()));
+    QVERIFY(WindowManagerCaughtUp());
+    QTRY_VERIFY(Property(f.Id(), "WM_STATE").contains(u"Iconic"_s));
+    QVERIFY(!SkipsTaskbar(f.Id()));
+    QVERIFY(f.form->Minimised());
+
+    // Rows of another height (a download's, say) leave it there.
+    int height = f.form->height();
+    f.folder.WriteSettings(CrLf({"[seaded]", "startmin=1", "[kanalactive]", "0=3"}));
+    f.form->BuildOnAirRows();
+    QVERIFY(f.form->height() != height);
+    QVERIFY(WindowManagerCaughtUp());
+    QVERIFY(Property(f.Id(), "WM_STATE").contains(u"Iconic"_s));
+
+    TrayHost tray;
+    QVERIFY(tray.Ready());
+    QTRY_VERIFY_WITH_TIMEOUT(tray.DockedIconOf(QCoreApplication::applicationPid()) != 0, 10000);
+    QTRY_VERIFY(f.HiddenInTheTray());
+
+    // Rows of another height while in the tray: it stays there.
+    height = f.form->height();
+    f.folder.WriteSettings(CrLf({"[seaded]", "startmin=1"}));
+    f.form->Vrskenda1->trigger();
+    QVERIFY(f.form->height() != height);
+    QVERIFY(WindowManagerCaughtUp());
+    QVERIFY(f.HiddenInTheTray());
+
+    ClickAt(Centre(ScreenRect(tray.DockedIconOf(QCoreApplication::applicationPid()))), 1);
+    QTRY_VERIFY(f.Shown());
+    QTRY_COMPARE(ActiveWindow(), f.Id());
+    QTRY_VERIFY(SkipsTaskbar(f.Id()));
 }
 
 void Proov1TrayTest::goesToTheTaskbarWhenTheTrayGoes()

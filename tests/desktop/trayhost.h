@@ -10,6 +10,8 @@
 #include <QProcess>
 #include <QRect>
 #include <QRegularExpression>
+#include <QElapsedTimer>
+#include <QStyleHints>
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <xcb/xcb.h>
@@ -126,15 +128,25 @@ inline QPoint PointerPosition()
     return QPoint(x.hasMatch() ? x.captured(1).toInt() : -1, y.hasMatch() ? y.captured(1).toInt() : -1);
 }
 
-// A click of an X button number at a point of the screen.
+// A click of an X button number at a point of the screen. Never the second
+// of a double click: a click where the last one was, sooner than the
+// double-click interval, is one to Qt even in another window (the new tray
+// icon of the next test), so the rest of the interval is waited out.
 inline void ClickAt(QPoint point, int button)
 {
+    static QElapsedTimer sinceLast;
+    static QPoint lastPoint;
+    const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100;
+    if (sinceLast.isValid() && lastPoint == point && sinceLast.elapsed() < interval)
+        QTest::qWait(int(interval - sinceLast.elapsed()));
     // A synchronous move to where the pointer already is would wait for a
     // motion that never comes.
     if (PointerPosition() != point)
         Xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(point.x()),
                  QString::number(point.y())});
     Xdotool({QStringLiteral("click"), QString::number(button)});
+    sinceLast.start();
+    lastPoint = point;
 }
 
 } // namespace kavalo::testing
