@@ -434,7 +434,7 @@ void TForm1::ApplicationEvents1Activate()
 {
     const IniFile settings(SettingsFile());
     if (settings.ReadInteger(SettingsSection, FadeWhenInactiveKey, 0) == 1)
-        setWindowOpacity(1.0);
+        SetWindowOpacity(this, 1.0);
 }
 
 void TForm1::ApplicationEvents1Deactivate()
@@ -442,7 +442,7 @@ void TForm1::ApplicationEvents1Deactivate()
     CloseAllBalloons();
     const IniFile settings(SettingsFile());
     if (settings.ReadInteger(SettingsSection, FadeWhenInactiveKey, 0) == 1)
-        setWindowOpacity((settings.ReadInteger(SettingsSection, InactiveOpacityKey, 255) & 0xFF) / 255.0);
+        SetWindowOpacity(this, (settings.ReadInteger(SettingsSection, InactiveOpacityKey, 255) & 0xFF) / 255.0);
 }
 
 void TForm1::Timer3Timer() { OpenDueReminderAlerts(*reminderDueCheck_); }

@@ -412,6 +412,19 @@ void BringToForeground(QWidget* window)
     window->activateWindow();
 }
 
+void SetWindowOpacity(QWidget* window, qreal opacity)
+{
+    if (!window)
+        return;
+    window->setWindowOpacity(opacity);
+#if defined(KAVALO_HAVE_XCB)
+    if (OnX11()) {
+        if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>(); x11 && x11->connection())
+            xcb_flush(x11->connection());
+    }
+#endif
+}
+
 void SyncWindowPosition(QWidget* window)
 {
     if (!window || !window->isVisible() || !window->windowHandle())

@@ -31,6 +31,11 @@ void ShowNormal(QWidget* window);
 // saw.
 void BringToForeground(QWidget* window);
 
+// Sets the top-level window's opacity and sends it at once. Qt 6.4's X11
+// platform leaves the new value in its output buffer, where it may wait
+// until the program next draws or asks the X server something.
+void SetWindowOpacity(QWidget* window, qreal opacity);
+
 // Makes Qt's idea of where the top-level window is match the window
 // system's. On X11 a window manager that puts the window into a frame of its
 // own can leave Qt believing it is somewhere else.

@@ -132,6 +132,7 @@ private slots:
     void programmistOpensAFreshAboutBox();
     void fadesWhileAnotherProgramHasTheFocus_data();
     void fadesWhileAnotherProgramHasTheFocus();
+    void readsTheFadingAtEveryChange();
     void anotherProgramClosesTheBalloon_data();
     void anotherProgramClosesTheBalloon();
 };
@@ -393,6 +394,30 @@ void Proov1TrayTest::fadesWhileAnotherProgramHasTheFocus()
     QVERIFY(WindowManagerCaughtUp());
     QTRY_COMPARE(Opacity(f.Id()), inactive);
 
+    QVERIFY(ActivateAgain(f));
+    QTRY_COMPARE(Opacity(f.Id()), Opaque);
+}
+
+// The settings file is read at each change of the focus: fading set while
+// the program runs counts from the next time it loses the focus.
+void Proov1TrayTest::readsTheFadingAtEveryChange()
+{
+    Fixture f;
+    f.folder.WriteSettings(SettingsText("[seaded]"));
+    f.Create();
+    QVERIFY(f.ShowActive());
+    {
+        OtherProgram other;
+        QVERIFY(other.Activate());
+        QVERIFY(WindowManagerCaughtUp());
+        QCOMPARE(Opacity(f.Id()), Opaque);
+        QVERIFY(ActivateAgain(f));
+    }
+
+    f.folder.WriteSettings(SettingsText("[seaded]\nontopalpha=1\nalpha=128"));
+    OtherProgram other;
+    QVERIFY(other.Activate());
+    QTRY_COMPARE(Opacity(f.Id()), quint32(0x80808080U));
     QVERIFY(ActivateAgain(f));
     QTRY_COMPARE(Opacity(f.Id()), Opaque);
 }
