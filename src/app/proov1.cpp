@@ -416,7 +416,9 @@ void TForm1::Programmist3Click()
 
 void TForm1::Seaded2Click() { imgoptbutClick(); }
 
-void TForm1::Vlju1Click() { QCoreApplication::quit(); }
+// As a close by the window system does it (closeEvent): the windows go
+// after the loop, in main's order.
+void TForm1::Vlju1Click() { QCoreApplication::exit(0); }
 
 void TForm1::imgmenbutClick() { traymenu1->popup(QCursor::pos()); }
 
