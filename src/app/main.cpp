@@ -1,4 +1,7 @@
+#include "app/about.h"
 #include "app/proov1.h"
+#include "app/singlecopy.h"
+#include "data/paths.h"
 #include "data/temporaryfiles.h"
 #include "reminders/alarm.h"
 #include "schedule/Unit2.h"
@@ -18,6 +21,14 @@ int main(int argc, char** argv)
     // the program; SIGTERM and SIGINT end it the same ordinary way.
     KavaloApplication app(argc, argv);
     KavaloApplication::setQuitOnLastWindowClosed(false);
+    // One copy a program folder: a later start brings the running one
+    // forward and ends here, before any file is touched.
+    SingleCopy singleCopy(ProgramFolder());
+    if (singleCopy.HandOverOrListen([] {
+            if (Form1)
+                Form1->RestoreFromTray();
+        }))
+        return 0;
     KavaloApplication::setWindowIcon(ProgramIcon());
     QuitOnTerminationSignals();
     RemoveStaleTemporariesOfTheProgram();   // what writers killed mid-write left
@@ -30,11 +41,12 @@ int main(int argc, char** argv)
     // (TAboutBox), the reminder alert window (TForm4).
     ReportingErrors([] { CreateSettingsDialog(); });
     RenewDaySchedule();
+    RenewAboutBox();
     const std::unique_ptr<TForm4> alertWindow = std::make_unique<TForm4>();
     Form4 = alertWindow.get();
 
     // 4. The event loop, showing the main window unless it starts in the tray.
-    if (!mainWindow->isMinimized())
+    if (!mainWindow->Minimised())
         mainWindow->show();
     // A signal that came while the windows were made (an error's box open,
     // say) ends the program here.
@@ -47,5 +59,6 @@ int main(int argc, char** argv)
     mainWindow.reset();
     DestroySettingsDialog();
     DestroyDaySchedule();
+    DestroyAboutBox();
     return result;
 }

@@ -1,5 +1,6 @@
 #include "app/proov1.h"
 
+#include "app/about.h"
 #include "data/clock.h"
 #include "data/inifile.h"
 #include "data/inikeys.h"
@@ -15,16 +16,24 @@
 #include "ui/messages.h"
 #include "ui/skin.h"
 #include "ui/skinpicture.h"
+#include "ui/trayicon.h"
 #include "update/curlhttpget.h"
 #include "update/downloadstatus.h"
 #include "update/scheduleupdate.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QWindow>
 #include <QTimer>
 #include <algorithm>
+
+using namespace Qt::StringLiterals;
 
 namespace kavalo {
 
@@ -98,12 +107,46 @@ TForm1::TForm1(std::unique_ptr<HttpGet> http, QWidget* parent)
     connect(Timer3, &QTimer::timeout, this, Reporting(this, &TForm1::Timer3Timer));
 
     // ---- Tray icon, popup menu, caption buttons: connections ----
+    traymenu1 = new QMenu(this);
+    traymenu1->setObjectName(u"traymenu1"_s);
+    traymenu1->setAccessibleName(u"Kavalo"_s);
+    const auto item = [this](const char* name, const QString& caption, void (TForm1::*handler)()) {
+        QAction* action = traymenu1->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        connect(action, &QAction::triggered, this, Reporting(this, handler));
+        return action;
+    };
+    Uuenda = item("Uuenda", u"Uuenda"_s, &TForm1::UuendaClick);
+    Vrskenda1 = item("Vrskenda1", u"Värskenda"_s, &TForm1::Vrskenda1Click);
+    Suureks1 = item("Suureks1", u"Suureks"_s, &TForm1::Suureks1Click);
+    Programmist3 = item("Programmist3", u"Programmist"_s, &TForm1::Programmist3Click);
+    Seaded2 = item("Seaded2", u"Seaded"_s, &TForm1::Seaded2Click);
+    Vlju1 = item("Vlju1", u"Välju"_s, &TForm1::Vlju1Click);
+
+    tray1 = new TrayIcon(this);
+    tray1->setObjectName(u"tray1"_s);
+    tray1->setContextMenu(traymenu1);
+    connect(tray1, &TrayIcon::leftClicked, this, Reporting(this, &TForm1::tray1Click));
+    connect(tray1, &TrayIcon::availabilityChanged, this, Reporting(this, &TForm1::TrayAvailabilityChanged));
+
+    connect(imgmenbut, &SkinPicture::clicked, this, Reporting(this, &TForm1::imgmenbutClick));
+    connect(imgminbut, &SkinPicture::clicked, this, Reporting(this, &TForm1::imgminbutClick));
+
+    // ApplicationEvents1: the program's activation as a whole.
     connect(qApp, &QGuiApplication::applicationStateChanged, this, Reporting([this](Qt::ApplicationState state) {
-                if (state != Qt::ApplicationActive)
+                if (state == Qt::ApplicationActive)
+                    ApplicationEvents1Activate();
+                else
                     ApplicationEvents1Deactivate();
+            }));
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, Reporting([this] {
+                QWidget* active = QApplication::activeWindow();
+                if (active && !active->windowFlags().testFlag(Qt::Popup))
+                    lastActive_ = active;
             }));
 
     ReportingErrors([this] { FormCreate(); });
+    tray1->show();
 
     Timer2->start();
     Timer3->start();
@@ -117,7 +160,7 @@ TForm1::~TForm1()
 
 void TForm1::FormCreate()
 {
-    // The tray icon's tooltip "kavalo" is set here once the tray icon exists.
+    tray1->setToolTip(u"kavalo"_s);
     ApplyWindowSettings();
     LayoutCaptionButtons();
 }
@@ -145,9 +188,18 @@ void TForm1::FormKeyDown(int Key, Qt::KeyboardModifiers)
         BuildOnAirRows();
 }
 
-void TForm1::FormActivate() { HideTaskbarButton(this); }
+// Minimised to the taskbar for want of a tray, the button stays.
+void TForm1::FormActivate()
+{
+    if (!minimised_)
+        HideTaskbarButton(this);
+}
 
-void TForm1::FormShow() { HideTaskbarButton(this); }
+void TForm1::FormShow()
+{
+    if (!minimised_)
+        HideTaskbarButton(this);
+}
 
 void TForm1::Image2MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers, QPoint Pos)
 {
@@ -177,11 +229,8 @@ void TForm1::ApplyWindowSettings()
     }
 
     HideTaskbarButton(this);
-    if (settings.ReadInteger(SettingsSection, StartInTrayKey, 0) == 1) {
-        // Into the tray: hidden, no taskbar button, minimised.
-        hide();
-        setWindowState(windowState() | Qt::WindowMinimized);
-    }
+    if (settings.ReadInteger(SettingsSection, StartInTrayKey, 0) == 1)
+        HideToTray();
 
     ApplyBalloonPlacement(bc1, settings.ReadInteger(SettingsSection, MainBalloonCornerKey, 1));
 }
@@ -200,10 +249,13 @@ void TForm1::LayoutCaptionButtons()
 
 void TForm1::BuildOnAirRows()
 {
-    kavalo::BuildOnAirRows({*this, Image1->Picture(), imgminbut, [this](EllipsLabel* label) { LabelkClick(label); },
-                            [this](EllipsLabel* label) { LabelsClick(label); }});
-    statusShown_ = false;   // sized for the rows alone
-    ShowUpdateStatus();
+    ChangeKeepingMinimised([this] {
+        kavalo::BuildOnAirRows({*this, Image1->Picture(), imgminbut,
+                                [this](EllipsLabel* label) { LabelkClick(label); },
+                                [this](EllipsLabel* label) { LabelsClick(label); }});
+        statusShown_ = false;   // sized for the rows alone
+        ShowUpdateStatus();
+    });
 }
 
 // ---- Schedule download and its checks ----
@@ -225,6 +277,11 @@ void TForm1::HTTPGet1Error(HttpGet*, const HttpFailure& Failure) { Schedule->HTT
 DownloadStatus& TForm1::UpdateStatus() const { return Schedule->Status(); }
 
 void TForm1::ShowUpdateStatus()
+{
+    ChangeKeepingMinimised([this] { ShowUpdateStatusLine(); });
+}
+
+void TForm1::ShowUpdateStatusLine()
 {
     const DownloadStatus& status = Schedule->Status();
     const int rowsHeight = height() - (statusShown_ ? SkinRowHeight : 0);
@@ -274,12 +331,124 @@ void TForm1::LabelsClick(EllipsLabel* Sender)
 
 void TForm1::imgoptbutClick() { OpenSettingsDialog(); }
 
+// ---- Tray icon, popup menu, caption buttons ----
+
+void TForm1::HideToTray()
+{
+    minimised_ = true;
+    if (TrayIcon::Available()) {
+        // The minimised state is kept in minimised_ alone: Qt's, on a
+        // hidden window, would have X11 map it at its next change of size.
+        hide();
+    } else {
+        if (!isVisible())
+            ChangeKeepingMinimised([] {});
+        ShowTaskbarButton(this);
+        ShowMinimised(this);
+    }
+    tray1->WatchAvailability(true);
+}
+
+void TForm1::RestoreFromTray()
+{
+    tray1->WatchAvailability(false);
+    minimised_ = false;
+    ShowNormal(this);
+    BringToForeground(this);
+}
+
+bool TForm1::HoldsMinimisedState() const
+{
+    return QGuiApplication::platformName() == u"xcb"_s && windowHandle() &&
+           windowHandle()->windowStates().testFlag(Qt::WindowMinimized);
+}
+
+void TForm1::ChangeKeepingMinimised(const std::function<void()>& change)
+{
+    if (!HoldsMinimisedState()) {
+        change();
+        return;
+    }
+    const bool onTaskbar = isVisible();
+    hide();
+    destroy();
+    setWindowState(windowState() & ~Qt::WindowMinimized);   // on the fresh window
+    change();
+    if (onTaskbar) {
+        ShowTaskbarButton(this);
+        ShowMinimised(this);
+    }
+}
+
+void TForm1::TrayAvailabilityChanged(bool available)
+{
+    if (!minimised_) {
+        // Brought back some other way, from the taskbar say.
+        tray1->WatchAvailability(false);
+        return;
+    }
+    if (available && isVisible()) {
+        hide();
+    } else if (!available && !isVisible()) {
+        ChangeKeepingMinimised([] {});
+        ShowTaskbarButton(this);
+        ShowMinimised(this);
+    }
+}
+
+void TForm1::tray1Click()
+{
+    if (minimised_) {
+        RestoreFromTray();
+        return;
+    }
+    QWidget* window = lastActive_ ? lastActive_.data() : this;
+    if (window->isVisible() && window->isEnabled())
+        BringToForeground(window);
+}
+
+void TForm1::Vrskenda1Click() { BuildOnAirRows(); }
+
+void TForm1::Suureks1Click() { RestoreFromTray(); }
+
+void TForm1::Programmist3Click()
+{
+    TAboutBox& about = RenewAboutBox();
+    about.show();
+    BringToForeground(&about);
+}
+
+void TForm1::Seaded2Click() { imgoptbutClick(); }
+
+// As a close by the window system does it (closeEvent): the windows go
+// after the loop, in main's order.
+void TForm1::Vlju1Click() { QCoreApplication::exit(0); }
+
+void TForm1::imgmenbutClick() { traymenu1->popup(QCursor::pos()); }
+
+void TForm1::imgminbutClick() { HideToTray(); }
+
+void TForm1::FormKeyPress(QChar Key)
+{
+    if (Key == QChar(27))
+        HideToTray();
+}
+
 // ---- Application activation ----
+
+void TForm1::ApplicationEvents1Activate()
+{
+    const IniFile settings(SettingsFile());
+    if (settings.ReadInteger(SettingsSection, FadeWhenInactiveKey, 0) == 1)
+        SetWindowOpacity(this, 1.0);
+}
 
 void TForm1::ApplicationEvents1Deactivate()
 {
     CloseAllBalloons();
-    // The fading while inactive comes with the tray icon.
+    const IniFile settings(SettingsFile());
+    if (settings.ReadInteger(SettingsSection, FadeWhenInactiveKey, 0) == 1)
+        SetWindowOpacity(this, (settings.ReadInteger(SettingsSection, InactiveOpacityKey, 255) & 0xFF) / 255.0);
 }
 
 void TForm1::Timer3Timer() { OpenDueReminderAlerts(*reminderDueCheck_); }
@@ -290,7 +459,15 @@ void TForm1::Timer3Timer() { OpenDueReminderAlerts(*reminderDueCheck_); }
 
 void TForm1::keyPressEvent(QKeyEvent* event)
 {
-    ReportingErrors([&] { FormKeyDown(event->key(), event->modifiers()); });
+    ReportingErrors([&] {
+        FormKeyDown(event->key(), event->modifiers());
+        // The typed character; Esc gives none on some platforms.
+        const QString typed = event->text();
+        if (!typed.isEmpty())
+            FormKeyPress(typed.front());
+        else if (event->key() == Qt::Key_Escape)
+            FormKeyPress(QChar(27));
+    });
     QWidget::keyPressEvent(event);
 }
 
@@ -310,6 +487,10 @@ void TForm1::showEvent(QShowEvent* event)
 void TForm1::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
+    // Minimised or restored on the taskbar by the window system; the state
+    // of a window out of sight is the program's own.
+    if (event->type() == QEvent::WindowStateChange && isVisible())
+        minimised_ = isMinimized();
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         ReportingErrors([this] { FormActivate(); });
 }

@@ -5,6 +5,10 @@
 
 #include <QPointer>
 #include <QTimer>
+
+class QAction;
+class QMenu;
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,6 +18,7 @@ class DownloadStatus;
 class EllipsLabel;
 class HttpGet;
 struct HttpFailure;
+class TrayIcon;
 class ReminderDueCheck;
 class ScheduleUpdate;
 class SkinPicture;
@@ -79,6 +84,7 @@ public:
     SkinPicture* StatusBack = nullptr;
     EllipsLabel* StatusLine = nullptr;
     void ShowUpdateStatus();
+    void ShowUpdateStatusLine();   // the line itself, the window sized for it
 
     // ---- Row clicks, day schedule window and details balloon ----
     BalloonControl bc1;                      // the balloon of the titles; its corner from "b1tyyp"
@@ -90,9 +96,40 @@ public:
     void Timer3Timer();
 
     // ---- Tray icon, popup menu, caption buttons, application activation ----
-    // (tray1, traymenu1, ApplicationEvents1 and their handlers, FormKeyPress)
     // The options caption image: a fresh settings dialog.
     void imgoptbutClick();
+    TrayIcon* tray1 = nullptr;   // its own icon, tooltip "kavalo", traymenu1 on the right button
+    QMenu* traymenu1 = nullptr;  // the six commands below, no default item
+    QAction* Uuenda = nullptr;
+    QAction* Vrskenda1 = nullptr;
+    QAction* Suureks1 = nullptr;
+    QAction* Programmist3 = nullptr;
+    QAction* Seaded2 = nullptr;
+    QAction* Vlju1 = nullptr;
+
+    // Into the tray: hidden, no taskbar button, minimised. While no tray is
+    // there, minimised to the taskbar instead, its button shown, so the
+    // program is never out of reach; a tray that comes takes it in.
+    void HideToTray();
+    // Shown in the normal state, in front and active.
+    void RestoreFromTray();
+    // The window state the two set: minimised, in the tray or on the
+    // taskbar. Kept here, since the window system forgets it of a window
+    // that is not mapped, and Qt's own state of a hidden window is not set.
+    bool Minimised() const { return minimised_; }
+
+    void tray1Click();          // left click on the icon
+    void Vrskenda1Click();      // the rows anew
+    void Suureks1Click();       // RestoreFromTray
+    void Programmist3Click();   // a fresh about box
+    void Seaded2Click();        // the settings dialog
+    void Vlju1Click();          // ends the program the ordinary way
+    void imgmenbutClick();      // traymenu1 at the pointer
+    void imgminbutClick();      // HideToTray
+    // Key is the typed character; Esc (27) hides into the tray.
+    void FormKeyPress(QChar Key);
+    // The program got the focus back from another application.
+    void ApplicationEvents1Activate();
     // The program lost the focus to another application.
     void ApplicationEvents1Deactivate();
 
@@ -105,7 +142,20 @@ protected:
     bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
+    // A tray came or went while the window was minimised.
+    void TrayAvailabilityChanged(bool available);
+    // Qt 6.4 on X11 keeps the minimised state the window manager last
+    // reported and takes the next change of the window's size or place, the
+    // one a show makes too, for a return to normal: it maps the window
+    // normal, also a hidden one. So while that state is held, a change is
+    // made on a fresh native window out of sight, and a window that was on
+    // the taskbar goes back there.
+    void ChangeKeepingMinimised(const std::function<void()>& change);
+    bool HoldsMinimisedState() const;
+
     std::unique_ptr<ReminderDueCheck> reminderDueCheck_;   // remembers the minutes checked
+    QPointer<QWidget> lastActive_;   // the program's window that was active last
+    bool minimised_ = false;
     bool statusShown_ = false;   // the window is a status line taller than its rows
 };
 

@@ -38,6 +38,10 @@ namespace {
 
 // ---- X11 ------------------------------------------------------------------
 
+// Set while the window is to keep its taskbar button: the last of the two
+// calls wins, also over a deferred hide.
+[[maybe_unused]] constexpr const char* TaskbarButtonProperty = "kavaloTaskbarButton";
+
 #if defined(KAVALO_HAVE_XCB)
 
 xcb_atom_t Atom(xcb_connection_t* connection, const char* name)
@@ -54,7 +58,7 @@ xcb_atom_t Atom(xcb_connection_t* connection, const char* name)
 // finds there when it maps the window); a managed one asks the window manager.
 // Both are done while unmapped, since the manager may take the window between
 // the two.
-void SkipTaskbarX11(QWindow* window)
+void SkipTaskbarX11(QWindow* window, bool skip)
 {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!x11 || !x11->connection() || !window->handle())
@@ -82,8 +86,12 @@ void SkipTaskbarX11(QWindow* window)
             states.assign(values, values + xcb_get_property_value_length(property) / 4);
         }
         std::free(property);
-        if (std::find(states.begin(), states.end(), skipTaskbar) == states.end()) {
-            states.push_back(skipTaskbar);
+        const auto found = std::find(states.begin(), states.end(), skipTaskbar);
+        if ((found == states.end()) == skip) {
+            if (skip)
+                states.push_back(skipTaskbar);
+            else
+                states.erase(found);
             xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, netWmState, XCB_ATOM_ATOM, 32,
                                 static_cast<uint32_t>(states.size()), states.data());
         }
@@ -97,7 +105,7 @@ void SkipTaskbarX11(QWindow* window)
         message.format = 32;
         message.window = id;
         message.type = netWmState;
-        message.data.data32[0] = 1;   // _NET_WM_STATE_ADD
+        message.data.data32[0] = skip ? 1 : 0;   // _NET_WM_STATE_ADD or _REMOVE
         message.data.data32[1] = skipTaskbar;
         message.data.data32[3] = 1;   // from an ordinary application
         xcb_send_event(connection, 0, geometry->root,
@@ -107,6 +115,106 @@ void SkipTaskbarX11(QWindow* window)
     }
     xcb_flush(connection);
 }
+
+// EWMH: asks the window manager to activate the window, as a pager does for
+// the user; an application's own request with no recent user time of its own
+// would be turned down as focus stealing.
+void ActivateX11(QWindow* window)
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection() || !window->handle())
+        return;
+    xcb_connection_t* connection = x11->connection();
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    static const xcb_atom_t activeWindow = Atom(connection, "_NET_ACTIVE_WINDOW");
+    if (activeWindow == XCB_ATOM_NONE)
+        return;
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr);
+    if (!geometry)
+        return;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = id;
+    message.type = activeWindow;
+    message.data.data32[0] = 2;   // from a pager
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(connection, 0, geometry->root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    std::free(geometry);
+    xcb_flush(connection);
+}
+
+// ICCCM: asks the window manager to iconify a mapped window.
+void IconifyX11(QWindow* window)
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection() || !window->handle())
+        return;
+    xcb_connection_t* connection = x11->connection();
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    static const xcb_atom_t changeState = Atom(connection, "WM_CHANGE_STATE");
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr);
+    if (!geometry || changeState == XCB_ATOM_NONE) {
+        std::free(geometry);
+        return;
+    }
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = id;
+    message.type = changeState;
+    message.data.data32[0] = 3;   // IconicState
+    xcb_send_event(connection, 0, geometry->root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    std::free(geometry);
+    xcb_flush(connection);
+}
+
+// ICCCM: an iconic window goes back to the normal state when its client
+// maps it again.
+void DeiconifyX11(QWindow* window)
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection() || !window->handle())
+        return;
+    xcb_map_window(x11->connection(), static_cast<xcb_window_t>(window->winId()));
+    xcb_flush(x11->connection());
+}
+
+// ICCCM: a window mapped with the initial state Iconic in its WM_HINTS
+// starts minimised, with Normal on the screen.
+void SetInitialStateX11(QWindow* window, bool iconic)
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection() || !window->handle())
+        return;
+    xcb_connection_t* connection = x11->connection();
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    constexpr uint32_t StateHint = 1U << 1;
+    constexpr uint32_t NormalState = 1;
+    constexpr uint32_t IconicState = 3;
+    std::vector<uint32_t> hints(9, 0);   // flags, input, initial state, ..., window group
+    xcb_get_property_reply_t* property = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, id, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 0, 9), nullptr);
+    if (property && property->format == 32) {
+        const auto* values = static_cast<const uint32_t*>(xcb_get_property_value(property));
+        const int count = std::min(xcb_get_property_value_length(property) / 4, 9);
+        std::copy(values, values + count, hints.begin());
+    }
+    std::free(property);
+    hints[0] |= StateHint;
+    hints[2] = iconic ? IconicState : NormalState;
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32,
+                        static_cast<uint32_t>(hints.size()), hints.data());
+    xcb_flush(connection);
+}
+
+bool OnX11() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 
 // Where the X server has the window's top-left corner, in Qt's pixels.
 std::optional<QPoint> ScreenPositionX11(QWindow* window)
@@ -203,15 +311,18 @@ void HideTaskbarButton(QWidget* window)
     if (!window)
         return;
 #if defined(KAVALO_HAVE_XCB)
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    if (!OnX11())
         return;
     window->winId();   // make sure the window exists
-    SkipTaskbarX11(window->windowHandle());
+    window->setProperty(TaskbarButtonProperty, false);
+    SkipTaskbarX11(window->windowHandle(), true);
     // Called while a show is under way, the X window may still be replaced
-    // or not yet mapped; once the show is done it is asked for again.
+    // or not yet mapped; once the show is done it is asked for again, unless
+    // the window has gone to the taskbar meanwhile.
     QTimer::singleShot(0, window, Reporting([window] {
-                           if (window->isVisible() && window->windowHandle())
-                               SkipTaskbarX11(window->windowHandle());
+                           if (window->isVisible() && !window->isMinimized() &&
+                               !window->property(TaskbarButtonProperty).toBool() && window->windowHandle())
+                               SkipTaskbarX11(window->windowHandle(), true);
                        }));
 #elif defined(Q_OS_WIN)
     // A tool window gets no taskbar button; the window has no frame, so
@@ -221,6 +332,96 @@ void HideTaskbarButton(QWidget* window)
     const LONG_PTR wanted = (style | WS_EX_TOOLWINDOW) & ~static_cast<LONG_PTR>(WS_EX_APPWINDOW);
     if (wanted != style)
         SetWindowLongPtrW(hwnd, GWL_EXSTYLE, wanted);
+#endif
+}
+
+void ShowTaskbarButton(QWidget* window)
+{
+    if (!window)
+        return;
+#if defined(KAVALO_HAVE_XCB)
+    if (!OnX11())
+        return;
+    window->winId();
+    window->setProperty(TaskbarButtonProperty, true);
+    SkipTaskbarX11(window->windowHandle(), false);
+#elif defined(Q_OS_WIN)
+    const auto hwnd = reinterpret_cast<HWND>(window->winId());
+    const LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_EXSTYLE);
+    const LONG_PTR wanted = (style | WS_EX_APPWINDOW) & ~static_cast<LONG_PTR>(WS_EX_TOOLWINDOW);
+    if (wanted != style)
+        SetWindowLongPtrW(hwnd, GWL_EXSTYLE, wanted);
+#endif
+}
+
+// On X11 the window is minimised and restored the window system's way and
+// never through Qt's window state: Qt 6.4's X11 platform takes every change
+// of a window's place or size made while it holds the state minimised (the
+// one a show makes among them) for a return to normal, and maps the window
+// normal, also one that is hidden.
+void ShowMinimised(QWidget* window)
+{
+    if (!window)
+        return;
+#if defined(KAVALO_HAVE_XCB)
+    if (OnX11()) {
+        window->winId();
+        if (window->isVisible()) {
+            IconifyX11(window->windowHandle());
+        } else {
+            SetInitialStateX11(window->windowHandle(), true);
+            window->show();
+        }
+        return;
+    }
+#endif
+    window->showMinimized();
+}
+
+void ShowNormal(QWidget* window)
+{
+    if (!window)
+        return;
+#if defined(KAVALO_HAVE_XCB)
+    if (OnX11()) {
+        window->winId();
+        if (window->isVisible()) {
+            DeiconifyX11(window->windowHandle());
+        } else {
+            SetInitialStateX11(window->windowHandle(), false);
+            window->show();
+        }
+        return;
+    }
+#endif
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+}
+
+void BringToForeground(QWidget* window)
+{
+    if (!window)
+        return;
+    window->raise();
+#if defined(KAVALO_HAVE_XCB)
+    if (OnX11() && window->windowHandle()) {
+        ActivateX11(window->windowHandle());
+        return;
+    }
+#endif
+    window->activateWindow();
+}
+
+void SetWindowOpacity(QWidget* window, qreal opacity)
+{
+    if (!window)
+        return;
+    window->setWindowOpacity(opacity);
+#if defined(KAVALO_HAVE_XCB)
+    if (OnX11()) {
+        if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>(); x11 && x11->connection())
+            xcb_flush(x11->connection());
+    }
 #endif
 }
 

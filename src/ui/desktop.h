@@ -14,6 +14,28 @@ namespace kavalo {
 // Keeps the window's button off the taskbar (on X11 the skip-taskbar state).
 void HideTaskbarButton(QWidget* window);
 
+// Gives the window its taskbar button back: while it is minimised to the
+// taskbar because no tray is there to hold it.
+void ShowTaskbarButton(QWidget* window);
+
+// Shows the window minimised: on the taskbar, not on the screen. Also a
+// window not shown yet, which the X11 platform of Qt 6.4 would map normal.
+void ShowMinimised(QWidget* window);
+
+// Shows the window in the normal state, also one shown minimised before.
+void ShowNormal(QWidget* window);
+
+// Shows the window in front and active. On X11 the request goes to the
+// window manager as a pager's would, since the user asked for it through
+// another program (the tray, a second start) whose clicks this window never
+// saw.
+void BringToForeground(QWidget* window);
+
+// Sets the top-level window's opacity and sends it at once. Qt 6.4's X11
+// platform leaves the new value in its output buffer, where it may wait
+// until the program next draws or asks the X server something.
+void SetWindowOpacity(QWidget* window, qreal opacity);
+
 // Makes Qt's idea of where the top-level window is match the window
 // system's. On X11 a window manager that puts the window into a frame of its
 // own can leave Qt believing it is somewhere else.

@@ -78,6 +78,21 @@ void MainEndTest::endsTheOrdinaryWay_data()
     QTest::newRow("closed by the window manager") << Ending([](const QProcess&, quintptr window) {
         RunTool(QStringLiteral("wmctrl"), {u"-i"_s, u"-c"_s, HexId(window)});
     });
+    // The menu of the caption's menu picture is the tray icon's; its last
+    // item is "Välju".
+    QTest::newRow("Välju from the menu") << Ending([](const QProcess& program, quintptr window) {
+        const auto shown = [&program] {
+            return Xdotool({u"search"_s, u"--onlyvisible"_s, u"--pid"_s, QString::number(program.processId())})
+                .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                .size();
+        };
+        const qsizetype before = shown();
+        const QPoint picture = ScreenPosition(window) + QPoint(286, 6);
+        Xdotool({u"mousemove"_s, u"--sync"_s, QString::number(picture.x()), QString::number(picture.y())});
+        Xdotool({u"click"_s, u"1"_s});
+        QVERIFY(QTest::qWaitFor([&] { return shown() > before; }, 10000));
+        Xdotool({u"key"_s, u"Up"_s, u"Return"_s});
+    });
     QTest::newRow("SIGTERM") << Ending([](const QProcess& program, quintptr) { Signal(program, SIGTERM); });
     QTest::newRow("SIGINT") << Ending([](const QProcess& program, quintptr) { Signal(program, SIGINT); });
 }

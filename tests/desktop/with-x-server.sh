@@ -34,6 +34,10 @@ export QT_QPA_PLATFORM=xcb
 # A private runtime folder, as a desktop session has one.
 export XDG_RUNTIME_DIR="$scratch/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
+# No session bus of the desktop the tests were started from: a tray icon
+# would go to its notification host and not to the tests' own tray (which
+# a test that needs one starts, tests/desktop/trayhost.h).
+unset DBUS_SESSION_BUS_ADDRESS
 
 openbox --sm-disable >"$scratch/wm.log" 2>&1 &
 wm_pid=$!

@@ -79,7 +79,7 @@ private slots:
     void staysOnTopAsSet_data();
     void staysOnTopAsSet();
     void settingsMoveItBack();
-    void startsInTheTray();
+    void startsMinimisedWithoutATray();
     void reportsAMalformedEntryAndKeepsTheRest_data();
     void reportsAMalformedEntryAndKeepsTheRest();
     void malformedEntryAtStartIsReported();
@@ -389,14 +389,17 @@ void Proov1Test::settingsMoveItBack()
     QCOMPARE(f.form->width(), 320);
 }
 
-void Proov1Test::startsInTheTray()
+// The offscreen platform has no tray: the window starts minimised to the
+// taskbar, where it can be reached (the tray itself: tests/desktop).
+void Proov1Test::startsMinimisedWithoutATray()
 {
     Fixture f;
     f.folder.WriteSettings(CrLf({"[seaded]", "startmin=1"}));
     f.Create();
+    QVERIFY(f.form->Minimised());
     QVERIFY(f.form->isMinimized());
-    QVERIFY(!f.form->isVisible());
-    QVERIFY(RowImages[1]);   // the rows are built in the tray too
+    QVERIFY(f.form->isVisible());
+    QVERIFY(RowImages[1]);   // the rows are built while minimised too
 }
 
 void Proov1Test::reportsAMalformedEntryAndKeepsTheRest_data()

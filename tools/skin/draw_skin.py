@@ -351,6 +351,87 @@ def info_icon(size):
     return image.resize((size, size), Image.BOX)
 
 
+# --- tray icon ---------------------------------------------------------------
+# The notification area's own picture: the set seen from the front with its
+# aerials, in the strip's blues, its screen a list of rows with the red dot
+# of "on air". 32 x 32 in 16 colours, one of them transparent, as the old
+# 16-colour icons were: edges are whole pixels so none needs a half tone.
+
+TRAY_COLOURS = 16
+TRAY_AERIAL = rgb("#36557b")
+TRAY_ROW = rgb("#f6f9fc")
+TRAY_ROW_DIM = rgb("#bcd6f2")
+TRAY_ON_AIR = rgb("#e0483a")
+
+
+def tray_icon():
+    size = 32
+    big = (size * SUPER, size * SUPER)
+    image = Image.new("RGBA", big, (0, 0, 0, 0))
+    draw = ImageDraw.Draw(image)
+    w = 2 * SUPER
+    # Aerials: a V from the top's middle, round tips.
+    for tip in ((7, 1), (25, 1)):
+        draw.line([(16 * SUPER, 9 * SUPER), (tip[0] * SUPER, tip[1] * SUPER + SUPER)],
+                  fill=TRAY_AERIAL, width=w)
+        draw.ellipse(pixel_box((tip[0] - 1, tip[1], tip[0] + 1, tip[1] + 2)), fill=TRAY_AERIAL)
+    body = pixel_box((1, 8, 31, 31))
+    image.alpha_composite(vertical_gradient(big, body, STRIP_TOP, STRIP_EDGE, 3 * SUPER))
+    screen = pixel_box((4, 11, 28, 28))
+    image.alpha_composite(vertical_gradient(big, screen, TV_SCREEN_TOP, TV_SCREEN_BOTTOM, SUPER))
+    draw = ImageDraw.Draw(image)
+    # Three rows of the list: the first on air, marked red; the others dimmer.
+    draw.ellipse(pixel_box((5.5, 12.5, 10.5, 17.5)), fill=TRAY_ON_AIR)
+    draw.rectangle(pixel_box((12, 14, 26, 16)), fill=TRAY_ROW)
+    draw.rectangle(pixel_box((6, 19, 26, 21)), fill=TRAY_ROW_DIM)
+    draw.rectangle(pixel_box((6, 23, 22, 25)), fill=TRAY_ROW_DIM)
+    # The palette is chosen, not guessed: the marks' own colours and even
+    # steps of the two gradients, so the red dot stays red.
+    chosen = [TRAY_ON_AIR, TRAY_ROW, TRAY_ROW_DIM, TRAY_AERIAL]
+    chosen += [mix(STRIP_TOP, STRIP_EDGE, i / 4) for i in range(5)]
+    chosen += [mix(TV_SCREEN_TOP, TV_SCREEN_BOTTOM, i / 5) for i in range(6)]
+    return sixteen_colours(image.resize((size, size), Image.BOX), chosen)
+
+
+def sixteen_colours(image, chosen=None):
+    """An RGBA picture as 16 colours, the last one transparent: a hard mask,
+    then the opaque pixels in the chosen colours, or in the 15 that fit best."""
+    mask = image.getchannel("A").point(lambda a: 255 if a >= 128 else 0)
+    solid = Image.new("RGB", image.size, STRIP_BOTTOM)
+    solid.paste(image.convert("RGB"), (0, 0), image.getchannel("A"))
+    if chosen:
+        assert len(chosen) == TRAY_COLOURS - 1
+        palette = [value for colour in chosen for value in colour]
+        palette += [0, 0, 0] * (256 - len(chosen))
+        reference = Image.new("P", (1, 1))
+        reference.putpalette(palette)
+        opaque = solid.quantize(palette=reference, dither=Image.Dither.NONE)
+    else:
+        # Only the pixels that stay opaque choose the colours.
+        kept = [solid.getpixel((x, y)) for y in range(image.height) for x in range(image.width)
+                if mask.getpixel((x, y))]
+        sample = Image.new("RGB", (len(kept), 1))
+        sample.putdata(kept)
+        reference = sample.quantize(colors=TRAY_COLOURS - 1, method=Image.Quantize.MEDIANCUT,
+                                    dither=Image.Dither.NONE)
+        opaque = solid.quantize(palette=reference, dither=Image.Dither.NONE)
+    clear = TRAY_COLOURS - 1
+    palette = opaque.getpalette()[:3 * clear] + [0, 0, 0] * (256 - clear)
+    opaque.putpalette(palette)
+    pixels = opaque.load()
+    for y in range(image.height):
+        for x in range(image.width):
+            if mask.getpixel((x, y)) == 0:
+                pixels[x, y] = clear
+    opaque.info["transparency"] = clear
+    return opaque
+
+
+def about_icon():
+    """The program's set with its clock, as the about box's 16-colour picture."""
+    return sixteen_colours(tv_icon(32))
+
+
 # --- preview -----------------------------------------------------------------
 
 SAMPLE_ROWS = [
@@ -428,7 +509,7 @@ def mockup(pictures):
 
 def icon_sheet(pictures):
     """Every icon at its own size on a light, a mid and a dark background."""
-    names = sorted((n for n in pictures if n.startswith(("kavalo-", "info-"))),
+    names = sorted((n for n in pictures if n.startswith(("kavalo-", "info-", "tray-", "about-"))),
                    key=lambda n: (n.split("-")[0], int(n.split("-")[1][:-4])))
     width = sum(pictures[n].width + 8 for n in names) + 8
     band = max(pictures[n].height for n in names) + 16
@@ -437,7 +518,7 @@ def icon_sheet(pictures):
         sheet.paste(rgb(colour) + (255,), (0, i * band, width, (i + 1) * band))
         x = 8
         for name in names:
-            icon = pictures[name]
+            icon = pictures[name].convert("RGBA")
             sheet.alpha_composite(icon, (x, i * band + 8))
             x += icon.width + 8
     return sheet.convert("RGB")
@@ -451,6 +532,7 @@ SIZES = {
     "kavalo-16.png": (16, 16), "kavalo-22.png": (22, 22), "kavalo-32.png": (32, 32),
     "kavalo-48.png": (48, 48), "kavalo-256.png": (256, 256),
     "info-16.png": (16, 16), "info-32.png": (32, 32),
+    "tray-32.png": (32, 32), "about-32.png": (32, 32),
 }
 
 
@@ -468,11 +550,17 @@ def draw_all():
         pictures["kavalo-%d.png" % size] = tv_icon(size)
     for size in sorted(INFO_LAYOUT):
         pictures["info-%d.png" % size] = info_icon(size)
+    pictures["tray-32.png"] = tray_icon()
+    pictures["about-32.png"] = about_icon()
     assert pictures.keys() == SIZES.keys()
     for name, image in pictures.items():
         assert image.size == SIZES[name], (name, image.size)
-        # Skin pictures are opaque 24-bit; icons keep their alpha.
-        assert image.mode == ("RGBA" if name.startswith(("kavalo-", "info-")) else "RGB")
+        # Skin pictures are opaque 24-bit; icons keep their alpha; the tray's
+        # is 16 colours with one of them transparent.
+        if name.startswith(("tray-", "about-")):
+            assert image.mode == "P" and len(image.getcolors()) <= TRAY_COLOURS, name
+        else:
+            assert image.mode == ("RGBA" if name.startswith(("kavalo-", "info-")) else "RGB")
     return pictures
 
 
@@ -485,11 +573,15 @@ def main():
     pictures = draw_all()
     os.makedirs(args.out, exist_ok=True)
     for name, image in pictures.items():
-        image.save(os.path.join(args.out, name), optimize=True)
+        if image.mode == "P":
+            image.save(os.path.join(args.out, name), optimize=True, bits=4,
+                       transparency=image.info["transparency"])
+        else:
+            image.save(os.path.join(args.out, name), optimize=True)
     if args.preview:
         os.makedirs(args.preview, exist_ok=True)
         for name, image in pictures.items():
-            big = image.resize((image.width * 8, image.height * 8), Image.NEAREST)
+            big = image.convert("RGBA").resize((image.width * 8, image.height * 8), Image.NEAREST)
             big.save(os.path.join(args.preview, "x8-" + name))
         sheet = icon_sheet(pictures)
         sheet.save(os.path.join(args.preview, "icons-1x.png"))

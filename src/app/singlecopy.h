@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QLocalServer>
+#include <QString>
+#include <filesystem>
+#include <functional>
+
+namespace kavalo {
+
+// One running Kavalo per program folder: two copies on the same files would
+// both pop up the same reminder and overwrite each other's settings. The
+// first copy listens on a local socket named after its folder and its user;
+// a later start of the same folder finds it there, tells it to come forward
+// and ends. A Kavalo of another folder has a name of its own.
+class SingleCopy {
+public:
+    explicit SingleCopy(const std::filesystem::path& programFolder);
+    SingleCopy(const SingleCopy&) = delete;
+    SingleCopy& operator=(const SingleCopy&) = delete;
+
+    // Either another copy of the folder runs and has been told to come
+    // forward (true), or this one now listens and calls onAnotherStart for
+    // every later start (false). A socket left behind by a copy that was
+    // killed is taken over.
+    bool HandOverOrListen(std::function<void()> onAnotherStart);
+
+    // Where the socket lies.
+    const QString& ServerName() const { return name_; }
+
+private:
+    bool TellRunningCopy() const;
+
+    QString name_;
+    QLocalServer server_;
+    std::function<void()> onAnotherStart_;
+};
+
+} // namespace kavalo

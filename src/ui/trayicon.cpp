@@ -1,0 +1,43 @@
+#include "ui/trayicon.h"
+
+#include "ui/messages.h"
+
+#include <QIcon>
+
+using namespace Qt::StringLiterals;
+
+namespace kavalo {
+
+TrayIcon::TrayIcon(QObject* parent) : QSystemTrayIcon(QIcon(u":/tray-32.png"_s), parent)
+{
+    connect(this, &QSystemTrayIcon::activated, this, Reporting([this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::Trigger)
+                    emit leftClicked();
+            }));
+    // Asking costs a look at the tray's selection, so it is asked only while
+    // a window depends on the answer.
+    watch_.setInterval(500);
+    connect(&watch_, &QTimer::timeout, this, Reporting([this] {
+                const bool now = Available();
+                if (now != available_) {
+                    available_ = now;
+                    emit availabilityChanged(now);
+                }
+            }));
+}
+
+bool TrayIcon::Available() { return QSystemTrayIcon::isSystemTrayAvailable(); }
+
+void TrayIcon::WatchAvailability(bool on)
+{
+    if (on == watch_.isActive())
+        return;
+    if (on) {
+        available_ = Available();
+        watch_.start();
+    } else {
+        watch_.stop();
+    }
+}
+
+} // namespace kavalo

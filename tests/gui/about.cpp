@@ -1,0 +1,131 @@
+// The about box: its size, every element at its place with its text, the
+// default button that only hides it, and a fresh box for each opening.
+#include "app/about.h"
+
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace kavalo;
+
+class AboutTest : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup();
+    void hasAFixedClientAreaCentredOnTheScreen();
+    void placesEveryElementWithItsText_data();
+    void placesEveryElementWithItsText();
+    void showsTheWholeCommentWrapped();
+    void okIsTheDefaultButtonAndOnlyHidesIt_data();
+    void okIsTheDefaultButtonAndOnlyHidesIt();
+    void renewingReplacesTheOldBox();
+};
+
+void AboutTest::cleanup() { DestroyAboutBox(); }
+
+void AboutTest::hasAFixedClientAreaCentredOnTheScreen()
+{
+    TAboutBox& box = RenewAboutBox();
+    QCOMPARE(box.windowTitle(), u"About"_s);
+    QCOMPARE(box.size(), QSize(298, 213));
+    QCOMPARE(box.minimumSize(), QSize(298, 213));
+    QCOMPARE(box.maximumSize(), QSize(298, 213));
+    QVERIFY(!box.isVisible());   // made hidden
+    QVERIFY(!box.isModal());
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY2(qAbs(box.geometry().center().x() - screen.center().x()) <= 1 &&
+                 qAbs(box.geometry().center().y() - screen.center().y()) <= 1,
+             qPrintable(u"%1,%2"_s.arg(box.geometry().center().x()).arg(box.geometry().center().y())));
+}
+
+void AboutTest::placesEveryElementWithItsText_data()
+{
+    QTest::addColumn<QString>("name");   // object name, the element's
+    QTest::addColumn<QPoint>("place");   // in its parent
+    QTest::addColumn<QSize>("size");     // empty: sized to its text
+    QTest::addColumn<QString>("text");   // empty: none
+
+    QTest::newRow("Panel1") << u"Panel1"_s << QPoint(8, 8) << QSize(281, 161) << QString();
+    QTest::newRow("ProgramIcon") << u"ProgramIcon"_s << QPoint(8, 8) << QSize(65, 57) << QString();
+    QTest::newRow("ProductName") << u"ProductName"_s << QPoint(88, 16) << QSize() << u"Kavalo"_s;
+    QTest::newRow("Version") << u"Version"_s << QPoint(88, 40) << QSize() << u"0.8.1"_s;
+    QTest::newRow("Comments") << u"Comments"_s << QPoint(16, 104) << QSize(257, 49)
+                              << u"Pooleliolev versioon, vead ei ole välistatud, kõik funktsioonid ei ole toimivad"_s;
+    QTest::newRow("OKButton") << u"OKButton"_s << QPoint(111, 180) << QSize(75, 25) << u"OK"_s;
+}
+
+void AboutTest::placesEveryElementWithItsText()
+{
+    QFETCH(QString, name);
+    QFETCH(QPoint, place);
+    QFETCH(QSize, size);
+    QFETCH(QString, text);
+
+    TAboutBox& box = RenewAboutBox();
+    auto* element = box.findChild<QWidget*>(name);
+    QVERIFY(element);
+    QCOMPARE(element->pos(), place);
+    if (size.isValid())
+        QCOMPARE(element->size(), size);
+    // Nothing cut at its parent's edge.
+    QVERIFY(element->parentWidget()->rect().contains(element->geometry()));
+    if (auto* label = qobject_cast<QLabel*>(element)) {
+        QCOMPARE(label->text(), text);
+        if (!size.isValid())
+            QVERIFY(label->width() >= label->sizeHint().width());
+    } else if (auto* button = qobject_cast<QPushButton*>(element)) {
+        QCOMPARE(button->text(), text);
+    }
+}
+
+void AboutTest::showsTheWholeCommentWrapped()
+{
+    TAboutBox& box = RenewAboutBox();
+    QVERIFY(box.Comments->wordWrap());
+    QVERIFY(box.Comments->heightForWidth(box.Comments->width()) <= box.Comments->height());
+    // The picture: 32 x 32 stretched over the label.
+    QVERIFY(box.ProgramIcon->hasScaledContents());
+    QCOMPARE(box.ProgramIcon->pixmap().size(), QSize(32, 32));
+}
+
+void AboutTest::okIsTheDefaultButtonAndOnlyHidesIt_data()
+{
+    QTest::addColumn<QString>("how");   // "Return", "Enter" or "click"
+
+    QTest::newRow("Return") << u"Return"_s;
+    QTest::newRow("Enter") << u"Enter"_s;
+    QTest::newRow("a click on OK") << u"click"_s;
+}
+
+void AboutTest::okIsTheDefaultButtonAndOnlyHidesIt()
+{
+    QFETCH(QString, how);
+
+    TAboutBox& box = RenewAboutBox();
+    QVERIFY(box.OKButton->isDefault());
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    if (how == u"click"_s)
+        QTest::mouseClick(box.OKButton, Qt::LeftButton);
+    else
+        QTest::keyClick(&box, how == u"Return"_s ? Qt::Key_Return : Qt::Key_Enter);
+    QTRY_VERIFY(!box.isVisible());
+    QVERIFY(AboutBox);   // hidden, not destroyed
+}
+
+void AboutTest::renewingReplacesTheOldBox()
+{
+    QPointer<TAboutBox> first = &RenewAboutBox();
+    TAboutBox& second = RenewAboutBox();
+    QVERIFY(!first);
+    QCOMPARE(AboutBox.data(), &second);
+    DestroyAboutBox();
+    QVERIFY(!AboutBox);
+}
+
+QTEST_MAIN(AboutTest)
+#include "about.moc"
