@@ -240,11 +240,12 @@ void TForm1::LayoutCaptionButtons()
     imgminbut->setGeometry(310, 2, 8, 8);
     imgoptbut->setGeometry(300, 2, 8, 8);
     imgmenbut->setGeometry(274, 2, 24, 8);
-    // Tab goes left to right over them, after the rows; set once their
-    // commands are connected, as Tab passes what takes no focus.
+    BuildOnAirRows();
+    // Tab goes left to right over them, after the rows (made by the first
+    // build); set once their commands are connected, as Tab passes what
+    // takes no focus.
     setTabOrder(imgmenbut, imgoptbut);
     setTabOrder(imgoptbut, imgminbut);
-    BuildOnAirRows();
 }
 
 void TForm1::BuildOnAirRows()

@@ -185,11 +185,6 @@ void OnAirRowsKeysTest::keepsTheMarkedRowThroughARebuild()
 
 void OnAirRowsKeysTest::tabReachesTheCaptionButtonsLeftToRight()
 {
-    // The tray and menu commands connect these two; a connected picture is a button.
-    connect(f_->form->imgmenbut, &SkinPicture::clicked, this, [] {});
-    connect(f_->form->imgminbut, &SkinPicture::clicked, this, [] {});
-    f_->form->LayoutCaptionButtons();   // as FormCreate does after the connections
-
     const QList<QWidget*> order{f_->form->imgmenbut, f_->form->imgoptbut, f_->form->imgminbut, &Keys()};
     for (QWidget* next : order) {
         Press(Qt::Key_Tab);
@@ -215,6 +210,7 @@ void OnAirRowsKeysTest::spaceAndEnterPressACaptionButton_data()
 void OnAirRowsKeysTest::spaceAndEnterPressACaptionButton()
 {
     QFETCH(Qt::Key, key);
+    Press(Qt::Key_Tab);   // the menu picture
     Press(Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), f_->form->imgoptbut);
     QVERIFY(!PagesDlg);
