@@ -280,6 +280,11 @@ DownloadStatus& TForm1::UpdateStatus() const { return Schedule->Status(); }
 void TForm1::ShowUpdateStatus()
 {
     ChangeKeepingMinimised([this] { ShowUpdateStatusLine(); });
+    // The tray is where a person looks while the window is hidden.
+    if (tray1) {
+        const DownloadStatus& status = Schedule->Status();
+        tray1->setToolTip(status.Failed() ? u"kavalo\n"_s + status.Details() : u"kavalo"_s);
+    }
 }
 
 void TForm1::ShowUpdateStatusLine()

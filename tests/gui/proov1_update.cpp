@@ -15,6 +15,7 @@
 #include "support/statichttpserver.h"
 #include "ui/ellipslabel.h"
 #include "ui/skinpicture.h"
+#include "ui/trayicon.h"
 #include "ui/messages.h"
 #include "update/daytext.h"
 #include "update/downloadstatus.h"
@@ -176,6 +177,7 @@ private slots:
         QCOMPARE(changes.size(), 1);
         QVERIFY(form.StatusLine->isVisible());
         QCOMPARE(form.StatusLine->Text(), told);
+        QCOMPARE(form.tray1->toolTip(), u"kavalo\n"_s + form.UpdateStatus().Details());
         QCOMPARE(form.height(), rowsHeight + 13);
         QCOMPARE(form.StatusLine->geometry(), QRect(6, 12 + 13, 308, 13));
         QCOMPARE(form.Image3->geometry(), QRect(0, rowsHeight + 13 - 6, 320, 6));
@@ -200,6 +202,7 @@ private slots:
         QCOMPARE(form.UpdateStatus().Text(), QString());
         QCOMPARE(changes.size(), 2);
         QVERIFY(!form.StatusLine->isVisible());
+        QCOMPARE(form.tray1->toolTip(), u"kavalo"_s);
         QCOMPARE(form.height(), rowsHeight);
         QCOMPARE(form.Image3->geometry(), QRect(0, rowsHeight - 6, 320, 6));
         QCOMPARE(TitleLabels[1]->Text(), QStringLiteral("Õnne 13"));
