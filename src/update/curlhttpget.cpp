@@ -310,6 +310,8 @@ Outcome Transfer(const std::string& url, const HttpGetLimits& limits, CURLM* mul
     Curl().easy_setopt(e, CURLOPT_PREREQFUNCTION, OnConnected);
     Curl().easy_setopt(e, CURLOPT_PREREQDATA, &receiving);
     Curl().easy_setopt(e, CURLOPT_ERRORBUFFER, errors);
+    // Large reads: fewer rounds of the loop and the callbacks for a big day.
+    Curl().easy_setopt(e, CURLOPT_BUFFERSIZE, 256L * 1024);
 
     if (const CURLMcode code = Curl().multi_add_handle(multi, e); code != CURLM_OK)
         return Failure(Kind::CannotStart, Curl().multi_strerror(code));
