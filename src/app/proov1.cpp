@@ -83,7 +83,7 @@ TForm1::TForm1(std::unique_ptr<HttpGet> http, QWidget* parent)
     Schedule = std::make_unique<ScheduleUpdate>(
         *HTTPGet1, ScheduleUpdateHooks{[this] { BuildOnAirRows(); }, [this] { Timer2->stop(); },
                                        [this] { Timer2->start(); }});
-    HTTPGet1->SetOnDoneString(Reporting([this](const std::string& result) { HTTPGet1DoneString(HTTPGet1.get(), result); }));
+    HTTPGet1->SetOnDoneString(Reporting([this](std::string&& result) { HTTPGet1DoneString(HTTPGet1.get(), std::move(result)); }));
     HTTPGet1->SetOnError(Reporting([this](const HttpFailure& failure) { HTTPGet1Error(HTTPGet1.get(), failure); }));
     connect(Timer2, &QTimer::timeout, this, Reporting(this, &TForm1::Timer2Timer));
     connect(Timer4, &QTimer::timeout, this, Reporting(this, &TForm1::Timer4Timer));
@@ -271,7 +271,7 @@ void TForm1::Timer2Timer() { Schedule->Timer2Timer(); }
 
 void TForm1::UuendaClick() { Schedule->UuendaClick(); }
 
-void TForm1::HTTPGet1DoneString(HttpGet*, const std::string& Result) { Schedule->HTTPGet1DoneString(Result); }
+void TForm1::HTTPGet1DoneString(HttpGet*, std::string&& Result) { Schedule->HTTPGet1DoneString(std::move(Result)); }
 
 void TForm1::HTTPGet1Error(HttpGet*, const HttpFailure& Failure) { Schedule->HTTPGet1Error(Failure); }
 

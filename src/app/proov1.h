@@ -72,7 +72,7 @@ public:
     void Timer4Timer();   // stops Timer4 for good, then the start-up check
     void Timer2Timer();
     void UuendaClick();
-    void HTTPGet1DoneString(HttpGet* Sender, const std::string& Result);
+    void HTTPGet1DoneString(HttpGet* Sender, std::string&& Result);
     void HTTPGet1Error(HttpGet* Sender, const HttpFailure& Failure);
 
     // The failure of the checks' downloads while it stands; its changed()

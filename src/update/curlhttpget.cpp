@@ -2,7 +2,7 @@
 
 #include "ui/messages.h"
 
-#include <curl/curl.h>
+#include "update/curlapi.h"
 
 #include <algorithm>
 #include <deque>
@@ -18,6 +18,13 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Outcome = CurlHttpGet::Outcome;
 using Kind = HttpFailureKind;
+
+// The table, once a transfer has loaded it.
+const CurlApi& Curl()
+{
+    std::string error;
+    return *LoadedCurl(error);
+}
 
 Outcome Failure(Kind kind, std::string detail, long status = 0)
 {
@@ -138,7 +145,23 @@ struct Receiving {
         recent.Add(bytes, lastActivity);
     }
 
-    std::string body;
+    // Room for the whole body as soon as its length is known, and then some
+    // for the CRs the stored day text adds (daytext.h), so it is neither
+    // copied while it grows nor when it is converted.
+    void Reserve(CURL* easy)
+    {
+        sized = true;
+        curl_off_t length = -1;
+        if (Curl().easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK || length <= 0 ||
+            static_cast<unsigned long long>(length) > maxBody)
+            return;
+        const auto bytes = static_cast<std::size_t>(length);
+        body.reserve(bytes + bytes / 16 + 2);
+    }
+
+    CURL* easy = nullptr;
+    bool sized = false;   // Reserve has run for this answer
+    std::string body;     // without a stated length it grows as std::string does, by doubling
     std::size_t maxBody = 0;
     bool tooLarge = false;
     bool encoded = false;   // the answer came in a coding we did not ask for
@@ -159,6 +182,8 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user)
         receiving->tooLarge = true;
         return 0;
     }
+    if (!receiving->sized)
+        receiving->Reserve(receiving->easy);
     receiving->body.append(data, bytes);
     return bytes;
 }
@@ -169,8 +194,10 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
     const std::size_t bytes = size * count;
     receiving->Arrived(bytes);
     const std::string_view line(data, bytes);
-    if (line.starts_with("HTTP/"))
+    if (line.starts_with("HTTP/")) {
         receiving->encoded = false;   // a new answer, after a redirect
+        receiving->sized = false;
+    }
     else if (NamesAnotherEncoding(line))
         receiving->encoded = true;
     return bytes;
@@ -234,16 +261,16 @@ Verdict Judge(Receiving& receiving, const HttpGetLimits& limits, Clock::time_poi
 }
 
 struct EasyDeleter {
-    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+    void operator()(CURL* easy) const { Curl().easy_cleanup(easy); }
 };
 struct HeaderListDeleter {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+    void operator()(curl_slist* list) const { Curl().slist_free_all(list); }
 };
 
 Outcome Transfer(const std::string& url, const HttpGetLimits& limits, CURLM* multi,
                  const std::atomic<bool>& cancel)
 {
-    std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+    std::unique_ptr<CURL, EasyDeleter> easy(Curl().easy_init());
     if (!easy)
         return Failure(Kind::CannotStart, "curl_easy_init failed");
 
@@ -253,48 +280,51 @@ Outcome Transfer(const std::string& url, const HttpGetLimits& limits, CURLM* mul
     curl_slist* list = nullptr;
     for (const char* header :
          {"Accept: */*", "Accept-Encoding: identity", "Pragma: no-cache", "Cache-Control: no-cache"})
-        list = curl_slist_append(list, header);
+        list = Curl().slist_append(list, header);
     std::unique_ptr<curl_slist, HeaderListDeleter> headers(list);
     if (!headers)
         return Failure(Kind::CannotStart, "curl_slist_append failed");
 
     const Clock::time_point start = Clock::now();
     Receiving receiving(limits);
+    receiving.easy = easy.get();
     char errors[CURL_ERROR_SIZE] = {};
 
     CURL* e = easy.get();
-    curl_easy_setopt(e, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(e, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
-    curl_easy_setopt(e, CURLOPT_USERAGENT, "UtilMind HTTPGet");
-    curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers.get());
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connectTimeout.count()));
-    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBodyBytes));
-    curl_easy_setopt(e, CURLOPT_HTTP_CONTENT_DECODING, 0L);   // an encoded body is refused, not unpacked
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, OnBody);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, &receiving);
-    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, OnHeader);
-    curl_easy_setopt(e, CURLOPT_HEADERDATA, &receiving);
-    curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, OnConnected);
-    curl_easy_setopt(e, CURLOPT_PREREQDATA, &receiving);
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errors);
+    Curl().easy_setopt(e, CURLOPT_URL, url.c_str());
+    Curl().easy_setopt(e, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
+    Curl().easy_setopt(e, CURLOPT_USERAGENT, "UtilMind HTTPGet");
+    Curl().easy_setopt(e, CURLOPT_HTTPHEADER, headers.get());
+    Curl().easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    Curl().easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    Curl().easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    Curl().easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+    Curl().easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    Curl().easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connectTimeout.count()));
+    Curl().easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBodyBytes));
+    Curl().easy_setopt(e, CURLOPT_HTTP_CONTENT_DECODING, 0L);   // an encoded body is refused, not unpacked
+    Curl().easy_setopt(e, CURLOPT_WRITEFUNCTION, OnBody);
+    Curl().easy_setopt(e, CURLOPT_WRITEDATA, &receiving);
+    Curl().easy_setopt(e, CURLOPT_HEADERFUNCTION, OnHeader);
+    Curl().easy_setopt(e, CURLOPT_HEADERDATA, &receiving);
+    Curl().easy_setopt(e, CURLOPT_PREREQFUNCTION, OnConnected);
+    Curl().easy_setopt(e, CURLOPT_PREREQDATA, &receiving);
+    Curl().easy_setopt(e, CURLOPT_ERRORBUFFER, errors);
+    // Large reads: fewer rounds of the loop and the callbacks for a big day.
+    Curl().easy_setopt(e, CURLOPT_BUFFERSIZE, 256L * 1024);
 
-    if (const CURLMcode code = curl_multi_add_handle(multi, e); code != CURLM_OK)
-        return Failure(Kind::CannotStart, curl_multi_strerror(code));
+    if (const CURLMcode code = Curl().multi_add_handle(multi, e); code != CURLM_OK)
+        return Failure(Kind::CannotStart, Curl().multi_strerror(code));
     struct Removing {
         CURLM* multi;
         CURL* easy;
-        ~Removing() { curl_multi_remove_handle(multi, easy); }
+        ~Removing() { Curl().multi_remove_handle(multi, easy); }
     } removing{multi, e};
 
     for (;;) {
         int running = 0;
-        if (const CURLMcode code = curl_multi_perform(multi, &running); code != CURLM_OK)
-            return Failure(Kind::TransferError, curl_multi_strerror(code));
+        if (const CURLMcode code = Curl().multi_perform(multi, &running); code != CURLM_OK)
+            return Failure(Kind::TransferError, Curl().multi_strerror(code));
         if (running == 0)
             break;
         if (cancel)
@@ -307,12 +337,12 @@ Outcome Transfer(const std::string& url, const HttpGetLimits& limits, CURLM* mul
             return std::move(*verdict.failure);
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(verdict.next - now);
         const int waitMs = static_cast<int>(std::clamp<long long>(left.count(), 1, 1000));
-        curl_multi_poll(multi, nullptr, 0, waitMs, nullptr);
+        Curl().multi_poll(multi, nullptr, 0, waitMs, nullptr);
     }
 
     CURLcode result = CURLE_OK;
     int left = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi, &left))
+    while (CURLMsg* message = Curl().multi_info_read(multi, &left))
         if (message->msg == CURLMSG_DONE && message->easy_handle == e)
             result = message->data.result;
 
@@ -322,9 +352,9 @@ Outcome Transfer(const std::string& url, const HttpGetLimits& limits, CURLM* mul
     if (receiving.encoded)
         return Failure(Kind::UnaskedEncoding, "Content-Encoding ei ole identity");
     if (result != CURLE_OK)
-        return Failure(KindOf(result, receiving.connected), errors[0] ? errors : curl_easy_strerror(result));
+        return Failure(KindOf(result, receiving.connected), errors[0] ? errors : Curl().easy_strerror(result));
     long status = 0;
-    curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
+    Curl().easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
     // A 206 is a piece of a file we asked for whole.
     if (status < 200 || status > 299 || status == 206)
         return Failure(Kind::BadStatus, "", status);
@@ -335,24 +365,35 @@ Outcome Transfer(const std::string& url, const HttpGetLimits& limits, CURLM* mul
 
 } // namespace
 
-CurlHttpGet::CurlHttpGet(HttpGetLimits limits) : limits_(limits)
-{
-    // Global set-up is not safe once threads may be using curl; this runs on
-    // the GUI thread before any worker starts.
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    multi_ = curl_multi_init();
-}
+CurlHttpGet::CurlHttpGet(HttpGetLimits limits) : limits_(limits) {}
 
 CurlHttpGet::~CurlHttpGet()
 {
-    cancel_ = true;
-    if (multi_)
-        curl_multi_wakeup(static_cast<CURLM*>(multi_));
+    {
+        std::lock_guard lock(multiMutex_);
+        cancel_ = true;
+        if (multi_)
+            Curl().multi_wakeup(static_cast<CURLM*>(multi_));
+    }
     if (worker_.joinable())
         worker_.join();
     if (multi_)
-        curl_multi_cleanup(static_cast<CURLM*>(multi_));
+        Curl().multi_cleanup(static_cast<CURLM*>(multi_));
+}
+
+// On the worker: the library is loaded at the first transfer, so a program
+// that never downloads never maps it, and the GUI thread never waits for it.
+void* CurlHttpGet::Multi(std::string& error)
+{
+    if (!LoadedCurl(error))
+        return nullptr;
+    std::lock_guard lock(multiMutex_);
+    if (!multi_) {
+        multi_ = Curl().multi_init();
+        if (!multi_)
+            error = "curl_multi_init failed";
+    }
+    return multi_;
 }
 
 void CurlHttpGet::GetString()
@@ -372,17 +413,17 @@ void CurlHttpGet::GetString()
             Qt::QueuedConnection);
     };
 
-    if (!multi_) {
-        post(Failure(Kind::CannotStart, "curl_multi_init failed"));
-        return;
-    }
     try {
         worker_ = std::thread([this, post, url = URL()] {
             // Nothing may leave this thread by an exception.
             try {
                 Outcome outcome;
                 try {
-                    outcome = Transfer(url, limits_, static_cast<CURLM*>(multi_), cancel_);
+                    std::string error;
+                    if (void* multi = Multi(error))
+                        outcome = Transfer(url, limits_, static_cast<CURLM*>(multi), cancel_);
+                    else
+                        outcome = Failure(Kind::CannotStart, std::move(error));
                 } catch (const std::exception& error) {
                     outcome = Failure(Kind::TransferError, error.what());
                 }
@@ -403,7 +444,7 @@ void CurlHttpGet::Finish(Outcome outcome)
     if (outcome.failure)
         DeliverError(*outcome.failure);
     else
-        DeliverDone(outcome.body);
+        DeliverDone(std::move(outcome.body));
 }
 
 } // namespace kavalo

@@ -6,7 +6,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 
 namespace kavalo {
@@ -24,8 +26,8 @@ struct HttpGetLimits {
     std::size_t maxBodyBytes = std::size_t{64} << 20;
 };
 
-// HttpGet over libcurl: an HTTP/1.0 GET on a worker thread of its own per
-// transfer, announcing itself as "UtilMind HTTPGet" and asking every cache on
+// HttpGet over libcurl, which the first transfer loads (curlapi.h): an
+// HTTP/1.0 GET on a worker thread of its own per transfer, announcing itself as "UtilMind HTTPGet" and asking every cache on
 // the way to answer afresh. Proxies come from the usual environment variables
 // (http_proxy, https_proxy, all_proxy, no_proxy). It asks for the body as it
 // is (Accept-Encoding: identity) and never unpacks one. A failure is anything
@@ -47,12 +49,16 @@ public:
 
 private:
     void Finish(Outcome outcome);
+    void* Multi(std::string& error);
 
     HttpGetLimits limits_;
     // Lives on the GUI thread; the worker posts its outcome to it. Destroying
     // it drops an outcome that has not been delivered yet.
     QObject context_;
-    void* multi_ = nullptr;   // CURLM, reused by one transfer after another
+    // CURLM, made by the first transfer and reused by the next; the mutex
+    // keeps the wake-up of a cancel from missing one being made.
+    std::mutex multiMutex_;
+    void* multi_ = nullptr;
     std::atomic<bool> cancel_{false};
     std::thread worker_;
     bool busy_ = false;

@@ -3,21 +3,49 @@
 #include "data/inikeys.h"
 #include "data/inilines.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace kavalo {
 
 std::string StoredDayText(std::string_view received)
 {
-    if (!received.empty())
-        received.remove_suffix(1);
     std::string stored;
+    // Room for the CRs of lines of a few dozen bytes, so the conversion
+    // rarely has to grow it again.
     stored.reserve(received.size() + received.size() / 16 + 2);
-    for (char c : received) {
-        if (c == '\n')
-            stored += '\r';
-        stored += c;
-    }
-    stored += "\r\n";
+    stored.assign(received);
+    MakeStoredDayText(stored);
     return stored;
+}
+
+void MakeStoredDayText(std::string& text)
+{
+    if (!text.empty())
+        text.pop_back();
+    const std::size_t kept = text.size();
+    const auto lineFeeds = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    text.resize(kept + lineFeeds + 2);
+    char* const bytes = text.data();
+    bytes[kept + lineFeeds] = '\r';
+    bytes[kept + lineFeeds + 1] = '\n';
+    // From the end, each line moves back by the CRs still to come before
+    // it; once they are all placed, the rest stands where it was.
+    std::size_t from = kept;
+    std::size_t to = kept + lineFeeds;
+    while (to != from) {
+        const char* const start = bytes;
+        const char* lineFeed = start + from;
+        while (*--lineFeed != '\n') {
+        }
+        const auto next = static_cast<std::size_t>(lineFeed - start) + 1;
+        const std::size_t length = from - next;
+        to -= length;
+        std::memmove(bytes + to, bytes + next, length);
+        bytes[--to] = '\n';
+        bytes[--to] = '\r';
+        from = next - 1;
+    }
 }
 
 bool IsDaySchedule(std::string_view dayFile)

@@ -12,6 +12,11 @@ namespace kavalo {
 // empty line at the end.
 std::string StoredDayText(std::string_view received);
 
+// The same, turning the received text into the stored one where it lies:
+// the bytes move back once, in one pass from the end, and the string grows
+// only when its capacity holds no room for the added CRs.
+void MakeStoredDayText(std::string& text);
+
 // Whether these bytes read as a day's schedule: a day file has an [info]
 // section. Anything else that a network hands over with a 200 (a login
 // page, a piece of a file, noise) must not replace a good day file.

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace kavalo {
 
@@ -32,10 +33,12 @@ struct HttpFailure {
 
 // Fetches one address over HTTP. The outcome is reported once per transfer,
 // on the GUI thread: OnDoneString with the body, or OnError with the failure
-// (the user is told only that the update failed).
+// (the user is told only that the update failed). The body is handed over to
+// keep: a day can be tens of megabytes, and a handler that stores it moves it
+// on instead of copying it.
 class HttpGet {
 public:
-    using DoneHandler = std::function<void(const std::string& body)>;
+    using DoneHandler = std::function<void(std::string&& body)>;
     using ErrorHandler = std::function<void(const HttpFailure& failure)>;
 
     virtual ~HttpGet() = default;
@@ -54,10 +57,10 @@ public:
     virtual bool Busy() const = 0;
 
 protected:
-    void DeliverDone(const std::string& body) const
+    void DeliverDone(std::string&& body) const
     {
         if (onDoneString_)
-            onDoneString_(body);
+            onDoneString_(std::move(body));
     }
     void DeliverError(const HttpFailure& failure) const
     {

@@ -5,6 +5,7 @@
 #include "data/clock.h"
 #include "data/inifile.h"
 #include "data/inikeys.h"
+#include "data/iniparsecache.h"
 #include "data/paths.h"
 #include "ui/messages.h"
 #include "update/daytext.h"
@@ -104,9 +105,10 @@ void ScheduleUpdate::RequestScheduleFile()
     http_.GetString();
 }
 
-void ScheduleUpdate::HTTPGet1DoneString(const std::string& result)
+void ScheduleUpdate::HTTPGet1DoneString(std::string result)
 {
-    const std::string stored = StoredDayText(result);
+    std::string stored = std::move(result);
+    MakeStoredDayText(stored);
     if (!IsDaySchedule(stored)) {
         // A network's login page or noise, answered with a 200: the update
         // failed, and the day file keeps what it had.
@@ -117,7 +119,11 @@ void ScheduleUpdate::HTTPGet1DoneString(const std::string& result)
     requested_ = QDate();
     try {
         EnsureDataFolder();
-        ReplaceFileAtomically(DayFile(date), stored);
+        const std::filesystem::path file = DayFile(date);
+        ReplaceFileAtomically(file, stored);
+        // The rebuild that follows reads the day from these bytes, not from
+        // the disk, and they are the cache's own from here on.
+        SharedParseCache().Remember(file, std::move(stored));
     } catch (const std::exception& error) {
         SetDownloading(false);
         Failed(order_, UpdateFailedLine(NotStoredReason()), UpdateFailedText(error), true);

@@ -45,7 +45,8 @@ public:
     // that transfer's order.
     void StartScheduleDownload(DownloadOrder order = DownloadOrder::ByUser);
     void RequestScheduleFile();
-    void HTTPGet1DoneString(const std::string& result);
+    // Takes the body to keep: it becomes the stored day where it lies.
+    void HTTPGet1DoneString(std::string result);
     void HTTPGet1Error(const HttpFailure& failure = {});
 
     // The failure of the checks' downloads while it stands.

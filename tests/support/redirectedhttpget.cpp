@@ -7,7 +7,7 @@ namespace kavalo::testing {
 RedirectedHttpGet::RedirectedHttpGet(std::string serverBaseAddress)
     : serverBaseAddress_(std::move(serverBaseAddress))
 {
-    curl_.SetOnDoneString([this](const std::string& body) { DeliverDone(body); });
+    curl_.SetOnDoneString([this](std::string&& body) { DeliverDone(std::move(body)); });
     curl_.SetOnError([this](const HttpFailure& failure) { DeliverError(failure); });
 }
 
