@@ -86,15 +86,16 @@ public:
     // kept.
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        std::vector<Run> aggregates;
+        std::vector<Run> shown;
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate)
-                aggregates.push_back(run);
-            else if (!run.error_occurred && run.iterations > 0)
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0)
                 samples[run.run_name.function_name].push_back(run.real_accumulated_time /
                                                               static_cast<double>(run.iterations));
+            if (run.run_type == Run::RT_Aggregate || run.repetitions <= 1 || run.error_occurred)
+                shown.push_back(run);
         }
-        ConsoleReporter::ReportRuns(aggregates.empty() ? runs : aggregates);
+        if (!shown.empty())
+            ConsoleReporter::ReportRuns(shown);
     }
 
     // Median seconds per iteration of the benchmark, 0 when it did not run.
