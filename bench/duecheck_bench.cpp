@@ -128,10 +128,11 @@ void PrintRatios(const RecordingReporter& reporter)
     const double a = at("parse_cold");
     if (a <= 0)
         return;
-    std::printf("\n%d reminders, one parse (a) %.1f ms\n", EntryCount, a * 1e3);
+    std::printf("\n%d reminders, one parse (a) %.1f ms (medians)\n", EntryCount, a * 1e3);
     for (const char* name : {"check_none_due", "check_1000_due", "remove_first"})
-        if (at(name) > 0)
-            std::printf("%-15s %7.1f ms  %.2f x (a)\n", name, at(name) * 1e3, at(name) / a);
+        if (const Ratio ratio = reporter.RatioOf(name, "parse_cold"))
+            std::printf("%-15s %7.1f ms  %.2f (%.2f–%.2f) x (a)\n", name, at(name) * 1e3, ratio.median, ratio.low,
+                        ratio.high);
 }
 
 } // namespace
@@ -140,10 +141,12 @@ void PrintRatios(const RecordingReporter& reporter)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     using namespace kavalo::bench;
+    std::vector<char*> arguments = WithRepetitions(argc, argv);
+    int count = static_cast<int>(arguments.size()) - 1;
+    benchmark::Initialize(&count, arguments.data());
+    if (benchmark::ReportUnrecognizedArguments(count, arguments.data()))
+        return 1;
     Folder() = std::filesystem::temp_directory_path() / ("kavalo-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(Folder());
     int status = 0;

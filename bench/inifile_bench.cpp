@@ -224,17 +224,19 @@ BENCHMARK(onair_reads_dated_ahead)->Unit(benchmark::kMicrosecond);
 void PrintRatios(const RecordingReporter& reporter)
 {
     const auto at = [&](const char* name) { return reporter.At(name); };
-    const double a = at("parse_cold"), b = at("onair_reads"), c = at("onair_qsettings"),
-                 fresh = at("onair_reads_just_written"), ahead = at("onair_reads_dated_ahead");
+    const double a = at("parse_cold"), b = at("onair_reads"), c = at("onair_qsettings");
     if (a <= 0 || b <= 0 || c <= 0)
         return;
+    const std::size_t runs = reporter.Samples("onair_reads").size();
     std::printf("\nreads per rebuild: %zu\n", TheFiles().reads.size());
-    std::printf("b/a = %.2f  (goal: at most 2)%s\n", b / a, b / a <= 2 ? "" : "  NOT MET");
-    std::printf("b/c = %.2f  (goal: below 1)%s\n", b / c, b / c < 1 ? "" : "  NOT MET");
-    if (fresh > 0)
-        std::printf("just written: %.0f us, %.1f x (a)\n", fresh * 1e6, fresh / a);
-    if (ahead > 0)
-        std::printf("dated ahead: %.0f us, %.2f x (b)\n", ahead * 1e6, ahead / b);
+    PrintRatio("b/a", reporter.RatioOf("onair_reads", "parse_cold"), 0.5, runs);
+    PrintRatio("b/c", reporter.RatioOf("onair_reads", "onair_qsettings"), 1, runs);
+    if (const Ratio fresh = reporter.RatioOf("onair_reads_just_written", "parse_cold"))
+        std::printf("just written: %.0f us, %.1f (%.1f–%.1f) x (a)\n", at("onair_reads_just_written") * 1e6,
+                    fresh.median, fresh.low, fresh.high);
+    if (const Ratio ahead = reporter.RatioOf("onair_reads_dated_ahead", "onair_reads"))
+        std::printf("dated ahead: %.0f us, %.2f (%.2f–%.2f) x (b)\n", at("onair_reads_dated_ahead") * 1e6,
+                    ahead.median, ahead.low, ahead.high);
 }
 
 } // namespace
@@ -243,8 +245,10 @@ void PrintRatios(const RecordingReporter& reporter)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    std::vector<char*> arguments = kavalo::bench::WithRepetitions(argc, argv);
+    int count = static_cast<int>(arguments.size()) - 1;
+    benchmark::Initialize(&count, arguments.data());
+    if (benchmark::ReportUnrecognizedArguments(count, arguments.data()))
         return 1;
     kavalo::bench::SetUpFiles();
     RecordingReporter reporter;

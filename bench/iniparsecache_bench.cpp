@@ -10,6 +10,7 @@
 // large as a day file that made the trouble; a smaller one runs quicker).
 
 #include "data/iniparsecache.h"
+#include "recordingreporter.h"
 #include "support/allocationcounter.h"
 
 #include <benchmark/benchmark.h>
@@ -21,6 +22,7 @@
 #include <fstream>
 #include <new>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -100,4 +102,16 @@ BENCHMARK_CAPTURE(parsed_size, empty_sections, Shape::EmptySections)
 } // namespace
 } // namespace kavalo::bench
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    // The sizes are counted, not timed: three repetitions show they repeat.
+    std::vector<char*> arguments = kavalo::bench::WithRepetitions(argc, argv, 3);
+    int count = static_cast<int>(arguments.size()) - 1;
+    benchmark::Initialize(&count, arguments.data());
+    if (benchmark::ReportUnrecognizedArguments(count, arguments.data()))
+        return 1;
+    RecordingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

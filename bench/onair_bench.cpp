@@ -7,6 +7,7 @@
 #include "data/clock.h"
 #include "data/paths.h"
 #include "large_dayfile.h"
+#include "recordingreporter.h"
 #include "onair/onairrows.h"
 #include "ui/application.h"
 #include "ui/ellipslabel.h"
@@ -99,44 +100,13 @@ void BM_FixedControls(benchmark::State& state)
 BENCHMARK(BM_BuildOnAirRows)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FixedControls)->Unit(benchmark::kMicrosecond);
 
-// Prints as usual and keeps each benchmark's median time for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-            else if (run.run_type == Run::RT_Iteration)
-                singles[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-    }
-    double Time(const std::string& name) const
-    {
-        if (const auto it = medians.find(name); it != medians.end())
-            return it->second;
-        const auto it = singles.find(name);
-        return it == singles.end() ? 0 : it->second;
-    }
-    std::map<std::string, double> medians, singles;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     KavaloApplication app(argc, argv);
-    // Unless told otherwise: repetitions of both in random order, so a busy
-    // moment of the machine does not fall on one of them only; the ratio is
-    // that of the medians.
-    std::vector<char*> arguments(argv, argv + argc);
-    char repetitions[] = "--benchmark_repetitions=9";
-    char interleaving[] = "--benchmark_enable_random_interleaving=true";
-    char aggregates[] = "--benchmark_report_aggregates_only=true";
-    if (argc == 1)
-        arguments.insert(arguments.end(), {repetitions, interleaving, aggregates});
-    int count = static_cast<int>(arguments.size());
+    std::vector<char*> arguments = bench::WithRepetitions(argc, argv);
+    int count = static_cast<int>(arguments.size()) - 1;
     benchmark::Initialize(&count, arguments.data());
 
     QTemporaryDir folder;
@@ -158,13 +128,10 @@ int main(int argc, char** argv)
     form->show();
     QCoreApplication::processEvents();
 
-    RatioReporter reporter;
+    RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-
-    const double build = reporter.Time("BM_BuildOnAirRows");
-    const double fixed = reporter.Time("BM_FixedControls");
-    if (build > 0 && fixed > 0)
-        std::printf("BuildOnAirRows / fixed controls: %.2f (goal at most 1.5)\n", build / fixed);
+    bench::PrintRatio("BuildOnAirRows / fixed controls", reporter.RatioOf("BM_BuildOnAirRows", "BM_FixedControls"),
+                      1.2, reporter.Samples("BM_BuildOnAirRows").size());
     return 0;
 }

@@ -123,25 +123,6 @@ void conversion(benchmark::State& state)
 }
 BENCHMARK(conversion)->Unit(benchmark::kMillisecond);
 
-// The median of each benchmark's repetitions (interleaved, so a busy moment
-// of the machine does not fall on one of them only), or its one run.
-class MedianReporter : public RecordingReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        RecordingReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-    double Time(const std::string& name) const
-    {
-        const auto it = medians.find(name);
-        return it != medians.end() ? it->second / 1e3 : At(name);
-    }
-    std::map<std::string, double> medians;   // milliseconds
-};
-
 // The peak resident size of a child running the program, in KiB.
 long PeakKib(const std::vector<std::string>& arguments)
 {
@@ -189,13 +170,8 @@ void PrintMemory()
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    std::vector<char*> arguments(argv, argv + argc);
-    char repetitions[] = "--benchmark_repetitions=9";
-    char interleaving[] = "--benchmark_enable_random_interleaving=true";
-    char aggregates[] = "--benchmark_report_aggregates_only=true";
-    if (argc == 1)
-        arguments.insert(arguments.end(), {repetitions, interleaving, aggregates});
-    int count = static_cast<int>(arguments.size());
+    std::vector<char*> arguments = kavalo::bench::WithRepetitions(argc, argv);
+    int count = static_cast<int>(arguments.size()) - 1;
     benchmark::Initialize(&count, arguments.data());
     if (benchmark::ReportUnrecognizedArguments(count, arguments.data()))
         return 1;
@@ -206,14 +182,15 @@ int main(int argc, char** argv)
     std::printf("listing: %.1f MiB, %d channels, %d days\n", std::filesystem::file_size(Listing()) / double(1 << 20),
                 Channels, Days);
 
-    MedianReporter reporter;
+    RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const double a = reporter.Time("xml_tokens");
-    const double b = reporter.Time("conversion");
-    if (a > 0 && b > 0)
-        std::printf("\nxml_tokens (a) %.1f ms, conversion (b) %.1f ms: b = %.2f a (goal at most 1.5)\n", a * 1e3,
-                    b * 1e3, b / a);
+    const double a = reporter.At("xml_tokens");
+    const double b = reporter.At("conversion");
+    if (a > 0 && b > 0) {
+        std::printf("\nxml_tokens (a) %.1f ms, conversion (b) %.1f ms (medians)\n", a * 1e3, b * 1e3);
+        PrintRatio("b/a", reporter.RatioOf("conversion", "xml_tokens"), 1.5, reporter.Samples("conversion").size());
+    }
     PrintMemory();
 
     std::error_code ignored;
