@@ -176,13 +176,15 @@ int main(int argc, char** argv)
     }
     setup.baseAddress = server.BaseAddress();
 
-    benchmark::Initialize(&argc, argv);
+    // A 60 MB transfer a repetition: five are enough for a median.
+    std::vector<char*> arguments = WithRepetitions(argc, argv, 5);
+    int count = static_cast<int>(arguments.size()) - 1;
+    benchmark::Initialize(&count, arguments.data());
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    if (reporter.At("curl_to_file") > 0 && reporter.At("fetch_and_store") > 0)
-        std::printf("fetch_and_store / curl_to_file: %.2f (goal <= 2)\n",
-                    reporter.At("fetch_and_store") / reporter.At("curl_to_file"));
+    PrintRatio("fetch_and_store / curl_to_file", reporter.RatioOf("fetch_and_store", "curl_to_file"), 2.0,
+               reporter.Samples("fetch_and_store").size());
 
     const std::size_t body = std::filesystem::file_size(setup.served / TextName);
     std::size_t dayFile = 0;
