@@ -21,9 +21,12 @@ int main(int argc, char** argv)
     // the program; SIGTERM and SIGINT end it the same ordinary way.
     KavaloApplication app(argc, argv);
     KavaloApplication::setQuitOnLastWindowClosed(false);
-    // One copy a program folder: a later start brings the running one
-    // forward and ends here, before any file is touched.
-    SingleCopy singleCopy(ProgramFolder());
+    // An installed copy's user folder is made on its first start; the
+    // program runs on without it (every write then says why it failed).
+    ReportingErrors([] { EnsureFilesFolder(); });
+    // One copy a folder of files: a later start brings the running one
+    // forward and ends here, before any file is read.
+    SingleCopy singleCopy(FilesFolder());
     if (singleCopy.HandOverOrListen([] {
             if (Form1)
                 Form1->RestoreFromTray();

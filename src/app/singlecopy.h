@@ -7,9 +7,10 @@
 
 namespace kavalo {
 
-// One running Kavalo per program folder: two copies on the same files would
+// One running Kavalo per folder of files (the program folder of a copy of
+// its own, the user's data folder of an installed one): two copies on them would
 // both pop up the same reminder and overwrite each other's settings. The
-// first copy listens on a local socket named after its folder and its user;
+// first copy listens on a local socket named after that folder and its user;
 // a later start of the same folder finds it there, tells it to come forward
 // and ends. A Kavalo of another folder has a name of its own.
 class SingleCopy {

@@ -62,5 +62,7 @@ inline constexpr std::string_view DayTopKey = "f2lasttop";
 inline constexpr std::string_view FadeWhenInactiveKey = "ontopalpha";
 // The main window's opacity while translucent, 0 to 255 (255 opaque).
 inline constexpr std::string_view InactiveOpacityKey = "alpha";
+// The schedule server's web folder, http(s)://…/ ending in /; missing: the build's own.
+inline constexpr std::string_view ServerAddressKey = "serveraddress";
 
 } // namespace kavalo

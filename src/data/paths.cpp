@@ -1,7 +1,12 @@
 #include "data/paths.h"
 
+#include "paths_config.h"
+
 #include <QCoreApplication>
+#include <QStandardPaths>
 #include <optional>
+#include <stdexcept>
+#include <system_error>
 
 namespace kavalo {
 namespace {
@@ -21,9 +26,42 @@ std::filesystem::path ProgramFolder()
     return std::filesystem::path(QCoreApplication::applicationDirPath().toStdU16String());
 }
 
-std::filesystem::path SettingsFile() { return ProgramFolder() / "data.ini"; }
-std::filesystem::path ReminderFile() { return ProgramFolder() / "timers.ini"; }
-std::filesystem::path DataFolder() { return ProgramFolder() / "data"; }
+bool InstalledCopy()
+{
+    // A file the install puts there, not the bindir as configured: a prefix
+    // chosen at install time (cmake --install --prefix, a DESTDIR) counts
+    // too, and a copied-out folder never does. An unwritable folder is no
+    // sign: a portable copy on a read-only stick is still portable.
+    std::error_code error;
+    return std::filesystem::is_regular_file(ProgramFolder() / KAVALO_INSTALLED_MARK, error);
+}
+
+std::filesystem::path FilesFolder()
+{
+    if (!InstalledCopy())
+        return ProgramFolder();
+    return std::filesystem::path(
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdU16String());
+}
+
+void EnsureFilesFolder()
+{
+    const std::filesystem::path folder = FilesFolder();
+    std::error_code error;
+    if (folder.empty())
+        throw std::runtime_error("Kasutaja andmekausta ei leia: HOME pole määratud");
+    if (std::filesystem::is_directory(folder, error))
+        return;
+    std::filesystem::create_directories(folder, error);
+    if (error || !std::filesystem::is_directory(folder)) {
+        const std::string reason = error ? error.message() : std::string("samas kohas on fail");
+        throw std::runtime_error("Kausta " + folder.string() + " ei saa luua: " + reason);
+    }
+}
+
+std::filesystem::path SettingsFile() { return FilesFolder() / "data.ini"; }
+std::filesystem::path ReminderFile() { return FilesFolder() / "timers.ini"; }
+std::filesystem::path DataFolder() { return FilesFolder() / "data"; }
 
 std::filesystem::path DayFile(QDate date)
 {

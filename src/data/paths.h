@@ -5,8 +5,23 @@
 
 namespace kavalo {
 
-// The folder of the running program file; every file lives beside it.
+// The folder of the running program file.
 std::filesystem::path ProgramFolder();
+
+// Whether the program file is an installed one: it lies in the bindir of an
+// install whose datadir holds share/kavalo/installed (the path from bindir to
+// that file is compiled in). An installed copy keeps each user's files in the
+// user's data folder and never writes beside its program file; a copy in a
+// folder of its own keeps them beside itself.
+bool InstalledCopy();
+
+// Where data.ini, timers.ini and data/ live: the program folder of a copy in
+// a folder of its own, the user's data folder (AppDataLocation) of an
+// installed one.
+std::filesystem::path FilesFolder();
+// Makes FilesFolder() when it is missing (an installed copy's first start).
+// Raises std::runtime_error naming the folder when it cannot be made.
+void EnsureFilesFolder();
 
 std::filesystem::path SettingsFile();        // data.ini
 std::filesystem::path ReminderFile();        // timers.ini

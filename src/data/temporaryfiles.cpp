@@ -152,7 +152,7 @@ void RemoveStaleTemporaries(const std::filesystem::path& folder)
 
 void RemoveStaleTemporariesOfTheProgram()
 {
-    RemoveStaleTemporaries(ProgramFolder());
+    RemoveStaleTemporaries(FilesFolder());
     RemoveStaleTemporaries(DataFolder());
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+#include <string>
 #include <string_view>
 
 namespace kavalo {
@@ -7,5 +9,22 @@ namespace kavalo {
 // The schedule server's web folder; a day's text is this plus yyyy-mm-dd.txt.
 // Chosen at build time (KAVALO_SCHEDULE_BASE_ADDRESS).
 std::string_view ScheduleBaseAddress();
+
+// Whether an address can be the server's web folder: http:// or https://, a
+// host, an optional port, any path, and a final "/" so that a day's file
+// name can be put after it. Nothing else is tried (ftp, file names, blanks).
+bool IsScheduleFolderAddress(std::string_view address);
+
+// The [seaded] "serveraddress" key of the settings file, which points an
+// installed copy at another server without a rebuild: its value when the key
+// is there, buildDefault when it is missing. Read at each call, so a change
+// to data.ini counts from the next download. Raises std::runtime_error, with
+// the text the error report shows, when the key holds no such address (an
+// empty value included: a key written and left blank is a mistake to tell,
+// not a wish for the default).
+std::string ScheduleFolderAddress(std::string_view buildDefault);
+
+// Why a download with such a key was not started: "serveri aadress on vale".
+QString RefusedAddressReason();
 
 } // namespace kavalo

@@ -3,6 +3,7 @@
 #include "data/atomicfile.h"
 #include "data/broadcast.h"
 #include "data/clock.h"
+#include "data/codepage.h"
 #include "data/inifile.h"
 #include "data/inikeys.h"
 #include "data/iniparsecache.h"
@@ -100,8 +101,18 @@ void ScheduleUpdate::RequestScheduleFile()
 {
     if (http_.Busy())
         return;   // the running transfer keeps its date and brings its own event
+    std::string folder;
+    try {
+        folder = ScheduleFolderAddress(baseAddress_);
+    } catch (const std::exception& error) {
+        // Refused before anything goes out: nothing is fetched.
+        SetDownloading(false);
+        Failed(order_, UpdateFailedLine(RefusedAddressReason()),
+               UpdateFailedText(RefusedAddressReason(), DecodeText(error.what())), true);
+        return;
+    }
     requested_ = BroadcastDate(ScheduleCutoffHour);
-    http_.SetURL(DownloadAddress(baseAddress_, requested_));
+    http_.SetURL(DownloadAddress(folder, requested_));
     http_.GetString();
 }
 

@@ -33,6 +33,7 @@ enum class DownloadOrder { ByUser, ByCheck };
 // it. Everything runs on the GUI thread.
 class ScheduleUpdate {
 public:
+    // baseAddress serves while data.ini has no [seaded] serveraddress key.
     ScheduleUpdate(HttpGet& http, ScheduleUpdateHooks hooks,
                    std::string baseAddress = std::string(ScheduleBaseAddress()));
     // A download that goes with its owner is no longer under way.

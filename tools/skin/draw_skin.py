@@ -16,6 +16,7 @@ from PIL import Image, ImageDraw, ImageFont
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 RESOURCES = os.path.normpath(os.path.join(HERE, "..", "..", "resources"))
+HICOLOR = os.path.normpath(os.path.join(HERE, "..", "..", "packaging", "icons"))
 
 # --- palette -----------------------------------------------------------------
 
@@ -199,6 +200,21 @@ TV_LAYOUT = {
               clock=(128, 114, 68), rim=9, hand=14, hour=36, minute=52),
 }
 
+# The sizes only the desktop's icon theme needs (installed, not compiled in);
+# with those above they make the usual hicolor set 16 to 256.
+HICOLOR_ONLY_LAYOUT = {
+    24: dict(body=(0, 2, 24, 20), radius=3, bezel=2,
+             neck=None, foot=(7, 20, 17, 23),
+             clock=(12, 11, 6), rim=1, hand=2, hour=4, minute=5),
+    64: dict(body=(2, 6, 62, 52), radius=7, bezel=4,
+             neck=(27, 52, 37, 56), foot=(17, 56, 47, 60),
+             clock=(32, 29, 17), rim=2.5, hand=4, hour=9, minute=13),
+    128: dict(body=(4, 11, 124, 103), radius=13, bezel=7,
+              neck=(53, 103, 75, 111), foot=(33, 111, 95, 119),
+              clock=(64, 57, 34), rim=4.5, hand=7, hour=18, minute=26),
+}
+TV_LAYOUT_ALL = {**TV_LAYOUT, **HICOLOR_ONLY_LAYOUT}
+
 
 def pixel_box(box):
     """A box of pixel edges (x0, y0, x1, y1) as PIL's inclusive box, enlarged."""
@@ -232,7 +248,7 @@ def hand_line(draw, cx, cy, degrees, length, width, colour):
 
 
 def tv_icon(size):
-    g = TV_LAYOUT[size]
+    g = TV_LAYOUT_ALL[size]
     big = (size * SUPER, size * SUPER)
     image = Image.new("RGBA", big, (0, 0, 0, 0))
     draw = ImageDraw.Draw(image)
@@ -567,6 +583,8 @@ def draw_all():
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--out", default=RESOURCES)
+    parser.add_argument("--hicolor", default=HICOLOR,
+                        help="where the icon sizes that only the icon theme needs go")
     parser.add_argument("--preview")
     args = parser.parse_args()
 
@@ -578,6 +596,14 @@ def main():
                        transparency=image.info["transparency"])
         else:
             image.save(os.path.join(args.out, name), optimize=True)
+    os.makedirs(args.hicolor, exist_ok=True)
+    for size in sorted(HICOLOR_ONLY_LAYOUT):
+        icon = tv_icon(size)
+        assert icon.size == (size, size) and icon.mode == "RGBA"
+        icon.save(os.path.join(args.hicolor, "kavalo-%d.png" % size), optimize=True)
+        # Shown on the preview's icon sheet with the others.
+        if args.preview:
+            pictures["kavalo-%d.png" % size] = icon
     if args.preview:
         os.makedirs(args.preview, exist_ok=True)
         for name, image in pictures.items():
