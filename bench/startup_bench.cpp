@@ -254,13 +254,14 @@ std::map<std::string, std::string> ChildEnvironment()
 
 struct Program {
     std::vector<std::string> arguments;
+    std::map<std::string, std::string> environment;   // beside the display's
     std::filesystem::path settings;   // put back before each start, when given
     std::string settingsText;
     std::vector<double> residentKib;   // one a repetition, in the order they ran
     std::string firstWindow;
 };
 
-Program Kavalo, Bare;
+Program Kavalo, Installed, Bare;
 
 void Started(benchmark::State& state, Program& program)
 {
@@ -269,7 +270,9 @@ void Started(benchmark::State& state, Program& program)
             ReplaceFileAtomically(program.settings, program.settingsText);
         TheDisplay->Forget();
         const auto start = Clock::now();
-        const pid_t child = Start(program.arguments, ChildEnvironment(), Folder() / "programs.log");
+        std::map<std::string, std::string> environment = ChildEnvironment();
+        environment.insert(program.environment.begin(), program.environment.end());
+        const pid_t child = Start(program.arguments, environment, Folder() / "programs.log");
         const auto mapped = TheDisplay->NextMap(30s, [&] { return ::waitpid(child, nullptr, WNOHANG) == 0; });
         if (!mapped) {
             Stop(child);
@@ -292,9 +295,11 @@ void Started(benchmark::State& state, Program& program)
 }
 
 void kavalo_start(benchmark::State& state) { Started(state, Kavalo); }
+void kavalo_installed_start(benchmark::State& state) { Started(state, Installed); }
 void bare_window_start(benchmark::State& state) { Started(state, Bare); }
 
 BENCHMARK(kavalo_start)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(kavalo_installed_start)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(bare_window_start)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // A program folder with Kavalo and its files; `files` writes them inside.
@@ -336,6 +341,22 @@ bool DemoFiles()
     Kavalo.arguments = {(folder / "kavalo").string()};
     Kavalo.settings = folder / "data.ini";
     Kavalo.settingsText = ReadAll(Kavalo.settings);
+
+    // The same files laid out as an install leaves them: the program in
+    // <prefix>/bin with <prefix>/share/kavalo/installed (the default install
+    // folders), the files in the user's data folder.
+    const std::filesystem::path prefix = Folder() / "installed";
+    const std::filesystem::path userData = Folder() / "user-data";
+    std::filesystem::create_directories(prefix / "bin");
+    std::filesystem::create_directories(prefix / "share" / "kavalo");
+    std::filesystem::copy_file(KAVALO_PROGRAM, prefix / "bin" / "kavalo");
+    ReplaceFileAtomically(prefix / "share" / "kavalo" / "installed", "");
+    std::filesystem::create_directories(userData / "Kavalo");
+    std::filesystem::copy(folder / "data", userData / "Kavalo" / "data", std::filesystem::copy_options::recursive);
+    Installed.arguments = {(prefix / "bin" / "kavalo").string()};
+    Installed.environment = {{"XDG_DATA_HOME", userData.string()}, {"HOME", Folder().string()}};
+    Installed.settings = userData / "Kavalo" / "data.ini";
+    Installed.settingsText = Kavalo.settingsText;
     return days > 0;
 }
 
@@ -426,6 +447,11 @@ void PrintRatios(const RecordingReporter& reporter)
         PrintRatio("resident memory, Kavalo / bare", RatioOf(Kavalo.residentKib, Bare.residentKib), 1.15,
                    Kavalo.residentKib.size());
     }
+    PrintRatio("installed: start to window mapped, Kavalo / bare",
+               reporter.RatioOf("kavalo_installed_start", "bare_window_start"), 1.3, runs);
+    if (Median(Installed.residentKib) > 0 && bare > 0)
+        PrintRatio("installed: resident memory, Kavalo / bare", RatioOf(Installed.residentKib, Bare.residentKib),
+                   1.15, Installed.residentKib.size());
 }
 
 } // namespace
