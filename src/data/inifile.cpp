@@ -10,18 +10,19 @@ namespace kavalo {
 
 // ---- IniFile ---------------------------------------------------------------
 
-IniFile::IniFile(std::filesystem::path file) : file_(std::move(file)) {}
+IniFile::IniFile(std::filesystem::path file) : file_(std::move(file)), view_(std::make_shared<View>()) {}
 
 const ParsedIni& IniFile::Parsed() const
 {
     ParseCache& cache = SharedParseCache();
     const unsigned long long writes = cache.Writes();
-    if (!parsed_ || writes != writesSeen_) {
+    View& view = *view_;
+    if (!view.parsed || writes != view.writesSeen) {
         // Counted before the look, so a write made meanwhile is looked for again.
-        writesSeen_ = writes;
-        parsed_ = cache.Get(file_);
+        view.writesSeen = writes;
+        view.parsed = cache.Get(file_);
     }
-    return *parsed_;
+    return *view.parsed;
 }
 
 std::string IniFile::ReadString(std::string_view section, std::string_view key, std::string_view def) const

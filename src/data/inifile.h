@@ -20,9 +20,9 @@ class ParsedIni;
 // atomically. An object is one operation's view of its file: its first read
 // checks the file against the parse cache and takes the latest content,
 // anyone's; its later reads are served from that content, so one operation
-// sees one consistent file and checks it once. After a write by the program
-// itself, through any object, the next read looks again. Make a new object
-// for the next operation.
+// sees one consistent file and checks it once. Copies of an object share its
+// view. After a write by the program itself, through any object, the next
+// read looks again. Make a new object for the next operation.
 class IniFile {
 public:
     explicit IniFile(std::filesystem::path file);
@@ -46,9 +46,13 @@ public:
 private:
     const ParsedIni& Parsed() const;
 
+    struct View {
+        std::shared_ptr<const ParsedIni> parsed;   // the content taken at the first read
+        unsigned long long writesSeen = 0;         // the program's writes when it was taken
+    };
+
     std::filesystem::path file_;
-    mutable std::shared_ptr<const ParsedIni> parsed_;   // the content taken at the first read
-    mutable unsigned long long writesSeen_ = 0;          // the program's writes when it was taken
+    std::shared_ptr<View> view_;
 };
 
 // Many writes to one file, replacing it once at Commit(): a crash leaves

@@ -12,31 +12,49 @@
 namespace kavalo {
 namespace {
 
-int RowCount(int def)
+int RowCount(const IniFile& settings, int def)
 {
-    const int count = IniFile(SettingsFile()).ReadInteger(ChosenChannelsSection, CountKey, def);
+    const int count = settings.ReadInteger(ChosenChannelsSection, CountKey, def);
     return std::clamp(count, 0, RowSlots);
 }
 
 } // namespace
 
-int OnAirRowsToBuild() { return RowCount(47); }
-int OnAirRowsToSize() { return RowCount(28); }
+OnAirFiles::OnAirFiles() : settings_(SettingsFile()) {}
+
+const IniFile& OnAirFiles::Day(const std::filesystem::path& file)
+{
+    if (!day_ || day_->Path() != file)
+        day_.emplace(file);
+    return *day_;
+}
+
+int OnAirRowsToBuild(const IniFile& settings) { return RowCount(settings, 47); }
+int OnAirRowsToSize(const IniFile& settings) { return RowCount(settings, 28); }
+int OnAirRowsToBuild() { return OnAirRowsToBuild(IniFile(SettingsFile())); }
+int OnAirRowsToSize() { return OnAirRowsToSize(IniFile(SettingsFile())); }
 
 void ChooseOnAirRow(int row, ScheduleEntry& record, OnAirRowTexts& texts, DayFileFaultReport& faults)
+{
+    OnAirFiles files;
+    ChooseOnAirRow(row, record, texts, faults, files);
+}
+
+void ChooseOnAirRow(int row, ScheduleEntry& record, OnAirRowTexts& texts, DayFileFaultReport& faults,
+                    OnAirFiles& files)
 {
     // One reading of the clock for both the day and the minute.
     const QDateTime now = Now();
     const QDate date = BroadcastDate(now, OnAirCutoffHour);
     const int nowKey = BroadcastTimeKey(now.time());
 
-    const IniFile settings(SettingsFile());
+    const IniFile& settings = files.Settings();
     const std::string code = settings.ReadString(ChosenChannelsSection, std::to_string(row), "100");
     const std::string name = settings.ReadString(ChannelNamesSection, code, code);
 
     const std::filesystem::path dayFile = DayFile(date);
     faults.Checked(dayFile);
-    const ChannelSection channel(IniFile(dayFile), code);
+    const ChannelSection channel(files.Day(dayFile), code);
     const int count = channel.Count();
     bool usable = false;        // some entry can be shown
     bool onAir = false;         // and the record holds the one on air
