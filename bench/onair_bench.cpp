@@ -146,7 +146,8 @@ int main(int argc, char** argv)
     const std::filesystem::path dayFile = DayFile(BroadcastDate(OnAirCutoffHour));
     bench::WriteLargeFiles(dayFile, SettingsFile());
     // The parse cache compares the bytes of a file changed in the last two
-    // seconds at every read; the minute-by-minute rebuild sees older files.
+    // seconds at every operation's check; the minute-by-minute rebuild sees
+    // older files.
     for (const std::filesystem::path& file : {dayFile, SettingsFile()})
         std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) - std::chrono::minutes(1));
 

@@ -112,9 +112,10 @@ using FileSystemClock = std::function<std::optional<long long>(const std::filesy
 // Reads a file system's clock from a file of our own made in the folder,
 // which the file system dates itself, and removes the file again. File
 // systems kept by another machine, or with times in whole seconds, can be
-// seconds off the process's clock either way. A rebuild checks a changed
-// file thousands of times, so for a little while a folder's reading is
-// carried on by the steady clock instead of making another file.
+// seconds off the process's clock either way. Operations close together
+// (a rebuild and the windows it opens) check a changed file again and again,
+// so for a little while a folder's reading is carried on by the steady clock
+// instead of making another file.
 class FileSystemClockProbe {
 public:
     static constexpr long long ReuseNs = 10'000'000;
