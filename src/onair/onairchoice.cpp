@@ -59,8 +59,9 @@ void ChooseOnAirRow(int row, ScheduleEntry& record, OnAirRowTexts& texts, DayFil
     bool usable = false;        // some entry can be shown
     bool onAir = false;         // and the record holds the one on air
     bool laterFound = false;    // an entry that has not started ends the choice
+    std::string onAirLine;      // split once the choice is made
     for (int k = 1; k <= count; ++k) {
-        const std::string line = channel.Line(k);
+        std::string line = channel.Line(k);
         const std::optional<int> start = UsableEntryKey(line);
         if (!start) {
             faults.Found({dayFile, code, DecodeText(name), k});
@@ -73,9 +74,11 @@ void ChooseOnAirRow(int row, ScheduleEntry& record, OnAirRowTexts& texts, DayFil
             laterFound = true;
             continue;
         }
-        record = ParseScheduleEntry(line);
+        onAirLine = std::move(line);
         onAir = true;
     }
+    if (onAir)
+        record = ParseScheduleEntry(onAirLine);
     if (!usable)
         return;
     texts.name = name;
