@@ -97,7 +97,6 @@ void IniBatch::Commit()
     // gains nothing; the file stays as it is, its stamp too.
     if (existed_ && content_ == original_)
         return;
-    original_ = {};
     ReplaceFileAtomically(file_, content_);
     // The next read need not parse what was just written; the batch keeps
     // its own copy, as it may be committed again after more writes.
