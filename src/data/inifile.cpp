@@ -25,6 +25,12 @@ const ParsedIni& IniFile::Parsed() const
     return *view.parsed;
 }
 
+std::shared_ptr<const ParsedIni> IniFile::Content() const
+{
+    Parsed();
+    return view_->parsed;
+}
+
 std::string IniFile::ReadString(std::string_view section, std::string_view key, std::string_view def) const
 {
     return std::string(Parsed().Find(section, key).value_or(def));

@@ -39,6 +39,10 @@ public:
 
     const std::filesystem::path& Path() const { return file_; }
 
+    // The content this object's reads are served from, looking at the file
+    // if no read has yet.
+    std::shared_ptr<const ParsedIni> Content() const;
+
     // Drops every parsed file, so the next read parses from the file.
     static void ForgetCachedFilesForTests();
     static std::size_t CachedFileCountForTests();

@@ -53,8 +53,9 @@ void ChooseOnAirRow(int row, ScheduleEntry& record, OnAirRowTexts& texts, DayFil
     const std::string name = settings.ReadString(ChannelNamesSection, code, code);
 
     const std::filesystem::path dayFile = DayFile(date);
-    faults.Checked(dayFile);
-    const ChannelSection channel(files.Day(dayFile), code);
+    const IniFile& day = files.Day(dayFile);
+    faults.Checked(day);
+    const ChannelSection channel(day, code);
     const int count = channel.Count();
     bool usable = false;        // some entry can be shown
     bool onAir = false;         // and the record holds the one on air
