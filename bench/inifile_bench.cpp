@@ -230,7 +230,7 @@ void PrintRatios(const RecordingReporter& reporter)
     if (a <= 0 || b <= 0 || c <= 0)
         return;
     std::printf("\nreads per rebuild: %zu\n", TheFiles().reads.size());
-    std::printf("b/a = %.2f  (goal: at most 2)%s\n", b / a, b / a <= 2 ? "" : "  NOT MET");
+    std::printf("b/a = %.2f  (goal: at most 0.5)%s\n", b / a, b / a <= 0.5 ? "" : "  NOT MET");
     std::printf("b/c = %.2f  (goal: below 1)%s\n", b / c, b / c < 1 ? "" : "  NOT MET");
     if (fresh > 0)
         std::printf("just written: %.0f us, %.1f x (a)\n", fresh * 1e6, fresh / a);

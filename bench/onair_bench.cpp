@@ -170,6 +170,6 @@ int main(int argc, char** argv)
     const double build = reporter.Time("BM_BuildOnAirRows");
     const double fixed = reporter.Time("BM_FixedControls");
     if (build > 0 && fixed > 0)
-        std::printf("BuildOnAirRows / fixed controls: %.2f (goal at most 1.5)\n", build / fixed);
+        std::printf("BuildOnAirRows / fixed controls: %.2f (goal at most 1.2)\n", build / fixed);
     return 0;
 }
