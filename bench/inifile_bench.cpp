@@ -129,9 +129,10 @@ void SetUpFiles()
 
 void parse_cold(benchmark::State& state)
 {
-    const IniFile day(TheFiles().day);
     for (auto _ : state) {
         IniFile::ForgetCachedFilesForTests();
+        // A new object, as an operation makes: one that has read keeps its view.
+        const IniFile day(TheFiles().day);
         benchmark::DoNotOptimize(day.ReadInteger(DayInfoSection, CountKey, 0));
     }
 }

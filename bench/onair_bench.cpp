@@ -34,6 +34,10 @@ void BM_BuildOnAirRows(benchmark::State& state)
     for (auto _ : state) {
         form->BuildOnAirRows();
         QCoreApplication::sendPostedEvents();
+        // The retired controls go when the event loop is back, as it is
+        // between two rebuilds of the program; timed, as the fixed controls'
+        // deletion is. Left to pile up, every later rebuild would be slower.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 
@@ -116,7 +120,8 @@ int main(int argc, char** argv)
     const std::filesystem::path dayFile = DayFile(BroadcastDate(OnAirCutoffHour));
     bench::WriteLargeFiles(dayFile, SettingsFile());
     // The parse cache compares the bytes of a file changed in the last two
-    // seconds at every read; the minute-by-minute rebuild sees older files.
+    // seconds at every operation's check; the minute-by-minute rebuild sees
+    // older files.
     for (const std::filesystem::path& file : {dayFile, SettingsFile()})
         std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) - std::chrono::minutes(1));
 

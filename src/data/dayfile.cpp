@@ -16,7 +16,11 @@ ScheduleEntry ParseScheduleEntry(std::string_view line)
 
 int ScheduleFieldCount(std::string_view line)
 {
-    return static_cast<int>(std::min<std::ptrdiff_t>(std::count(line.begin(), line.end(), '|') + 1, 3));
+    // Only as far as the second "|": the description after it can be long.
+    const std::size_t first = line.find('|');
+    if (first == std::string_view::npos)
+        return 1;
+    return line.find('|', first + 1) == std::string_view::npos ? 2 : 3;
 }
 
 ChannelSection::ChannelSection(IniFile day, std::string channelCode)

@@ -2,6 +2,7 @@
 
 #include "data/broadcast.h"
 #include "data/dayfile.h"
+#include "data/inifile.h"
 #include "data/iniparsecache.h"
 #include "ui/messages.h"
 
@@ -36,10 +37,11 @@ std::map<std::filesystem::path, Told>& ToldFaults()
 
 // Brings the record of the file up to its content now; a new content
 // forgets what was told of the old one.
-Told& Current(const std::filesystem::path& dayFile)
+Told& Current(const std::filesystem::path& dayFile, std::shared_ptr<const ParsedIni> parsed)
 {
     Told& told = ToldFaults()[dayFile];
-    const std::shared_ptr<const ParsedIni> parsed = SharedParseCache().Get(dayFile);
+    if (!parsed)
+        parsed = SharedParseCache().Get(dayFile);
     if (told.parsed.lock() == parsed)
         return told;
     const std::size_t hash = std::hash<std::string_view>{}(parsed->Content());
@@ -100,8 +102,18 @@ QString DayFileFaultText(const std::vector<DayFileFault>& faults)
 
 void DayFileFaultReport::Checked(const std::filesystem::path& dayFile)
 {
-    if (std::find(checked_.begin(), checked_.end(), dayFile) == checked_.end())
-        checked_.push_back(dayFile);
+    if (std::none_of(checked_.begin(), checked_.end(), [&](const CheckedFile& c) { return c.file == dayFile; }))
+        checked_.push_back({dayFile, nullptr});
+}
+
+void DayFileFaultReport::Checked(const IniFile& dayFile)
+{
+    const auto it = std::find_if(checked_.begin(), checked_.end(),
+                                 [&](const CheckedFile& c) { return c.file == dayFile.Path(); });
+    if (it == checked_.end())
+        checked_.push_back({dayFile.Path(), dayFile.Content()});
+    else if (!it->content)
+        it->content = dayFile.Content();
 }
 
 void DayFileFaultReport::Found(DayFileFault fault)
@@ -113,8 +125,8 @@ void DayFileFaultReport::Found(DayFileFault fault)
 
 void DayFileFaultReport::Tell()
 {
-    for (const std::filesystem::path& file : checked_)
-        Current(file);
+    for (const CheckedFile& checked : checked_)
+        Current(checked.file, checked.content);
     std::vector<DayFileFault> untold;
     for (const DayFileFault& fault : faults_)
         if (ToldFaults()[fault.dayFile].faults.insert({fault.channelCode, fault.entry}).second)

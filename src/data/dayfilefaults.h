@@ -6,12 +6,16 @@
 
 #include <QString>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace kavalo {
+
+class IniFile;
+class ParsedIni;
 
 // The start key of an entry that can be shown: a time that keys and all
 // three fields. Nothing for a malformed entry, which readers skip.
@@ -38,6 +42,9 @@ public:
     // A day file the operation read, with or without faults: a changed file
     // has its faults told again.
     void Checked(const std::filesystem::path& dayFile);
+    // The same, with the content the operation read, so telling needs no
+    // second look at the file.
+    void Checked(const IniFile& dayFile);
     void Found(DayFileFault fault);
     const std::vector<DayFileFault>& Faults() const { return faults_; }
 
@@ -47,7 +54,11 @@ public:
     static void ForgetToldForTests();
 
 private:
-    std::vector<std::filesystem::path> checked_;
+    struct CheckedFile {
+        std::filesystem::path file;
+        std::shared_ptr<const ParsedIni> content;   // none: looked at when told
+    };
+    std::vector<CheckedFile> checked_;
     std::vector<DayFileFault> faults_;
 };
 

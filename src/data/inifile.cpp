@@ -10,18 +10,35 @@ namespace kavalo {
 
 // ---- IniFile ---------------------------------------------------------------
 
-IniFile::IniFile(std::filesystem::path file) : file_(std::move(file)) {}
+IniFile::IniFile(std::filesystem::path file) : file_(std::move(file)), view_(std::make_shared<View>()) {}
+
+const ParsedIni& IniFile::Parsed() const
+{
+    ParseCache& cache = SharedParseCache();
+    const unsigned long long writes = cache.Writes();
+    View& view = *view_;
+    if (!view.parsed || writes != view.writesSeen) {
+        // Counted before the look, so a write made meanwhile is looked for again.
+        view.writesSeen = writes;
+        view.parsed = cache.Get(file_);
+    }
+    return *view.parsed;
+}
+
+std::shared_ptr<const ParsedIni> IniFile::Content() const
+{
+    Parsed();
+    return view_->parsed;
+}
 
 std::string IniFile::ReadString(std::string_view section, std::string_view key, std::string_view def) const
 {
-    const std::shared_ptr<const ParsedIni> parsed = SharedParseCache().Get(file_);
-    return std::string(parsed->Find(section, key).value_or(def));
+    return std::string(Parsed().Find(section, key).value_or(def));
 }
 
 int IniFile::ReadInteger(std::string_view section, std::string_view key, int def) const
 {
-    const std::shared_ptr<const ParsedIni> parsed = SharedParseCache().Get(file_);
-    const std::optional<std::string_view> value = parsed->Find(section, key);
+    const std::optional<std::string_view> value = Parsed().Find(section, key);
     return value ? ParseWholeNumber(*value).value_or(def) : def;
 }
 
@@ -39,9 +56,8 @@ void IniFile::WriteInteger(std::string_view section, std::string_view key, int v
 
 std::vector<std::pair<std::string, std::string>> IniFile::ReadSectionValues(std::string_view section) const
 {
-    const std::shared_ptr<const ParsedIni> parsed = SharedParseCache().Get(file_);
     std::vector<std::pair<std::string, std::string>> values;
-    for (const auto& [name, value] : parsed->SectionValues(section))
+    for (const auto& [name, value] : Parsed().SectionValues(section))
         values.emplace_back(name, value);
     return values;
 }
@@ -56,7 +72,9 @@ IniBatch::IniBatch(const IniFile& file) : file_(file.Path())
 {
     try {
         std::optional<std::string> current = ReadFileForRewrite(file_);
+        existed_ = current.has_value();
         content_ = current ? std::move(*current) : std::string();
+        original_ = content_;
     } catch (const IniWriteError& error) {
         // Raised at Commit, where callers expect a write to fail.
         readError_ = error.what();
@@ -81,9 +99,16 @@ void IniBatch::Commit()
     if (!readError_.empty())
         throw IniWriteError(readError_);
     ApplyPending();
+    // A store of values the file already holds costs a flush to disk and
+    // gains nothing; the file stays as it is, its stamp too.
+    if (existed_ && content_ == original_)
+        return;
     ReplaceFileAtomically(file_, content_);
-    // The next read need not parse what was just written.
+    // The next read need not parse what was just written; the batch keeps
+    // its own copy, as it may be committed again after more writes.
     SharedParseCache().Remember(file_, content_);
+    original_ = content_;
+    existed_ = true;
 }
 
 void IniBatch::ApplyPending()

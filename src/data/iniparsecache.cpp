@@ -592,9 +592,11 @@ void ParseCache::Remember(const std::filesystem::path& file, std::string content
     std::lock_guard lock(mutex_);
     if (!stamp.exists) {
         entries_.erase(file.native());
+        writes_.fetch_add(1, std::memory_order_release);
         return;
     }
     Store(file, stamp, std::move(content), NowAt(file));
+    writes_.fetch_add(1, std::memory_order_release);
 }
 
 void ParseCache::Clear()
@@ -612,7 +614,15 @@ std::size_t ParseCache::Count()
 std::shared_ptr<const ParsedIni> ParseCache::Store(const std::filesystem::path& file, const FileStamp& stamp,
                                                    std::string content, const Now& now)
 {
+    const bool large = content.size() >= LargeFileBytes;
+    if (large)
+        std::erase_if(entries_, [&](const auto& e) {
+            return e.first != file.native() && e.second.parsed->Content().size() >= LargeFileBytes;
+        });
     Entry& entry = entries_[file.native()];
+    // The old version goes before the new one is parsed, so the two are not
+    // held at once (unless an operation still reads the old one).
+    entry.parsed.reset();
     entry.stamp = stamp;
     entry.parsed = ParseIni(std::move(content));
     entry.racy = IsRacy(stamp, now.ns, now.uncertaintyNs);

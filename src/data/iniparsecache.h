@@ -1,9 +1,11 @@
 #pragma once
 
-// Parsed INI files, kept so that the thousands of reads of one rebuild do
-// not parse the same file again, and checked against the file at every read
-// so that no read misses a change, the program's own or another's.
+// Parsed INI files, kept so that the operations that read a file again and
+// again (a rebuild every minute) do not parse it each time, and checked
+// against the file at every Get, which an IniFile makes once per operation,
+// so that no operation misses a change, the program's own or another's.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -110,9 +112,10 @@ using FileSystemClock = std::function<std::optional<long long>(const std::filesy
 // Reads a file system's clock from a file of our own made in the folder,
 // which the file system dates itself, and removes the file again. File
 // systems kept by another machine, or with times in whole seconds, can be
-// seconds off the process's clock either way. A rebuild checks a changed
-// file thousands of times, so for a little while a folder's reading is
-// carried on by the steady clock instead of making another file.
+// seconds off the process's clock either way. Operations close together
+// (a rebuild and the windows it opens) check a changed file again and again,
+// so for a little while a folder's reading is carried on by the steady clock
+// instead of making another file.
 class FileSystemClockProbe {
 public:
     static constexpr long long ReuseNs = 10'000'000;
@@ -136,6 +139,9 @@ public:
     // day file or two. Day files accumulate one a day, so only the files
     // read last are kept.
     static constexpr std::size_t MaxFiles = 8;
+    // Of files this large (a day file of a big feed), only the one stored
+    // last is kept: a newer day lets the older day's memory go.
+    static constexpr std::size_t LargeFileBytes = 4u << 20;
 
     // When a folder's file system clock cannot be read (a folder we may not
     // write), the process's clock stands in, trusted only this far.
@@ -149,11 +155,17 @@ public:
     // be read.
     std::shared_ptr<const ParsedIni> Get(const std::filesystem::path& file);
 
-    // The program has just written these bytes to the file itself.
+    // The program has just written these bytes to the file itself. Pass
+    // them moved where the caller is done with them: the cache keeps them.
     void Remember(const std::filesystem::path& file, std::string content);
 
     void Clear();
     std::size_t Count();
+
+    // How many times Remember was called: a view taken before the program
+    // wrote a file of its own is taken anew, so its own writes are seen at
+    // once. Read without the lock, as every read asks.
+    unsigned long long Writes() const { return writes_.load(std::memory_order_acquire); }
 
 private:
     struct Entry {
@@ -176,6 +188,7 @@ private:
     std::mutex mutex_;
     std::unordered_map<std::filesystem::path::string_type, Entry> entries_;
     unsigned long long uses_ = 0;
+    std::atomic<unsigned long long> writes_{0};
 };
 
 // The cache every IniFile reads through.

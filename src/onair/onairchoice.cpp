@@ -12,37 +12,57 @@
 namespace kavalo {
 namespace {
 
-int RowCount(int def)
+int RowCount(const IniFile& settings, int def)
 {
-    const int count = IniFile(SettingsFile()).ReadInteger(ChosenChannelsSection, CountKey, def);
+    const int count = settings.ReadInteger(ChosenChannelsSection, CountKey, def);
     return std::clamp(count, 0, RowSlots);
 }
 
 } // namespace
 
-int OnAirRowsToBuild() { return RowCount(47); }
-int OnAirRowsToSize() { return RowCount(28); }
+OnAirFiles::OnAirFiles() : settings_(SettingsFile()) {}
+
+const IniFile& OnAirFiles::Day(const std::filesystem::path& file)
+{
+    if (!day_ || day_->Path() != file)
+        day_.emplace(file);
+    return *day_;
+}
+
+int OnAirRowsToBuild(const IniFile& settings) { return RowCount(settings, 47); }
+int OnAirRowsToSize(const IniFile& settings) { return RowCount(settings, 28); }
+int OnAirRowsToBuild() { return OnAirRowsToBuild(IniFile(SettingsFile())); }
+int OnAirRowsToSize() { return OnAirRowsToSize(IniFile(SettingsFile())); }
 
 void ChooseOnAirRow(int row, ScheduleEntry& record, OnAirRowTexts& texts, DayFileFaultReport& faults)
+{
+    OnAirFiles files;
+    ChooseOnAirRow(row, record, texts, faults, files);
+}
+
+void ChooseOnAirRow(int row, ScheduleEntry& record, OnAirRowTexts& texts, DayFileFaultReport& faults,
+                    OnAirFiles& files)
 {
     // One reading of the clock for both the day and the minute.
     const QDateTime now = Now();
     const QDate date = BroadcastDate(now, OnAirCutoffHour);
     const int nowKey = BroadcastTimeKey(now.time());
 
-    const IniFile settings(SettingsFile());
+    const IniFile& settings = files.Settings();
     const std::string code = settings.ReadString(ChosenChannelsSection, std::to_string(row), "100");
     const std::string name = settings.ReadString(ChannelNamesSection, code, code);
 
     const std::filesystem::path dayFile = DayFile(date);
-    faults.Checked(dayFile);
-    const ChannelSection channel(IniFile(dayFile), code);
+    const IniFile& day = files.Day(dayFile);
+    faults.Checked(day);
+    const ChannelSection channel(day, code);
     const int count = channel.Count();
     bool usable = false;        // some entry can be shown
     bool onAir = false;         // and the record holds the one on air
     bool laterFound = false;    // an entry that has not started ends the choice
+    std::string onAirLine;      // split once the choice is made
     for (int k = 1; k <= count; ++k) {
-        const std::string line = channel.Line(k);
+        std::string line = channel.Line(k);
         const std::optional<int> start = UsableEntryKey(line);
         if (!start) {
             faults.Found({dayFile, code, DecodeText(name), k});
@@ -55,9 +75,11 @@ void ChooseOnAirRow(int row, ScheduleEntry& record, OnAirRowTexts& texts, DayFil
             laterFound = true;
             continue;
         }
-        record = ParseScheduleEntry(line);
+        onAirLine = std::move(line);
         onAir = true;
     }
+    if (onAir)
+        record = ParseScheduleEntry(onAirLine);
     if (!usable)
         return;
     texts.name = name;

@@ -2,6 +2,9 @@
 
 #include "data/dayfile.h"
 #include "data/dayfilefaults.h"
+#include "data/inifile.h"
+
+#include <filesystem>
 
 #include <optional>
 #include <string>
@@ -29,9 +32,25 @@ struct OnAirRowTexts {
 inline const std::string NotStartedTime = "----";
 inline const std::string NoProgrammesTitle = "Saateid ei ole";
 
+// The files one rebuild of the rows reads, each through one object, so each
+// is checked once however many rows there are. The day file follows the
+// broadcast date, which may turn during a rebuild.
+class OnAirFiles {
+public:
+    OnAirFiles();
+    const IniFile& Settings() const { return settings_; }
+    const IniFile& Day(const std::filesystem::path& file);
+
+private:
+    IniFile settings_;
+    std::optional<IniFile> day_;
+};
+
 // The number of rows to build and the number the window is sized for, both
 // from [kanalactive] "0" of the settings file (defaults 47 and 28), held to
 // 0 to 53.
+int OnAirRowsToBuild(const IniFile& settings);
+int OnAirRowsToSize(const IniFile& settings);
 int OnAirRowsToBuild();
 int OnAirRowsToSize();
 
@@ -43,6 +62,8 @@ int OnAirRowsToSize();
 // goes into `faults`; every entry of the channel is looked at, so a file's
 // faults are all found at once. A channel of malformed entries only shows
 // nothing, like one without programmes.
+void ChooseOnAirRow(int row, ScheduleEntry& record, OnAirRowTexts& texts, DayFileFaultReport& faults,
+                    OnAirFiles& files);
 void ChooseOnAirRow(int row, ScheduleEntry& record, OnAirRowTexts& texts, DayFileFaultReport& faults);
 
 } // namespace kavalo

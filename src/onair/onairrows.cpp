@@ -148,18 +148,19 @@ RowFocus* OnAirRowFocus(const QWidget& window)
 
 void BuildOnAirRows(const OnAirRowsWindow& into)
 {
-    const int rows = OnAirRowsToBuild();
+    OnAirFiles files;
+    const int rows = OnAirRowsToBuild(files.Settings());
     ScheduleEntry record = FirstOnAirRecord;
     DayFileFaultReport faults;
 
     // A main window taller than its screen is cut to it, so all of it, the
     // bottom strip too, lies on the screen.
-    into.window.SizeForRows(OnAirRowsToSize(), SkinnedWindow::TallerThanScreen::Cut);
+    into.window.SizeForRows(OnAirRowsToSize(files.Settings()), SkinnedWindow::TallerThanScreen::Cut);
 
     for (int row = 1; row <= rows; ++row) {
         ReplaceRowControls(into, row);
         OnAirRowTexts texts;
-        ChooseOnAirRow(row, record, texts, faults);
+        ChooseOnAirRow(row, record, texts, faults, files);
         ShowRowTexts(row, texts);
     }
 

@@ -15,8 +15,9 @@ std::vector<ScheduleEntry> ReadChannelDay(QDate date, std::string_view channelCo
                                           DayFileFaultReport& faults)
 {
     const std::filesystem::path dayFile = DayFile(date);
-    faults.Checked(dayFile);
-    const ChannelSection channel{IniFile(dayFile), std::string(channelCode)};
+    const IniFile day(dayFile);
+    faults.Checked(day);
+    const ChannelSection channel{day, std::string(channelCode)};
     std::vector<ScheduleEntry> entries;
     for (int k = 1; k <= channel.Count() && static_cast<int>(entries.size()) < ScheduleRowCapacity; ++k) {
         const std::string line = channel.Line(k);

@@ -39,10 +39,16 @@ QColor SkinTextColour() { return QColor(Qt::black); }
 
 QIcon ProgramIcon()
 {
-    QIcon icon;
-    for (const char* name : {":/kavalo-16.png", ":/kavalo-22.png", ":/kavalo-32.png", ":/kavalo-48.png", ":/kavalo-256.png"})
-        if (QFile::exists(QString::fromLatin1(name)))
-            icon.addFile(QString::fromLatin1(name));
+    // Made once: each window would otherwise read and decode every size
+    // again. Copies share it.
+    static const QIcon icon = [] {
+        QIcon sizes;
+        for (const char* name :
+             {":/kavalo-16.png", ":/kavalo-22.png", ":/kavalo-32.png", ":/kavalo-48.png", ":/kavalo-256.png"})
+            if (QFile::exists(QString::fromLatin1(name)))
+                sizes.addFile(QString::fromLatin1(name));
+        return sizes;
+    }();
     return icon;
 }
 

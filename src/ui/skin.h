@@ -16,7 +16,7 @@ QFont ProgramFont(int pointSize = 8);
 // desktop's theme, so its texts keep their own dark colour.
 QColor SkinTextColour();
 
-// The program's icon in all its sizes.
+// The program's icon in all its sizes, made at the first call and shared.
 QIcon ProgramIcon();
 
 // A skin picture by file name (":/topstrip.png"); a null pixmap when the

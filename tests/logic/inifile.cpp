@@ -480,7 +480,8 @@ void IniFileTest::seesEditsOfOtherPrograms()
         fs::remove(file_);
         break;
     }
-    QCOMPARE(Bytes(ini.ReadString("s", "k", "DEF")), readBack);
+    // The next operation, through its own object, sees the edit.
+    QCOMPARE(Bytes(IniFile(file_).ReadString("s", "k", "DEF")), readBack);
 }
 
 // ---- batch -------------------------------------------------------------------

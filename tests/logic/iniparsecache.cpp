@@ -3,6 +3,7 @@
 // which is injected where "a moment after the change" must need no wait.
 #include "data/iniparsecache.h"
 #include "support/fileeventcounter.h"
+#include "support/mappededitor.h"
 #include "support/plainfiles.h"
 
 #include <QTemporaryDir>
@@ -23,6 +24,7 @@
 using namespace Qt::StringLiterals;
 using namespace kavalo;
 using kavalo::testing::FileEventCounter;
+using kavalo::testing::MappedEditor;
 namespace fs = std::filesystem;
 using kavalo::testing::PutFile;
 
@@ -30,48 +32,6 @@ namespace {
 
 constexpr long long Ms = 1'000'000;
 
-// Another program that edits the file through a shared mapping. Once a page
-// is dirty, further stores to it do not touch the file's times, so an edit
-// leaves size, times and identity exactly as they were: as a same-size
-// rewrite within one tick of the file system's clock does.
-class MappedEditor {
-public:
-    MappedEditor(const fs::path& file, const std::string& content)
-    {
-        PutFile(file, content);
-        fd_ = ::open(file.c_str(), O_RDWR);
-        size_ = content.size();
-        data_ = static_cast<char*>(::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0));
-        if (data_ != MAP_FAILED)
-            Store(content);   // dirties the page
-    }
-    ~MappedEditor()
-    {
-        if (data_ != MAP_FAILED)
-            ::munmap(data_, size_);
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    MappedEditor(const MappedEditor&) = delete;
-    MappedEditor& operator=(const MappedEditor&) = delete;
-
-    bool Ok() const { return fd_ >= 0 && data_ != MAP_FAILED; }
-    void Store(const std::string& content) { std::memcpy(data_, content.data(), std::min(size_, content.size())); }
-    // As a copy that keeps the times does: the modification time moved, in
-    // whole seconds. The status change time still moves to now.
-    void MoveModificationTime(long long seconds)
-    {
-        struct stat info {};
-        ::fstat(fd_, &info);
-        const struct timespec times[2] = {{0, UTIME_OMIT}, {info.st_mtim.tv_sec + seconds, 0}};
-        ::futimens(fd_, times);
-    }
-
-private:
-    int fd_ = -1;
-    std::size_t size_ = 0;
-    char* data_ = static_cast<char*>(MAP_FAILED);
-};
 
 
 std::string ValueOf(ParseCache& cache, const fs::path& file)
@@ -121,6 +81,8 @@ private slots:
     void readsTheFileSystemsClockFromAFileOfItsOwn();
     void carriesAReadingOnForALittleWhile_data();
     void carriesAReadingOnForALittleWhile();
+    void keepsOneLargeFile_data();
+    void keepsOneLargeFile();
 
 private:
     std::optional<QTemporaryDir> dir_;
@@ -392,6 +354,50 @@ void IniParseCacheTest::carriesAReadingOnForALittleWhile()
         QVERIFY(*second >= *first);
     else
         QCOMPARE(*second, *first + laterNs);
+}
+
+// A large day file is let go when a newer large one is read; small files,
+// the settings among them, stay beside it.
+void IniParseCacheTest::keepsOneLargeFile_data()
+{
+    QTest::addColumn<bool>("olderLarge");
+    QTest::addColumn<bool>("newerLarge");
+    QTest::addColumn<bool>("olderKept");
+
+    QTest::newRow("two large days") << true << true << false;
+    QTest::newRow("a large day, then a small one") << true << false << true;
+    QTest::newRow("a small day, then a large one") << false << true << true;
+    QTest::newRow("two small days") << false << false << true;
+}
+
+void IniParseCacheTest::keepsOneLargeFile()
+{
+    QFETCH(bool, olderLarge);
+    QFETCH(bool, newerLarge);
+    QFETCH(bool, olderKept);
+
+    const auto dayText = [](bool large, char value) {
+        std::string text = "[info]\r\nolemas=";
+        text += value;
+        text += "\r\n[k]\r\n";
+        while (large && text.size() < ParseCache::LargeFileBytes)
+            text += "1=21:30|Saade|Kirjeldus\r\n";
+        return text;
+    };
+    const fs::path older = folder_ / "2026-03-09.ini", newer = folder_ / "2026-03-10.ini";
+    PutFile(older, dayText(olderLarge, '1'));
+    PutFile(newer, dayText(newerLarge, '2'));
+    ParseCache cache;
+    QCOMPARE(cache.Get(file_)->Content(), std::string());   // no settings file: nothing kept
+    PutFile(file_, "[s]\r\nk=v\r\n");
+    QCOMPARE(std::string(cache.Get(file_)->Find("s", "k").value_or("")), std::string("v"));
+    QCOMPARE(std::string(cache.Get(older)->Find("info", "olemas").value_or("")), std::string("1"));
+    const std::weak_ptr<const ParsedIni> olderParsed = cache.Get(older);
+    QCOMPARE(std::string(cache.Get(newer)->Find("info", "olemas").value_or("")), std::string("2"));
+
+    QCOMPARE(cache.Count(), olderKept ? std::size_t(3) : std::size_t(2));
+    QCOMPARE(olderParsed.expired(), !olderKept);   // its memory is gone, not only its entry
+    QCOMPARE(std::string(cache.Get(older)->Find("info", "olemas").value_or("")), std::string("1"));
 }
 
 QTEST_GUILESS_MAIN(IniParseCacheTest)
