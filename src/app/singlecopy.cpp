@@ -4,14 +4,19 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QLocalSocket>
 #include <QLockFile>
+#include <QObject>
+#include <QSocketNotifier>
+#include <cerrno>
 #include <system_error>
 
-#if defined(Q_OS_UNIX)
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/un.h>
 #include <unistd.h>
-#endif
 
 using namespace Qt::StringLiterals;
 
@@ -20,17 +25,14 @@ namespace {
 
 // What a later start says to the running copy.
 constexpr char ComeForward[] = "come forward\n";
+constexpr qsizetype ComeForwardLength = sizeof ComeForward - 1;
 
 // How long a later start waits for the running copy to take its word.
 constexpr int TalkMilliseconds = 500;
 
 QString UserPart()
 {
-#if defined(Q_OS_UNIX)
     return QString::number(::getuid());
-#else
-    return qEnvironmentVariable("USERNAME");
-#endif
 }
 
 // The user's own runtime folder where the desktop has one (private to the
@@ -51,54 +53,215 @@ QByteArray FolderKey(const std::filesystem::path& programFolder)
     std::filesystem::path folder = std::filesystem::canonical(programFolder, error);
     if (error)
         folder = std::filesystem::absolute(programFolder, error);
-#if defined(Q_OS_WIN)
-    return QString::fromStdWString(folder.native()).toLower().toUtf8();
-#else
     return QByteArray::fromStdString(folder.native());
-#endif
+}
+
+bool FitsAnAddress(const QString& path)
+{
+    return QFile::encodeName(path).size() < qsizetype(sizeof(sockaddr_un{}.sun_path));
 }
 
 QString NameOf(const std::filesystem::path& programFolder)
 {
     const QByteArray hash = QCryptographicHash::hash(FolderKey(programFolder), QCryptographicHash::Sha256).toHex();
-#if defined(Q_OS_WIN)
-    // A pipe's name, not a path.
-    return u"kavalo-"_s + UserPart() + u'-' + QString::fromLatin1(hash.left(32));
-#else
-    return QDir(SocketFolder()).filePath(u"kavalo-"_s + UserPart() + u'-' + QString::fromLatin1(hash.left(32)));
-#endif
+    const QString file = u"kavalo-"_s + UserPart() + u'-' + QString::fromLatin1(hash.left(32));
+    // A socket's address holds little more than a hundred bytes: a deep
+    // runtime or temporary folder gives way to a shorter one.
+    for (const QString& folder : {SocketFolder(), QDir::tempPath()}) {
+        const QString name = QDir(folder).filePath(file);
+        if (FitsAnAddress(name))
+            return name;
+    }
+    return u"/tmp/"_s + file;
 }
+
+sockaddr_un AddressOf(const QByteArray& path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::size_t length = std::min(std::size_t(path.size()), sizeof address.sun_path - 1);
+    std::copy_n(path.constData(), length, address.sun_path);
+    return address;
+}
+
+void CloseDescriptor(int descriptor)
+{
+    // Linux frees the descriptor even when close is interrupted: no retry.
+    if (descriptor >= 0)
+        ::close(descriptor);
+}
+
+// One later start's connection, read as its bytes come.
+class Connection : public QObject {
+public:
+    enum class Said { NotYet, ComeForward, Other };
+
+    Connection(int descriptor, QObject* parent)
+        : QObject(parent), descriptor_(descriptor), notifier_(descriptor, QSocketNotifier::Read, this)
+    {
+    }
+    ~Connection() override
+    {
+        notifier_.setEnabled(false);
+        CloseDescriptor(descriptor_);
+    }
+
+    QSocketNotifier& Notifier() { return notifier_; }
+
+    // Its first line once it is whole, or what the peer left when it went.
+    Said Read()
+    {
+        char chunk[64];
+        for (;;) {
+            const ssize_t got = ::recv(descriptor_, chunk, sizeof chunk, 0);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                return Said::NotYet;
+            if (got <= 0)
+                return Said::Other;
+            said_.append(chunk, got);
+            const qsizetype end = said_.indexOf('\n');
+            if (end >= 0)
+                return said_.left(end + 1) == ComeForward ? Said::ComeForward : Said::Other;
+            // Nothing longer is ours to wait for.
+            if (said_.size() > ComeForwardLength)
+                return Said::Other;
+        }
+    }
+
+    void Finish()
+    {
+        notifier_.setEnabled(false);
+        CloseDescriptor(descriptor_);
+        descriptor_ = -1;
+        deleteLater();
+    }
+
+private:
+    int descriptor_;
+    QSocketNotifier notifier_;
+    QByteArray said_;
+};
 
 } // namespace
 
-SingleCopy::SingleCopy(const std::filesystem::path& programFolder) : name_(NameOf(programFolder))
+SingleCopy::SingleCopy(const std::filesystem::path& programFolder)
+    : name_(NameOf(programFolder)), connections_(std::make_unique<QObject>())
 {
-    server_.setSocketOptions(QLocalServer::UserAccessOption);
-    QObject::connect(&server_, &QLocalServer::newConnection, &server_, Reporting([this] {
-                         while (QLocalSocket* socket = server_.nextPendingConnection()) {
-                             QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-                             QObject::connect(socket, &QLocalSocket::readyRead, socket, Reporting([this, socket] {
-                                                  if (!socket->canReadLine())
-                                                      return;
-                                                  const bool forward = socket->readLine() == ComeForward;
-                                                  socket->disconnectFromServer();
-                                                  if (forward && onAnotherStart_)
-                                                      onAnotherStart_();
-                                              }));
-                         }
-                     }));
+}
+
+SingleCopy::~SingleCopy()
+{
+    connections_.reset();
+    notifier_.reset();
+    if (listening_ < 0)
+        return;
+    CloseDescriptor(listening_);
+    // Only our own socket: one that a later copy put in its place stays.
+    const QByteArray path = QFile::encodeName(name_);
+    struct stat there{};
+    if (::lstat(path.constData(), &there) == 0 && there.st_dev == device_ && there.st_ino == inode_)
+        ::unlink(path.constData());
 }
 
 bool SingleCopy::TellRunningCopy() const
 {
-    QLocalSocket socket;
-    socket.connectToServer(name_);
-    if (!socket.waitForConnected(TalkMilliseconds))
+    const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (descriptor < 0)
         return false;
-    socket.write(ComeForward);
-    socket.waitForBytesWritten(TalkMilliseconds);
-    socket.disconnectFromServer();
+    // A copy that hangs does not hold the start up: connect and send give up.
+    const timeval limit{TalkMilliseconds / 1000, (TalkMilliseconds % 1000) * 1000};
+    ::setsockopt(descriptor, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+    const sockaddr_un address = AddressOf(QFile::encodeName(name_));
+    for (;;) {
+        if (::connect(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 || errno == EISCONN)
+            break;
+        if (errno != EINTR) {
+            CloseDescriptor(descriptor);
+            return false;
+        }
+    }
+    // A socket another user put under our name in a shared folder is not a
+    // copy of ours.
+    ucred peer{};
+    socklen_t peerLength = sizeof peer;
+    if (::getsockopt(descriptor, SOL_SOCKET, SO_PEERCRED, &peer, &peerLength) == 0 && peer.uid != ::getuid()) {
+        CloseDescriptor(descriptor);
+        return false;
+    }
+    qsizetype sent = 0;
+    while (sent < ComeForwardLength) {
+        const ssize_t now = ::send(descriptor, ComeForward + sent, std::size_t(ComeForwardLength - sent), MSG_NOSIGNAL);
+        if (now < 0 && errno == EINTR)
+            continue;
+        if (now <= 0)
+            break;
+        sent += now;
+    }
+    CloseDescriptor(descriptor);
     return true;
+}
+
+bool SingleCopy::Listen()
+{
+    const QByteArray path = QFile::encodeName(name_);
+    if (path.size() >= qsizetype(sizeof(sockaddr_un{}.sun_path)))
+        return false;
+    // Bound in a folder of the user's own and made private there before it
+    // takes its name, so no other user ever reaches it.
+    QByteArray folder = QFile::encodeName(QFileInfo(name_).path() + u"/kavalo-XXXXXX"_s);
+    if (!::mkdtemp(folder.data()))
+        return false;
+    const QByteArray bound = folder + "/s";
+    const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    const sockaddr_un address = AddressOf(bound);
+    struct stat made{};
+    struct stat there{};
+    // Nobody answered at the name: a socket lying there was left by a copy
+    // that was killed and is replaced; anything else is not ours to remove.
+    const bool free = ::lstat(path.constData(), &there) != 0 || S_ISSOCK(there.st_mode);
+    const bool listening = descriptor >= 0 && free &&
+                           ::bind(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+                           ::chmod(bound.constData(), S_IRUSR | S_IWUSR) == 0 && ::listen(descriptor, 16) == 0 &&
+                           ::lstat(bound.constData(), &made) == 0 && ::rename(bound.constData(), path.constData()) == 0;
+    if (!listening) {
+        ::unlink(bound.constData());
+        CloseDescriptor(descriptor);
+    }
+    ::rmdir(folder.constData());
+    if (!listening)
+        return false;
+
+    listening_ = descriptor;
+    device_ = made.st_dev;
+    inode_ = made.st_ino;
+    notifier_ = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(),
+                     Reporting([this] { AcceptWaiting(); }));
+    return true;
+}
+
+void SingleCopy::AcceptWaiting()
+{
+    for (;;) {
+        const int descriptor = ::accept4(listening_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (descriptor < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            return;
+        }
+        auto* connection = new Connection(descriptor, connections_.get());
+        QObject::connect(&connection->Notifier(), &QSocketNotifier::activated, connection,
+                         Reporting([this, connection] {
+                             const Connection::Said said = connection->Read();
+                             if (said == Connection::Said::NotYet)
+                                 return;
+                             connection->Finish();
+                             if (said == Connection::Said::ComeForward && onAnotherStart_)
+                                 onAnotherStart_();
+                         }));
+    }
 }
 
 bool SingleCopy::HandOverOrListen(std::function<void()> onAnotherStart)
@@ -112,12 +275,7 @@ bool SingleCopy::HandOverOrListen(std::function<void()> onAnotherStart)
     if (TellRunningCopy())
         return true;
     onAnotherStart_ = std::move(onAnotherStart);
-    if (!server_.listen(name_)) {
-        // Nobody answered there: what lies there was left by a copy that was
-        // killed.
-        QLocalServer::removeServer(name_);
-        server_.listen(name_);
-    }
+    Listen();
     return false;
 }
 

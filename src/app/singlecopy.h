@@ -1,9 +1,13 @@
 #pragma once
 
-#include <QLocalServer>
 #include <QString>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <sys/types.h>
+
+class QObject;
+class QSocketNotifier;
 
 namespace kavalo {
 
@@ -13,11 +17,15 @@ namespace kavalo {
 // first copy listens on a local socket named after that folder and its user;
 // a later start of the same folder finds it there, tells it to come forward
 // and ends. A Kavalo of another folder has a name of its own.
+//
+// Plain AF_UNIX sockets rather than Qt Network: that library would bring
+// Kerberos and libproxy into every start for this one check.
 class SingleCopy {
 public:
     explicit SingleCopy(const std::filesystem::path& programFolder);
     SingleCopy(const SingleCopy&) = delete;
     SingleCopy& operator=(const SingleCopy&) = delete;
+    ~SingleCopy();
 
     // Either another copy of the folder runs and has been told to come
     // forward (true), or this one now listens and calls onAnotherStart for
@@ -30,9 +38,17 @@ public:
 
 private:
     bool TellRunningCopy() const;
+    bool Listen();
+    void AcceptWaiting();
 
     QString name_;
-    QLocalServer server_;
+    int listening_ = -1;
+    // What was bound at name_, so that only our own socket is removed at the end.
+    dev_t device_ = 0;
+    ino_t inode_ = 0;
+    std::unique_ptr<QSocketNotifier> notifier_;
+    // Parent of the notifiers of the connections being read.
+    std::unique_ptr<QObject> connections_;
     std::function<void()> onAnotherStart_;
 };
 

@@ -75,7 +75,8 @@ void MainLibrariesTest::mapsLibcurlOnlyOnceADownloadStarts()
                 AnyStartsWith(MappedLibraries(pid), u"libqoffscreen"_s));
     const QStringList atStart = MappedLibraries(pid);
     for (const QString& library :
-         {u"libcurl"_s, u"libssl"_s, u"libcrypto"_s, u"libgnutls"_s, u"libnettle"_s, u"libssh"_s, u"librtmp"_s})
+         {u"libcurl"_s, u"libssl"_s, u"libcrypto"_s, u"libgnutls"_s, u"libnettle"_s, u"libssh"_s, u"librtmp"_s,
+          u"libQt6Network"_s, u"libgssapi_krb5"_s, u"libkrb5"_s, u"libproxy"_s})
         QVERIFY2(!AnyStartsWith(atStart, library), qPrintable(atStart.join(u' ')));
 
     QTRY_VERIFY_WITH_TIMEOUT(AnyStartsWith(MappedLibraries(pid), u"libcurl"_s), 20000);
