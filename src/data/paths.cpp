@@ -32,8 +32,16 @@ bool InstalledCopy()
     // chosen at install time (cmake --install --prefix, a DESTDIR) counts
     // too, and a copied-out folder never does. An unwritable folder is no
     // sign: a portable copy on a read-only stick is still portable.
-    std::error_code error;
-    return std::filesystem::is_regular_file(ProgramFolder() / KAVALO_INSTALLED_MARK, error);
+    const auto marked = [] {
+        std::error_code error;
+        return std::filesystem::is_regular_file(ProgramFolder() / KAVALO_INSTALLED_MARK, error);
+    };
+    if (Override())
+        return marked();
+    // The program file does not move while it runs: one look, not one for
+    // every path the program makes.
+    static const bool installed = marked();
+    return installed;
 }
 
 std::filesystem::path FilesFolder()
