@@ -3,6 +3,7 @@
 // transfer ends in exactly one event on the GUI thread.
 #include "support/downloadbodies.h"
 #include "support/httpfailurenames.h"
+#include "support/scopedenvironment.h"
 #include "support/scriptedhttpserver.h"
 #include "support/stalledlistener.h"
 #include "update/curlhttpget.h"
@@ -63,30 +64,6 @@ std::vector<std::string> HeaderLines(const std::string& request)
         lines.push_back(request.substr(begin, end - begin));
     return lines;
 }
-
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, std::optional<QByteArray> value)
-        : name_(name), had_(qEnvironmentVariableIsSet(name)), previous_(qgetenv(name))
-    {
-        if (value)
-            qputenv(name, *value);
-        else
-            qunsetenv(name);
-    }
-    ~ScopedEnvironment()
-    {
-        if (had_)
-            qputenv(name_, previous_);
-        else
-            qunsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    bool had_;
-    QByteArray previous_;
-};
 
 // Every byte value, the line ends and a NUL among them.
 std::string AllBytes()

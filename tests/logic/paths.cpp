@@ -1,5 +1,6 @@
 #include "data/paths.h"
 #include "support/plainfiles.h"
+#include "support/scopedenvironment.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -13,33 +14,6 @@ namespace fs = std::filesystem;
 using kavalo::testing::PutFile;
 
 namespace {
-
-// Sets an environment variable while in scope (unset: nullopt).
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, std::optional<QByteArray> value)
-        : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name))
-    {
-        if (value)
-            qputenv(name, *value);
-        else
-            qunsetenv(name);
-    }
-    ~ScopedEnvironment()
-    {
-        if (had_)
-            qputenv(name_, old_);
-        else
-            qunsetenv(name_);
-    }
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-private:
-    const char* name_;
-    bool had_;
-    QByteArray old_;
-};
 
 QByteArray Bytes(const fs::path& path) { return QByteArray::fromStdString(path.string()); }
 
