@@ -32,9 +32,14 @@ for size in 16 22 24 32 48 64 128 256; do
     [ "$width" = "$size" ] && [ "$height" = "$size" ] || fail "$icon is ${width}x$height"
 done
 
+grep -q '<svg' "$usr/share/icons/hicolor/scalable/apps/$id.svg" || fail "no scalable icon"
+warnings=$(groff -man -ww -z "$usr/share/man/man1/kavalo.1" 2>&1) || fail "the manual page does not format"
+[ -z "$warnings" ] || fail "the manual page has warnings: $warnings"
+
 # Nothing else: an unknown file in the package is a mistake to see.
 expected=$(printf '%s\n' bin/kavalo share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
-    share/kavalo/installed $(for s in 16 22 24 32 48 64 128 256; do echo share/icons/hicolor/${s}x$s/apps/$id.png; done) | sort)
+    share/kavalo/installed share/man/man1/kavalo.1 share/icons/hicolor/scalable/apps/$id.svg \
+    $(for s in 16 22 24 32 48 64 128 256; do echo share/icons/hicolor/${s}x$s/apps/$id.png; done) | sort)
 actual=$(cd "$usr" && find . -type f | sed 's|^\./||' | sort)
 [ "$expected" = "$actual" ] || fail "installed files differ:
 $(diff <(echo "$expected") <(echo "$actual"))"

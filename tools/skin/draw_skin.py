@@ -324,6 +324,72 @@ def tv_icon(size):
     return image.resize((size, size), Image.BOX)
 
 
+def tv_svg():
+    """The program icon as SVG, from the 256-pixel layout, for the icon theme's
+    scalable size."""
+    g = TV_LAYOUT[256]
+    hexc = lambda c: "#%02x%02x%02x" % c
+    x0, y0, x1, y1 = g["body"]
+    r, bezel = g["radius"], g["bezel"]
+    sx0, sy0, sx1, sy1 = x0 + bezel, y0 + bezel, x1 - bezel, y1 - bezel
+    sr = max(r - bezel, 0.5)
+    cx, cy, cr = g["clock"]
+    inner = cr - g["rim"]
+    w = g["hand"]
+    nx0, ny0, nx1, ny1 = g["neck"]
+    fx0, fy0, fx1, fy1 = g["foot"]
+    out = []
+    add = out.append
+    add('<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" viewBox="0 0 256 256">')
+    add('<title>Kavalo</title>')
+    add('<defs>')
+    add('<linearGradient id="body" x1="0" y1="0" x2="0" y2="1">'
+        '<stop offset="0" stop-color="%s"/><stop offset="1" stop-color="%s"/></linearGradient>'
+        % (hexc(TV_BODY_TOP), hexc(TV_BODY_BOTTOM)))
+    add('<linearGradient id="screen" x1="0" y1="0" x2="0" y2="1">'
+        '<stop offset="0" stop-color="%s"/><stop offset="1" stop-color="%s"/></linearGradient>'
+        % (hexc(TV_SCREEN_TOP), hexc(TV_SCREEN_BOTTOM)))
+    add('<clipPath id="screenclip"><rect x="%g" y="%g" width="%g" height="%g" rx="%g"/></clipPath>'
+        % (sx0, sy0, sx1 - sx0, sy1 - sy0, sr))
+    add('</defs>')
+    add('<rect x="%g" y="%g" width="%g" height="%g" fill="%s"/>'
+        % (nx0, ny0, nx1 - nx0, ny1 - ny0, hexc(TV_STAND)))
+    add('<rect x="%g" y="%g" width="%g" height="%g" rx="%g" fill="%s"/>'
+        % (fx0, fy0, fx1 - fx0, fy1 - fy0, (fy1 - fy0) / 2, hexc(TV_STAND)))
+    add('<rect x="%g" y="%g" width="%g" height="%g" rx="%g" fill="url(#body)"/>'
+        % (x0, y0, x1 - x0, y1 - y0, r))
+    add('<rect x="%g" y="%g" width="%g" height="%g" rx="%g" fill="url(#screen)"/>'
+        % (sx0, sy0, sx1 - sx0, sy1 - sy0, sr))
+    add('<polygon clip-path="url(#screenclip)" fill="#ffffff" fill-opacity="0.18" points="%g,%g %g,%g %g,%g"/>'
+        % (sx0, sy0, sx0 + (sx1 - sx0) * 0.62, sy0, sx0, sy0 + (sy1 - sy0) * 0.55))
+    add('<circle cx="%g" cy="%g" r="%g" fill="%s"/>' % (cx, cy, cr, hexc(CLOCK_RIM)))
+    add('<circle cx="%g" cy="%g" r="%g" fill="%s"/>' % (cx, cy, inner, hexc(CLOCK_FACE)))
+    for i in range(12):
+        angle = math.radians(i * 30)
+        major = i % 3 == 0
+        length = (0.16 if major else 0.09) * inner
+        o = inner * 0.9
+        add('<line x1="%.2f" y1="%.2f" x2="%.2f" y2="%.2f" stroke="%s" stroke-width="%.2f"/>'
+            % (cx + math.sin(angle) * o, cy - math.cos(angle) * o,
+               cx + math.sin(angle) * (o - length), cy - math.cos(angle) * (o - length),
+               hexc(mix(CLOCK_HANDS, CLOCK_FACE, 0.35 if major else 0.55)),
+               w * (0.55 if major else 0.35)))
+
+    def hand(degrees, length, width, colour):
+        a = math.radians(degrees)
+        add('<line x1="%g" y1="%g" x2="%.2f" y2="%.2f" stroke="%s" stroke-width="%.2f" '
+            'stroke-linecap="round"/>'
+            % (cx, cy, cx + math.sin(a) * length, cy - math.cos(a) * length, hexc(colour), width))
+
+    hand(7.5, g["hour"], w, CLOCK_HANDS)
+    hand(90, g["minute"], w * 0.8, CLOCK_HANDS)
+    hand(215, g["minute"] * 1.02, w * 0.22, CLOCK_ACCENT)
+    add('<circle cx="%g" cy="%g" r="%g" fill="%s"/>' % (cx, cy, w * 0.75, hexc(CLOCK_HANDS)))
+    add('<circle cx="%g" cy="%g" r="%g" fill="%s"/>' % (cx, cy, w * 0.28, hexc(CLOCK_ACCENT)))
+    add('</svg>')
+    return "\n".join(out) + "\n"
+
+
 INFO_LAYOUT = {
     # circle box, rim width, dot box, stem box, serif box (left of the stem's
     # top) and foot box, in pixels.
@@ -601,6 +667,8 @@ def main():
         icon = tv_icon(size)
         assert icon.size == (size, size) and icon.mode == "RGBA"
         icon.save(os.path.join(args.hicolor, "kavalo-%d.png" % size), optimize=True)
+    with open(os.path.join(args.hicolor, "kavalo.svg"), "w", encoding="utf-8") as svg:
+        svg.write(tv_svg())
         # Shown on the preview's icon sheet with the others.
         if args.preview:
             pictures["kavalo-%d.png" % size] = icon
