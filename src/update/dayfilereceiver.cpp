@@ -1,0 +1,86 @@
+#include "update/dayfilereceiver.h"
+
+#include "data/iniparsecache.h"
+
+#include <utility>
+
+namespace kavalo {
+namespace {
+
+// Written in pieces of this much: few calls, and the disk gets them soon.
+constexpr std::size_t WriteStep = std::size_t{1} << 20;
+
+} // namespace
+
+DayFileReceiver::DayFileReceiver(std::filesystem::path file) : file_(std::move(file))
+{
+    replacement_.emplace(file_);
+}
+
+DayFileReceiver::~DayFileReceiver() = default;
+
+void DayFileReceiver::Begin(std::size_t statedLength)
+{
+    if (builder_) {
+        // A second answer: what was written is not its start. The day is
+        // written out whole at the end instead.
+        replacement_.reset();
+        stored_.clear();
+    }
+    // Room for the CRs of lines of a few dozen bytes, so the text is not
+    // moved while it grows.
+    if (statedLength > 0)
+        stored_.reserve(statedLength + statedLength / 16 + 2);
+    builder_.emplace(stored_);
+}
+
+void DayFileReceiver::Take(std::string_view piece)
+{
+    builder_->Append(piece);
+    if (stored_.size() - written_ >= WriteStep)
+        WriteOut();
+}
+
+void DayFileReceiver::WriteOut()
+{
+    if (replacement_ && !replacement_->Write(std::string_view(stored_).substr(written_)))
+        replacement_.reset();   // Store writes it the usual way and tells the failure
+    written_ = stored_.size();
+}
+
+std::string DayFileReceiver::Finish()
+{
+    builder_->Finish();
+    isDay_ = kavalo::IsDaySchedule(stored_);
+    if (!isDay_) {
+        // A login page or noise: the old day file stays, and nothing of
+        // this is left on the disk.
+        replacement_.reset();
+    } else {
+        WriteOut();
+        flushed_ = replacement_ && replacement_->Flush();
+        parsed_ = ParseIni(std::move(stored_));
+    }
+    finished_ = true;
+    return {};
+}
+
+void DayFileReceiver::Store()
+{
+    bool placed = false;
+    if (replacement_ && flushed_) {
+        try {
+            replacement_->Commit();
+            placed = true;
+        } catch (const FileWriteError&) {
+        }
+    }
+    replacement_.reset();
+    if (!placed)
+        ReplaceFileAtomically(file_, parsed_->Content());
+    // The rebuild that follows reads the day from these bytes, not from the
+    // disk.
+    SharedParseCache().Remember(file_, parsed_);
+}
+
+} // namespace kavalo
