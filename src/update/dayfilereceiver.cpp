@@ -2,6 +2,8 @@
 
 #include "data/iniparsecache.h"
 
+#include <system_error>
+#include <thread>
 #include <utility>
 
 namespace kavalo {
@@ -58,7 +60,23 @@ std::string DayFileReceiver::Finish()
         replacement_.reset();
     } else {
         WriteOut();
-        flushed_ = replacement_ && replacement_->Flush();
+        // The disk and the parse take about as long: side by side.
+        std::thread flushing;
+        if (replacement_) {
+            try {
+                flushing = std::thread([this] { flushed_ = replacement_->Flush(); });
+            } catch (const std::system_error&) {
+                flushed_ = replacement_->Flush();
+            }
+        }
+        struct Joining {
+            std::thread& thread;
+            ~Joining()
+            {
+                if (thread.joinable())
+                    thread.join();
+            }
+        } joining{flushing};
         parsed_ = ParseIni(std::move(stored_));
     }
     finished_ = true;
