@@ -109,9 +109,9 @@ void StartWriteback([[maybe_unused]] int fd, [[maybe_unused]] std::size_t offset
 #endif
 }
 
-// Large enough that the writeback goes out in long runs, small enough that
-// it starts well before a day of tens of megabytes is in.
-constexpr std::size_t WritebackStep = std::size_t{4} << 20;
+// Soon after each megabyte, so the disk keeps pace with a fast download;
+// in larger steps the flush at the end was found to wait longer.
+constexpr std::size_t WritebackStep = std::size_t{1} << 20;
 
 // After the rename, so a power cut cannot bring the old entry back. A
 // failure is not reported: the new content is in place and every reader

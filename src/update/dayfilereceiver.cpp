@@ -64,9 +64,9 @@ std::string DayFileReceiver::Finish()
         std::thread flushing;
         if (replacement_) {
             try {
-                flushing = std::thread([this] { flushed_ = replacement_->Flush(); });
+                flushing = std::thread([this] { PutInPlace(); });
             } catch (const std::system_error&) {
-                flushed_ = replacement_->Flush();
+                PutInPlace();
             }
         }
         struct Joining {
@@ -83,18 +83,25 @@ std::string DayFileReceiver::Finish()
     return {};
 }
 
-void DayFileReceiver::Store()
+// Flushed and renamed over the day file before the GUI thread hears of it.
+// Anything that fails here is done again the usual way by Store, on the GUI
+// thread, whose failure is then told: nothing may leave this thread.
+void DayFileReceiver::PutInPlace()
 {
-    bool placed = false;
-    if (replacement_ && flushed_) {
-        try {
+    try {
+        if (replacement_->Flush()) {
             replacement_->Commit();
-            placed = true;
-        } catch (const FileWriteError&) {
+            placed_ = true;
         }
+    } catch (...) {
     }
     replacement_.reset();
-    if (!placed)
+}
+
+void DayFileReceiver::Store()
+{
+    replacement_.reset();
+    if (!placed_)
         ReplaceFileAtomically(file_, parsed_->Content());
     // The rebuild that follows reads the day from these bytes, not from the
     // disk.
