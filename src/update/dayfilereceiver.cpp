@@ -2,6 +2,9 @@
 
 #include "data/iniparsecache.h"
 
+#include <cerrno>
+#include <cstring>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -28,6 +31,7 @@ void DayFileReceiver::Begin(std::size_t statedLength)
         // written out whole at the end instead.
         replacement_.reset();
         stored_.clear();
+        written_ = 0;
     }
     // Room for the CRs of lines of a few dozen bytes, so the text is not
     // moved while it grows.
@@ -52,6 +56,8 @@ void DayFileReceiver::WriteOut()
 
 std::string DayFileReceiver::Finish()
 {
+    if (!builder_)
+        Begin(0);   // no body came: the day is the stored form of nothing
     builder_->Finish();
     isDay_ = kavalo::IsDaySchedule(stored_);
     if (!isDay_) {
@@ -77,7 +83,13 @@ std::string DayFileReceiver::Finish()
                     thread.join();
             }
         } joining{flushing};
-        parsed_ = ParseIni(std::move(stored_));
+        try {
+            parsed_ = ParseIni(std::move(stored_));
+        } catch (const std::bad_alloc&) {
+            // The day may be in place by now: the cache reads it from the
+            // file when it is next asked.
+            parsed_.reset();
+        }
     }
     finished_ = true;
     return {};
@@ -101,11 +113,15 @@ void DayFileReceiver::PutInPlace()
 void DayFileReceiver::Store()
 {
     replacement_.reset();
-    if (!placed_)
+    if (!placed_) {
+        if (!parsed_)
+            throw FileWriteError("Faili " + file_.string() + " ei saa kirjutada: " + std::strerror(ENOMEM));
         ReplaceFileAtomically(file_, parsed_->Content());
+    }
     // The rebuild that follows reads the day from these bytes, not from the
     // disk.
-    SharedParseCache().Remember(file_, parsed_);
+    if (parsed_)
+        SharedParseCache().Remember(file_, parsed_);
 }
 
 } // namespace kavalo
