@@ -3,17 +3,38 @@
 #include "data/iniparsecache.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <system_error>
 #include <thread>
 #include <utility>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace kavalo {
 namespace {
 
 // Written in pieces of this much: few calls, and the disk gets them soon.
 constexpr std::size_t WriteStep = std::size_t{1} << 20;
+
+// Asks Linux to back a large buffer with huge pages where it can: filling
+// 60 MB page by page costs some 15,000 page faults, which took as long as
+// the conversion itself. Only a hint; memory that is never touched still
+// takes none.
+void AdviseHugePages([[maybe_unused]] char* data, [[maybe_unused]] std::size_t size)
+{
+#if defined(__linux__)
+    constexpr std::uintptr_t huge = std::uintptr_t{2} << 20;
+    const auto start = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t begin = (start + huge - 1) & ~(huge - 1);
+    const std::uintptr_t end = (start + size) & ~(huge - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#endif
+}
 
 } // namespace
 
@@ -35,8 +56,10 @@ void DayFileReceiver::Begin(std::size_t statedLength)
     }
     // Room for the CRs of lines of a few dozen bytes, so the text is not
     // moved while it grows.
-    if (statedLength > 0)
+    if (statedLength > 0) {
         stored_.reserve(statedLength + statedLength / 16 + 2);
+        AdviseHugePages(stored_.data(), stored_.capacity());
+    }
     builder_.emplace(stored_);
 }
 
