@@ -4,7 +4,8 @@
 //   curl_to_file      curl's own program fetching into a file (a)
 //   fetch_and_store   StartScheduleDownload to the stored day file, handed
 //                     to the parse cache, as the program does it (b);
-//                     goal b <= 2 a
+//                     goal b <= 2 a; its CPU column is the GUI thread's
+//                     share, the rest runs on the download's worker
 //
 // And the memory of one fetch and store in a process of its own (this
 // program run with --memory): resident size before it (idle), its peak, and

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/types.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -72,18 +73,45 @@ ReadResult ReadInto(const std::filesystem::path& file, std::string& content, int
     return ReadResult::Read;
 }
 
-// Refuses what Windows would: a file the user may not write, and one that
-// nobody may write even where root could (0444), as a read-only file.
-void RefuseWhatMayNotBeWritten(const std::filesystem::path& file)
+// What Windows would refuse: a file the user may not write, and one that
+// nobody may write even where root could (0444), as a read-only file. The
+// error, or 0.
+int RefusalOf(const std::filesystem::path& file)
 {
     struct stat info {};
     if (::stat(file.c_str(), &info) != 0)
-        return;   // a missing file is made; other faults show at the write
+        return 0;   // a missing file is made; other faults show at the write
     if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-        Refused(file, EACCES);
+        return EACCES;
     if (::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0)
-        Refused(file, errno);
+        return errno;
+    return 0;
 }
+
+// The mode of the file being replaced, kept by its replacement; a new file
+// gets the usual one.
+mode_t ModeFor(const std::filesystem::path& file, mode_t newFileMode)
+{
+    struct stat old {};
+    if (::stat(file.c_str(), &old) == 0)
+        return old.st_mode & 07777;
+    return newFileMode;
+}
+
+// Has the kernel start writing these bytes to the disk now, so the flush
+// at the end waits for little. A hint only Linux takes; a failure is no
+// error, the flush still writes them.
+void StartWriteback([[maybe_unused]] int fd, [[maybe_unused]] std::size_t offset,
+                    [[maybe_unused]] std::size_t length)
+{
+#if defined(__linux__)
+    ::sync_file_range(fd, static_cast<off_t>(offset), static_cast<off_t>(length), SYNC_FILE_RANGE_WRITE);
+#endif
+}
+
+// Soon after each megabyte, so the disk keeps pace with a fast download;
+// in larger steps the flush at the end was found to wait longer.
+constexpr std::size_t WritebackStep = std::size_t{1} << 20;
 
 // After the rename, so a power cut cannot bring the old entry back. A
 // failure is not reported: the new content is in place and every reader
@@ -154,40 +182,108 @@ bool FileHolds(const std::filesystem::path& file, std::string_view content)
 
 void ReplaceFileAtomically(const std::filesystem::path& file, std::string_view content)
 {
-    RefuseWhatMayNotBeWritten(file);
-    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-    RemoveStaleTemporaries(folder);
+    FileReplacement replacement(file);
+    replacement.Write(content);
+    replacement.Flush();
+    replacement.Commit();
+}
 
-    std::string temporary;
-    const int fd = CreateHeldTemporary(file, temporary);
-    if (fd < 0)
-        Refused(file, errno);
-    // Open, the descriptor keeps sweeps off the temporary until the rename
-    // is done. Closing it reports nothing fsync has not.
-    const Closing closing{fd};
+FileReplacement::FileReplacement(std::filesystem::path file) : file_(std::move(file))
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    newFileMode_ = 0666 & ~mask;
+}
 
-    // Keep the permissions of the file being replaced; a new file gets the
-    // usual ones.
-    struct stat old {};
-    if (::stat(file.c_str(), &old) == 0) {
-        ::fchmod(fd, old.st_mode & 07777);
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
-    }
+FileReplacement::~FileReplacement() { Remove(); }
 
-    if (!WriteAll(fd, content) || ::fsync(fd) != 0) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        Refused(file, error);
+void FileReplacement::Remove()
+{
+    if (fd_ < 0)
+        return;
+    ::unlink(temporary_.c_str());
+    ::close(fd_);
+    fd_ = -1;
+}
+
+void FileReplacement::Fail(int error)
+{
+    if (error_ == 0)
+        error_ = error;
+    Remove();
+}
+
+bool FileReplacement::Write(std::string_view bytes)
+{
+    if (error_ != 0)
+        return false;
+    if (fd_ < 0) {
+        if (const int refusal = RefusalOf(file_)) {
+            Fail(refusal);
+            return false;
+        }
+        const std::filesystem::path folder = file_.has_parent_path() ? file_.parent_path() : std::filesystem::path(".");
+        RemoveStaleTemporaries(folder);
+        // Open, the descriptor keeps sweeps off the temporary until the
+        // rename is done.
+        fd_ = CreateHeldTemporary(file_, temporary_);
+        if (fd_ < 0) {
+            Fail(errno);
+            return false;
+        }
+        mode_ = ModeFor(file_, newFileMode_);
+        ::fchmod(fd_, mode_);
     }
-    if (::rename(temporary.c_str(), file.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        Refused(file, error);
+    flushed_ = false;
+    if (!WriteAll(fd_, bytes)) {
+        Fail(errno);
+        return false;
     }
+    written_ += bytes.size();
+    if (written_ - writtenBack_ >= WritebackStep) {
+        StartWriteback(fd_, writtenBack_, written_ - writtenBack_);
+        writtenBack_ = written_;
+    }
+    return true;
+}
+
+bool FileReplacement::Flush()
+{
+    if (fd_ < 0 && error_ == 0)
+        Write({});   // nothing written yet: the file becomes empty
+    if (error_ != 0)
+        return false;
+    if (::fsync(fd_) != 0) {
+        Fail(errno);
+        return false;
+    }
+    flushed_ = true;
+    return true;
+}
+
+void FileReplacement::Commit()
+{
+    if (error_ == 0 && !flushed_)
+        Flush();
+    if (error_ == 0) {
+        if (const int refusal = RefusalOf(file_))
+            Fail(refusal);
+    }
+    // The old file's mode may have changed while the temporary was written.
+    if (error_ == 0) {
+        const mode_t mode = ModeFor(file_, newFileMode_);
+        if (mode != mode_ && (::fchmod(fd_, mode) != 0 || ::fsync(fd_) != 0))
+            Fail(errno);
+    }
+    if (error_ == 0 && ::rename(temporary_.c_str(), file_.c_str()) != 0)
+        Fail(errno);
+    if (error_ != 0)
+        Refused(file_, error_);
+    const std::filesystem::path folder = file_.has_parent_path() ? file_.parent_path() : std::filesystem::path(".");
     SyncFolder(folder);
+    // Closing reports nothing fsync has not.
+    ::close(fd_);
+    fd_ = -1;
 }
 
 } // namespace kavalo

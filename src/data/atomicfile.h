@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -35,5 +36,51 @@ bool FileHolds(const std::filesystem::path& file, std::string_view content);
 // where root could. First removes what killed writers left in the folder
 // (temporaryfiles.h). It knows nothing of what the bytes mean.
 void ReplaceFileAtomically(const std::filesystem::path& file, std::string_view content);
+
+// The same replacement in steps, for a large file written while it arrives:
+// the temporary is written piece by piece (and Linux starts putting each
+// few megabytes on the disk at once, so the flush at the end has little
+// left), flushed, and renamed over the file by Commit. The file keeps its
+// old content until then. One thread at a time may use it; the steps may
+// run on another thread than the one that made it.
+class FileReplacement {
+public:
+    // The mode a new file gets is taken here, by the process's umask,
+    // which can only be read by setting it: the thread that makes files.
+    explicit FileReplacement(std::filesystem::path file);
+    // Removes the temporary unless it was put in place.
+    ~FileReplacement();
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+
+    // Appends to the temporary; the first write makes it, after refusing a
+    // file that may not be written and sweeping the folder as
+    // ReplaceFileAtomically does. False once anything has failed: nothing
+    // more is written, and Commit raises the failure.
+    bool Write(std::string_view bytes);
+    // Puts what was written on the disk.
+    bool Flush();
+    // Renames the flushed temporary over the file and flushes the folder.
+    // Refuses, as at the start, a file that may not be written; the new file
+    // takes the old one's mode as it is now. Raises FileWriteError and
+    // leaves the old file whole when anything failed.
+    void Commit();
+
+    const std::filesystem::path& File() const { return file_; }
+
+private:
+    void Fail(int error);
+    void Remove();
+
+    std::filesystem::path file_;
+    std::string temporary_;
+    int fd_ = -1;
+    unsigned newFileMode_ = 0;
+    unsigned mode_ = 0;   // given to the temporary
+    std::size_t written_ = 0;
+    std::size_t writtenBack_ = 0;   // handed to the disk so far
+    bool flushed_ = false;
+    int error_ = 0;
+};
 
 } // namespace kavalo

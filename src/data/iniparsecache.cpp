@@ -599,6 +599,17 @@ void ParseCache::Remember(const std::filesystem::path& file, std::string content
     writes_.fetch_add(1, std::memory_order_release);
 }
 
+void ParseCache::Remember(const std::filesystem::path& file, std::shared_ptr<const ParsedIni> parsed)
+{
+    const FileStamp stamp = StampOf(file);
+    std::lock_guard lock(mutex_);
+    if (!stamp.exists)
+        entries_.erase(file.native());
+    else
+        Store(file, stamp, {}, NowAt(file), std::move(parsed));
+    writes_.fetch_add(1, std::memory_order_release);
+}
+
 void ParseCache::Clear()
 {
     std::lock_guard lock(mutex_);
@@ -612,9 +623,10 @@ std::size_t ParseCache::Count()
 }
 
 std::shared_ptr<const ParsedIni> ParseCache::Store(const std::filesystem::path& file, const FileStamp& stamp,
-                                                   std::string content, const Now& now)
+                                                   std::string content, const Now& now,
+                                                   std::shared_ptr<const ParsedIni> parsed)
 {
-    const bool large = content.size() >= LargeFileBytes;
+    const bool large = (parsed ? parsed->Content().size() : content.size()) >= LargeFileBytes;
     if (large)
         std::erase_if(entries_, [&](const auto& e) {
             return e.first != file.native() && e.second.parsed->Content().size() >= LargeFileBytes;
@@ -624,10 +636,10 @@ std::shared_ptr<const ParsedIni> ParseCache::Store(const std::filesystem::path& 
     // held at once (unless an operation still reads the old one).
     entry.parsed.reset();
     entry.stamp = stamp;
-    entry.parsed = ParseIni(std::move(content));
+    entry.parsed = parsed ? std::move(parsed) : ParseIni(std::move(content));
     entry.racy = IsRacy(stamp, now.ns, now.uncertaintyNs);
     entry.lastUse = ++uses_;
-    std::shared_ptr<const ParsedIni> parsed = entry.parsed;
+    parsed = entry.parsed;
     if (entries_.size() > MaxFiles) {
         auto oldest = entries_.begin();
         for (auto e = entries_.begin(); e != entries_.end(); ++e)

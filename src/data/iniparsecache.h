@@ -158,6 +158,8 @@ public:
     // The program has just written these bytes to the file itself. Pass
     // them moved where the caller is done with them: the cache keeps them.
     void Remember(const std::filesystem::path& file, std::string content);
+    // The same with the bytes parsed already, off the GUI thread.
+    void Remember(const std::filesystem::path& file, std::shared_ptr<const ParsedIni> parsed);
 
     void Clear();
     std::size_t Count();
@@ -181,7 +183,8 @@ private:
 
     Now NowAt(const std::filesystem::path& file);
     std::shared_ptr<const ParsedIni> Store(const std::filesystem::path& file, const FileStamp& stamp,
-                                           std::string content, const Now& now);
+                                           std::string content, const Now& now,
+                                           std::shared_ptr<const ParsedIni> parsed = nullptr);
 
     FileSystemClock fileSystemClock_;
     std::function<long long()> processClock_;

@@ -145,23 +145,37 @@ struct Receiving {
         recent.Add(bytes, lastActivity);
     }
 
-    // Room for the whole body as soon as its length is known, and then some
-    // for the CRs the stored day text adds (daytext.h), so it is neither
-    // copied while it grows nor when it is converted.
+    // At the answer's first body byte. Room for the whole body as soon as
+    // its length is known, and then some for the CRs the stored day text
+    // adds (daytext.h), so it is neither copied while it grows nor when it
+    // is converted. A receiver is told the length instead, and takes only
+    // the body of a status that can succeed: an error page is no day.
     void Reserve(CURL* easy)
     {
         sized = true;
         curl_off_t length = -1;
-        if (Curl().easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK || length <= 0 ||
-            static_cast<unsigned long long>(length) > maxBody)
+        std::size_t bytes = 0;
+        if (Curl().easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length > 0 &&
+            static_cast<unsigned long long>(length) <= maxBody)
+            bytes = static_cast<std::size_t>(length);
+        if (receiver) {
+            long status = 0;
+            Curl().easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+            feeding = status >= 200 && status <= 299 && status != 206;
+            if (feeding)
+                receiver->Begin(bytes);
             return;
-        const auto bytes = static_cast<std::size_t>(length);
-        body.reserve(bytes + bytes / 16 + 2);
+        }
+        if (bytes > 0)
+            body.reserve(bytes + bytes / 16 + 2);
     }
 
     CURL* easy = nullptr;
     bool sized = false;   // Reserve has run for this answer
     std::string body;     // without a stated length it grows as std::string does, by doubling
+    std::shared_ptr<BodyReceiver> receiver;   // takes the body in place of `body`
+    bool feeding = false;                     // the receiver takes this answer's body
+    std::size_t received = 0;                 // body bytes of this answer
     std::size_t maxBody = 0;
     bool tooLarge = false;
     bool encoded = false;   // the answer came in a coding we did not ask for
@@ -178,13 +192,17 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user)
     receiving->Arrived(bytes);
     if (receiving->encoded)
         return 0;   // aborts the transfer: nothing of it will be used
-    if (bytes > receiving->maxBody - receiving->body.size()) {
+    if (bytes > receiving->maxBody - receiving->received) {
         receiving->tooLarge = true;
         return 0;
     }
     if (!receiving->sized)
         receiving->Reserve(receiving->easy);
-    receiving->body.append(data, bytes);
+    receiving->received += bytes;
+    if (!receiving->receiver)
+        receiving->body.append(data, bytes);
+    else if (receiving->feeding)
+        receiving->receiver->Take(std::string_view(data, bytes));
     return bytes;
 }
 
@@ -197,6 +215,8 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
     if (line.starts_with("HTTP/")) {
         receiving->encoded = false;   // a new answer, after a redirect
         receiving->sized = false;
+        receiving->feeding = false;
+        receiving->received = 0;
     }
     else if (NamesAnotherEncoding(line))
         receiving->encoded = true;
@@ -268,7 +288,7 @@ struct HeaderListDeleter {
 };
 
 Outcome Transfer(const std::string& url, const HttpGetLimits& limits, CURLM* multi,
-                 const std::atomic<bool>& cancel)
+                 const std::atomic<bool>& cancel, std::shared_ptr<BodyReceiver> receiver)
 {
     std::unique_ptr<CURL, EasyDeleter> easy(Curl().easy_init());
     if (!easy)
@@ -288,6 +308,7 @@ Outcome Transfer(const std::string& url, const HttpGetLimits& limits, CURLM* mul
     const Clock::time_point start = Clock::now();
     Receiving receiving(limits);
     receiving.easy = easy.get();
+    receiving.receiver = std::move(receiver);
     char errors[CURL_ERROR_SIZE] = {};
 
     CURL* e = easy.get();
@@ -358,8 +379,10 @@ Outcome Transfer(const std::string& url, const HttpGetLimits& limits, CURLM* mul
     // A 206 is a piece of a file we asked for whole.
     if (status < 200 || status > 299 || status == 206)
         return Failure(Kind::BadStatus, "", status);
-    if (receiving.body.empty())
+    if (receiving.received == 0)
         return Failure(Kind::EmptyBody, "");
+    if (receiving.receiver)
+        return {receiving.receiver->Finish(), std::nullopt};
     return {std::move(receiving.body), std::nullopt};
 }
 
@@ -414,14 +437,14 @@ void CurlHttpGet::GetString()
     };
 
     try {
-        worker_ = std::thread([this, post, url = URL()] {
+        worker_ = std::thread([this, post, url = URL(), receiver = TakeReceiver()]() mutable {
             // Nothing may leave this thread by an exception.
             try {
                 Outcome outcome;
                 try {
                     std::string error;
                     if (void* multi = Multi(error))
-                        outcome = Transfer(url, limits_, static_cast<CURLM*>(multi), cancel_);
+                        outcome = Transfer(url, limits_, static_cast<CURLM*>(multi), cancel_, std::move(receiver));
                     else
                         outcome = Failure(Kind::CannotStart, std::move(error));
                 } catch (const std::exception& error) {

@@ -48,6 +48,38 @@ void MakeStoredDayText(std::string& text)
     }
 }
 
+void StoredDayTextBuilder::Append(std::string_view piece)
+{
+    if (piece.empty())
+        return;
+    if (holding_)
+        Convert(std::string_view(&held_, 1));
+    Convert(piece.substr(0, piece.size() - 1));
+    held_ = piece.back();
+    holding_ = true;
+}
+
+void StoredDayTextBuilder::Finish()
+{
+    holding_ = false;
+    stored_.append("\r\n");
+}
+
+void StoredDayTextBuilder::Convert(std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const void* const lineFeed = std::memchr(bytes.data(), '\n', bytes.size());
+        if (lineFeed == nullptr) {
+            stored_.append(bytes);
+            return;
+        }
+        const auto length = static_cast<std::size_t>(static_cast<const char*>(lineFeed) - bytes.data());
+        stored_.append(bytes.data(), length);
+        stored_.append("\r\n");
+        bytes.remove_prefix(length + 1);
+    }
+}
+
 bool IsDaySchedule(std::string_view dayFile)
 {
     // Read by the lines the INI reads, so what counts here is what a later

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace kavalo {
@@ -31,6 +34,21 @@ struct HttpFailure {
     std::string detail;   // the client's own wording, for diagnosis only
 };
 
+// Takes a body while it arrives, on the transfer's own thread, in place of
+// the client gathering it into one string: a large day is converted and
+// written out as it comes, so nothing waits for the whole of it at the end.
+class BodyReceiver {
+public:
+    virtual ~BodyReceiver() = default;
+    // The body of a successful status begins: its stated length, 0 when
+    // none is stated or it is over the size limit.
+    virtual void Begin(std::size_t statedLength) = 0;
+    virtual void Take(std::string_view piece) = 0;
+    // After the last byte, once the transfer has passed every check; what
+    // it returns is the body OnDoneString gets. Never called for a failure.
+    virtual std::string Finish() = 0;
+};
+
 // Fetches one address over HTTP. The outcome is reported once per transfer,
 // on the GUI thread: OnDoneString with the body, or OnError with the failure
 // (the user is told only that the update failed). The body is handed over to
@@ -48,6 +66,9 @@ public:
 
     void SetOnDoneString(DoneHandler handler) { onDoneString_ = std::move(handler); }
     void SetOnError(ErrorHandler handler) { onError_ = std::move(handler); }
+    // Serves the next transfer only. A client that takes none (one of the
+    // tests) gathers the body and OnDoneString gets it as it came.
+    void SetReceiver(std::shared_ptr<BodyReceiver> receiver) { receiver_ = std::move(receiver); }
 
     // Starts fetching URL() and returns at once. Ignored while a transfer
     // runs: no second request is made and no second event comes.
@@ -57,6 +78,7 @@ public:
     virtual bool Busy() const = 0;
 
 protected:
+    std::shared_ptr<BodyReceiver> TakeReceiver() { return std::exchange(receiver_, nullptr); }
     void DeliverDone(std::string&& body) const
     {
         if (onDoneString_)
@@ -72,6 +94,7 @@ private:
     std::string url_;
     DoneHandler onDoneString_;
     ErrorHandler onError_;
+    std::shared_ptr<BodyReceiver> receiver_;
 };
 
 } // namespace kavalo

@@ -9,11 +9,13 @@
 #include "data/iniparsecache.h"
 #include "data/paths.h"
 #include "ui/messages.h"
+#include "update/dayfilereceiver.h"
 #include "update/daytext.h"
 
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 
 namespace kavalo {
 
@@ -112,15 +114,23 @@ void ScheduleUpdate::RequestScheduleFile()
         return;
     }
     requested_ = BroadcastDate(ScheduleCutoffHour);
+    receiver_ = std::make_shared<DayFileReceiver>(DayFile(requested_));
+    http_.SetReceiver(receiver_);
     http_.SetURL(DownloadAddress(folder, requested_));
     http_.GetString();
 }
 
 void ScheduleUpdate::HTTPGet1DoneString(std::string result)
 {
-    std::string stored = std::move(result);
-    MakeStoredDayText(stored);
-    if (!IsDaySchedule(stored)) {
+    std::shared_ptr<DayFileReceiver> received = std::exchange(receiver_, nullptr);
+    if (received && !received->Finished())
+        received.reset();   // the body came as it was
+    std::string stored;
+    if (!received) {
+        stored = std::move(result);
+        MakeStoredDayText(stored);
+    }
+    if (received ? !received->IsDaySchedule() : !IsDaySchedule(stored)) {
         // A network's login page or noise, answered with a 200: the update
         // failed, and the day file keeps what it had.
         HTTPGet1Error({HttpFailureKind::NotADaySchedule, 0, {}});
@@ -130,11 +140,15 @@ void ScheduleUpdate::HTTPGet1DoneString(std::string result)
     requested_ = QDate();
     try {
         EnsureDataFolder();
-        const std::filesystem::path file = DayFile(date);
-        ReplaceFileAtomically(file, stored);
-        // The rebuild that follows reads the day from these bytes, not from
-        // the disk, and they are the cache's own from here on.
-        SharedParseCache().Remember(file, std::move(stored));
+        if (received) {
+            received->Store();
+        } else {
+            const std::filesystem::path file = DayFile(date);
+            ReplaceFileAtomically(file, stored);
+            // The rebuild that follows reads the day from these bytes, not
+            // from the disk, and they are the cache's own from here on.
+            SharedParseCache().Remember(file, std::move(stored));
+        }
     } catch (const std::exception& error) {
         SetDownloading(false);
         Failed(order_, UpdateFailedLine(NotStoredReason()), UpdateFailedText(error), true);
@@ -148,6 +162,7 @@ void ScheduleUpdate::HTTPGet1DoneString(std::string result)
 void ScheduleUpdate::HTTPGet1Error(const HttpFailure& failure)
 {
     requested_ = QDate();
+    receiver_.reset();   // and with it what it wrote
     SetDownloading(false);
     Failed(order_, UpdateFailedLine(HttpFailureReason(failure)), UpdateFailedText(failure), false);
 }

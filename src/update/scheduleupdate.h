@@ -6,10 +6,13 @@
 
 #include <QDate>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace kavalo {
+
+class DayFileReceiver;
 
 // Set from the start of a download until its outcome has been handled; the
 // settings dialog and "Uuenda" refuse to run meanwhile. GUI thread only.
@@ -46,7 +49,8 @@ public:
     // that transfer's order.
     void StartScheduleDownload(DownloadOrder order = DownloadOrder::ByUser);
     void RequestScheduleFile();
-    // Takes the body to keep: it becomes the stored day where it lies.
+    // Takes the body to keep: it becomes the stored day where it lies. A
+    // client that took the day's receiver has made the day already.
     void HTTPGet1DoneString(std::string result);
     void HTTPGet1Error(const HttpFailure& failure = {});
 
@@ -70,6 +74,8 @@ private:
     // The day the running transfer fetches: its text is stored under this
     // date even when the answer comes after 04:00.
     QDate requested_;
+    // Makes the running transfer's day file while it arrives.
+    std::shared_ptr<DayFileReceiver> receiver_;
     bool downloading_ = false;   // this one set UpdateInProgress
     DownloadOrder order_ = DownloadOrder::ByUser;   // of the running transfer
     DownloadStatus status_;

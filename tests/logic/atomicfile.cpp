@@ -248,6 +248,111 @@ private slots:
         QCOMPARE(Names(folder_), std::set<std::string>{"data.ini"});
     }
 
+    // Written in pieces, the file keeps its old content until the commit,
+    // and then has the new one with the mode the old file has by then.
+    void replacesInPiecesAtTheCommit_data()
+    {
+        QTest::addColumn<int>("oldMode");     // -1: no file
+        QTest::addColumn<int>("modeLater");   // set after the first piece; -1: left
+        QTest::addColumn<int>("pieces");
+        QTest::addColumn<int>("pieceBytes");
+
+        QTest::newRow("one piece") << 0640 << -1 << 1 << 10;
+        QTest::newRow("many small pieces") << 0640 << -1 << 100 << 7;
+        // Past the steps in which the disk is given the bytes early.
+        QTest::newRow("megabytes") << 0600 << -1 << 10 << (1 << 20);
+        QTest::newRow("a new file") << -1 << -1 << 3 << 5;
+        QTest::newRow("mode changed meanwhile") << 0640 << 0604 << 3 << 5;
+        QTest::newRow("nothing written") << 0640 << -1 << 0 << 0;
+    }
+
+    void replacesInPiecesAtTheCommit()
+    {
+        QFETCH(int, oldMode);
+        QFETCH(int, modeLater);
+        QFETCH(int, pieces);
+        QFETCH(int, pieceBytes);
+        const fs::path file = folder_ / "2004-03-05.ini";
+        if (oldMode >= 0) {
+            PutFile(file, "old");
+            ::chmod(file.c_str(), static_cast<mode_t>(oldMode));
+        }
+        const mode_t mask = ::umask(027);
+        std::string expected;
+        {
+            FileReplacement replacement(file);
+            ::umask(mask);
+            for (int p = 0; p < pieces; ++p) {
+                const std::string piece(static_cast<std::size_t>(pieceBytes), static_cast<char>('a' + p % 26));
+                QVERIFY(replacement.Write(piece));
+                expected += piece;
+                if (p == 0 && modeLater >= 0)
+                    ::chmod(file.c_str(), static_cast<mode_t>(modeLater));
+            }
+            QVERIFY(replacement.Flush());
+            QCOMPARE(FileBytes(file), oldMode >= 0 ? std::optional<std::string>("old") : std::nullopt);
+            QCOMPARE(Names(folder_).size(), std::size_t(oldMode >= 0 ? 2 : 1));
+            replacement.Commit();
+        }
+        QCOMPARE(FileBytes(file).value_or("<missing>"), expected);
+        QCOMPARE(Names(folder_), std::set<std::string>{"2004-03-05.ini"});
+        const int mode = modeLater >= 0 ? modeLater : oldMode >= 0 ? oldMode : 0640;
+        QCOMPARE(ModeOf(file), mode_t(mode));
+    }
+
+    // A replacement that fails, or is given up before its commit, leaves the
+    // old file whole and no temporary behind.
+    void failedReplacementLeavesTheOldFile_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<bool>("raised");   // else given up before the commit
+
+        QTest::newRow("given up") << u"none"_s << false;
+        QTest::newRow("read-only from the start") << u"read-only at start"_s << true;
+        QTest::newRow("read-only meanwhile") << u"read-only later"_s << true;
+        QTest::newRow("a folder in its place meanwhile") << u"folder later"_s << true;
+    }
+
+    void failedReplacementLeavesTheOldFile()
+    {
+        QFETCH(QString, fault);
+        QFETCH(bool, raised);
+        const fs::path file = folder_ / "2004-03-05.ini";
+        PutFile(file, "old");
+        if (fault == u"read-only at start")
+            ::chmod(file.c_str(), 0444);
+
+        std::optional<std::string> error;
+        {
+            FileReplacement replacement(file);
+            QCOMPARE(replacement.Write("new"), fault != u"read-only at start");
+            if (fault == u"read-only later")
+                ::chmod(file.c_str(), 0444);
+            if (fault == u"folder later") {
+                fs::rename(file, folder_ / "aside");
+                fs::create_directories(file / "inside");
+            }
+            if (raised) {
+                try {
+                    replacement.Commit();
+                } catch (const FileWriteError& e) {
+                    error = e.what();
+                }
+            }
+        }
+        QCOMPARE(error.has_value(), raised);
+        if (error)
+            QVERIFY2(error->starts_with("Faili " + file.string() + " ei saa kirjutada: "), error->c_str());
+        if (fault == u"folder later") {
+            QCOMPARE(Names(folder_), (std::set<std::string>{"2004-03-05.ini", "aside"}));
+            QVERIFY(fs::is_directory(file));
+            return;
+        }
+        QCOMPARE(Names(folder_), std::set<std::string>{"2004-03-05.ini"});
+        ::chmod(file.c_str(), 0600);
+        QCOMPARE(FileBytes(file).value_or(""), std::string("old"));
+    }
+
 private:
     std::optional<QTemporaryDir> dir_;
     fs::path folder_;

@@ -21,6 +21,7 @@ using namespace std::chrono_literals;
 using namespace std::string_literals;
 
 Q_DECLARE_METATYPE(ScriptedReply)
+Q_DECLARE_METATYPE(std::vector<std::size_t>)
 
 namespace {
 
@@ -85,6 +86,25 @@ void Fails(const char* name, std::vector<ScriptedReply> replies, HttpFailureKind
 {
     QTest::newRow(name) << std::move(replies) << std::optional<HttpFailureKind>(kind) << std::string() << status;
 }
+
+// Notes what a transfer hands it, on whichever thread that is.
+struct NotingReceiver : BodyReceiver {
+    void Begin(std::size_t length) override
+    {
+        begun.push_back(length);
+        thread = QThread::currentThread();
+    }
+    void Take(std::string_view piece) override { taken.append(piece); }
+    std::string Finish() override
+    {
+        finished = true;
+        return "finished after " + std::to_string(taken.size()) + " bytes";
+    }
+    std::vector<std::size_t> begun;
+    std::string taken;
+    bool finished = false;
+    QThread* thread = nullptr;
+};
 
 } // namespace
 
@@ -226,6 +246,87 @@ private slots:
         } else {
             QCOMPARE(event.body, body);
         }
+    }
+
+    // A receiver takes the body on the worker in place of the client, and
+    // only a body that can be a success; what it makes of a complete one is
+    // the body delivered.
+    void handsTheBodyToAReceiver_data()
+    {
+        QTest::addColumn<std::vector<ScriptedReply>>("replies");
+        QTest::addColumn<std::vector<std::size_t>>("begun");   // the lengths it was told
+        QTest::addColumn<std::string>("taken");
+        QTest::addColumn<std::optional<HttpFailureKind>>("failure");
+
+        using enum HttpFailureKind;
+        using Lengths = std::vector<std::size_t>;
+        const std::string ok = "HTTP/1.0 200 OK\r\n";
+        const std::string day = "[info]\nolemas=1\n";
+        const std::optional<HttpFailureKind> done;
+        QTest::newRow("stated length") << Reply(ScriptedHttpServer::Response(200, day)) << Lengths{day.size()} << day
+                                       << done;
+        QTest::newRow("no stated length") << Reply(ok + "\r\n" + day) << Lengths{0} << day << done;
+        QTest::newRow("every byte as sent") << Reply(ScriptedHttpServer::Response(200, AllBytes())) << Lengths{AllBytes().size()}
+                                            << AllBytes() << done;
+        QTest::newRow("redirect followed")
+            << std::vector<ScriptedReply>{{ScriptedHttpServer::Response(301, "moved", "Location: /elsewhere.txt\r\n"), false, {}},
+                                          {ScriptedHttpServer::Response(200, "there"), false, {}}}
+            << Lengths{5} << std::string("there") << done;
+        QTest::newRow("404 page not taken") << Reply(ScriptedHttpServer::Response(404, "<h1>Not Found</h1>")) << Lengths{}
+                                            << std::string() << std::optional(BadStatus);
+        QTest::newRow("206 piece not taken")
+            << Reply(ScriptedHttpServer::Response(206, day, "Content-Range: bytes 0-15/4000\r\n")) << Lengths{}
+            << std::string() << std::optional(BadStatus);
+        QTest::newRow("cut short: not finished") << Reply(ok + "Content-Length: 100\r\n\r\n" + day) << Lengths{100}
+                                                 << day << std::optional(BodyCutShort);
+        QTest::newRow("over the limit: not finished")
+            << Reply(ok + "\r\n" + std::string(5000, 'a')) << Lengths{} << std::string() << std::optional(BodyTooLarge);
+        QTest::newRow("stated over the limit") << Reply(ScriptedHttpServer::Response(200, std::string(5000, 'a')))
+                                               << Lengths{} << std::string() << std::optional(BodyTooLarge);
+        QTest::newRow("empty body") << Reply(ScriptedHttpServer::Response(200, "")) << Lengths{} << std::string()
+                                    << std::optional(EmptyBody);
+    }
+
+    void handsTheBodyToAReceiver()
+    {
+        QFETCH(std::vector<ScriptedReply>, replies);
+        QFETCH(std::vector<std::size_t>, begun);
+        QFETCH(std::string, taken);
+        QFETCH(std::optional<HttpFailureKind>, failure);
+
+        ScriptedHttpServer server;
+        server.Answer(replies);
+        Client client(ShortLimits());
+        const auto receiver = std::make_shared<NotingReceiver>();
+        client.http.SetReceiver(receiver);
+        client.http.SetURL(server.BaseAddress() + "2004-03-05.txt");
+        client.http.GetString();
+        QTRY_COMPARE_WITH_TIMEOUT(client.events.size(), std::size_t{1}, 10000);
+
+        const Event& event = client.events[0];
+        QVERIFY2(event.failure.has_value() == failure.has_value(), event.failure ? Described(*event.failure).c_str() : "done");
+        if (failure)
+            QVERIFY2(event.failure->kind == *failure, Described(*event.failure).c_str());
+        else
+            QCOMPARE(event.body, "finished after " + std::to_string(taken.size()) + " bytes");
+        // How much of a body over the limit comes before the refusal
+        // depends on the pieces it comes in; never more than the limit.
+        if (failure == HttpFailureKind::BodyTooLarge) {
+            QVERIFY(receiver->begun.size() <= 1);
+            QVERIFY(receiver->taken.size() <= 4096);
+        } else {
+            QCOMPARE(receiver->begun, begun);
+            QCOMPARE(receiver->taken, taken);
+        }
+        QCOMPARE(receiver->finished, !failure);
+        if (!begun.empty())
+            QVERIFY(receiver->thread != QThread::currentThread());
+
+        // It served that transfer only: the next gathers its body itself.
+        server.Answer(Reply(ScriptedHttpServer::Response(200, "again")));
+        client.http.GetString();
+        QTRY_COMPARE_WITH_TIMEOUT(client.events.size(), std::size_t{2}, 10000);
+        QCOMPARE(client.events[1].body, std::string("again"));
     }
 
     void failsWithoutAConnection_data()

@@ -1,11 +1,14 @@
 // The received day text turned into the stored day file: the same bytes
-// whether the conversion makes a new string or works where the text lies,
-// and with or without room in it for the added CRs.
+// whether the conversion makes a new string, works where the text lies
+// (with or without room in it for the added CRs) or takes the text in the
+// pieces a transfer brings.
 #include "update/daytext.h"
 
 #include <QTest>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 using namespace kavalo;
 using namespace std::string_literals;
@@ -16,19 +19,20 @@ private slots:
     void storesTheReceivedText_data();
     void storesTheReceivedText();
     void convertsALargeTextWhereItLies();
+    void convertsTheTextAsItArrives_data();
+    void convertsTheTextAsItArrives();
 };
 
-void DayTextTest::storesTheReceivedText_data()
-{
-    QTest::addColumn<std::string>("received");
-    QTest::addColumn<std::string>("stored");
-    QTest::addColumn<std::size_t>("room");   // spare capacity before the conversion
+namespace {
 
-    const std::size_t rooms[] = {0, 1, 4096};
-    const struct {
-        const char* name;
-        std::string received, stored;
-    } cases[] = {
+struct Case {
+    const char* name;
+    std::string received, stored;
+};
+
+std::vector<Case> Cases()
+{
+    return {
         {"line feeds", "A\nB\n", "A\r\nB\r\n"},
         {"no final line feed", "A\nB", "A\r\n\r\n"},
         {"CR LF stays and gains a CR", "A\r\nB\r\n", "A\r\r\nB\r\r\n"},
@@ -41,7 +45,18 @@ void DayTextTest::storesTheReceivedText_data()
         {"long lines", std::string(300, 'a') + "\n" + std::string(5, 'b') + "\n",
          std::string(300, 'a') + "\r\n" + std::string(5, 'b') + "\r\n"},
     };
-    for (const auto& c : cases)
+}
+
+} // namespace
+
+void DayTextTest::storesTheReceivedText_data()
+{
+    QTest::addColumn<std::string>("received");
+    QTest::addColumn<std::string>("stored");
+    QTest::addColumn<std::size_t>("room");   // spare capacity before the conversion
+
+    const std::size_t rooms[] = {0, 1, 4096};
+    for (const Case& c : Cases())
         for (const std::size_t room : rooms)
             QTest::addRow("%s, room %zu", c.name, room) << c.received << c.stored << room;
 }
@@ -79,6 +94,35 @@ void DayTextTest::convertsALargeTextWhereItLies()
     MakeStoredDayText(text);
     QCOMPARE(text, expected);
     QCOMPARE(static_cast<const void*>(text.data()), static_cast<const void*>(before));
+}
+
+void DayTextTest::convertsTheTextAsItArrives_data()
+{
+    QTest::addColumn<std::string>("received");
+    QTest::addColumn<std::string>("stored");
+    QTest::addColumn<std::size_t>("piece");   // bytes a piece; 0: the whole at once
+
+    for (const Case& c : Cases())
+        for (const std::size_t piece : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{3}})
+            QTest::addRow("%s, pieces of %zu", c.name, piece) << c.received << c.stored << piece;
+}
+
+void DayTextTest::convertsTheTextAsItArrives()
+{
+    QFETCH(std::string, received);
+    QFETCH(std::string, stored);
+    QFETCH(std::size_t, piece);
+
+    std::string text = "kept";
+    StoredDayTextBuilder builder(text);
+    const std::string_view all(received);
+    const std::size_t step = piece == 0 ? std::max<std::size_t>(all.size(), 1) : piece;
+    for (std::size_t at = 0; at < all.size(); at += step) {
+        builder.Append(all.substr(at, step));
+        builder.Append({});   // an empty piece changes nothing
+    }
+    builder.Finish();
+    QCOMPARE(text, "kept" + stored);
 }
 
 QTEST_GUILESS_MAIN(DayTextTest)

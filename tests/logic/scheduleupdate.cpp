@@ -8,6 +8,7 @@
 #include "support/downloadbodies.h"
 #include "support/httpfailurenames.h"
 #include "support/onairfiles.h"
+#include "support/redirectedhttpget.h"
 #include "support/scriptedhttpserver.h"
 #include "ui/messages.h"
 #include "update/curlhttpget.h"
@@ -121,10 +122,24 @@ struct Fixture {
         UseServer(server.BaseAddress());
     }
 
-    void UseServer(std::string baseAddress)
+    void UseServer(std::string baseAddress) { UseClient(http, std::move(baseAddress)); }
+
+    // A client that takes no receiver and hands the body over as it came.
+    void UseGatheringClient()
+    {
+        gathering = std::make_unique<testing::RedirectedHttpGet>(server.BaseAddress());
+        gathering->SetOnDoneString([this](const std::string& result) { update->HTTPGet1DoneString(result); });
+        gathering->SetOnError([this](const HttpFailure& failure) {
+            failures.push_back(failure);
+            update->HTTPGet1Error(failure);
+        });
+        UseClient(*gathering, server.BaseAddress());
+    }
+
+    void UseClient(HttpGet& client, std::string baseAddress)
     {
         update = std::make_unique<ScheduleUpdate>(
-            http,
+            client,
             ScheduleUpdateHooks{
                 [this] { log << QStringLiteral("rebuild"); },
                 [this] { log << QStringLiteral("stop2"); timer2Running = false; },
@@ -142,6 +157,7 @@ struct Fixture {
     Boxes boxes{log, timer2Running};
     ScriptedHttpServer server;
     CurlHttpGet http;
+    std::unique_ptr<testing::RedirectedHttpGet> gathering;
     std::vector<HttpFailure> failures;   // as the client reported them
     std::unique_ptr<ScheduleUpdate> update;
 };
@@ -151,6 +167,31 @@ const QString StaleQuestion = QStringLiteral("Andmed on vananenud Kas uuendame i
 
 enum class Check { Startup, Minute };
 enum class Question { NotAsked, AnswersYes, AnswersNo };
+
+// The rows of storesReceivedText, for one kind of client.
+void AddStoredTextRows(bool received)
+{
+    const auto row = [received](const char* name) -> QTestData& {
+        return QTest::addRow("%s%s", name, received ? "" : ", the body brought");
+    };
+    row("LF line ends") << QByteArray("[info]\nA\nB\n") << QByteArray("[info]\r\nA\r\nB\r\n") << true << received;
+    row("no final LF: the last byte goes")
+        << QByteArray("[info]\nA\nB") << QByteArray("[info]\r\nA\r\n\r\n") << true << received;
+    row("CR LF becomes CR CR LF")
+        << QByteArray("[info]\r\nA\r\nB\r\n") << QByteArray("[info]\r\r\nA\r\r\nB\r\r\n") << true << received;
+    row("an empty last line") << QByteArray("[info]\n\n") << QByteArray("[info]\r\n\r\n") << false << received;
+    row("bytes as received")
+        << Bytes("[etv]\n1=06:00|\xd5htu \xe4\xf6\xfc\x01\x00\xff|\r\n[info]\n")
+        << Bytes("[etv]\r\n1=06:00|\xd5htu \xe4\xf6\xfc\x01\x00\xff|\r\r\n[info]\r\n") << false << received;
+    // Section names are read without regard to case.
+    row("[INFO] after a comment")
+        << QByteArray("; day 2004-03-06\n [INFO] \nolemas=1\n") << QByteArray("; day 2004-03-06\r\n [INFO] \r\nolemas=1\r\n")
+        << true << received;
+    row("a day text")
+        << QByteArray("[info]\n0=1\n1=etv\nolemas=1\n[etv]\n0=1\n1=06:00|Terevisioon|Hommikuprogramm\n")
+        << QByteArray("[info]\r\n0=1\r\n1=etv\r\nolemas=1\r\n[etv]\r\n0=1\r\n1=06:00|Terevisioon|Hommikuprogramm\r\n")
+        << false << received;
+}
 
 } // namespace
 
@@ -175,24 +216,9 @@ private slots:
         QTest::addColumn<QByteArray>("received");
         QTest::addColumn<QByteArray>("stored");
         QTest::addColumn<bool>("oldFile");   // else not even the data folder exists
-
-        QTest::newRow("LF line ends") << QByteArray("[info]\nA\nB\n") << QByteArray("[info]\r\nA\r\nB\r\n") << true;
-        QTest::newRow("no final LF: the last byte goes")
-            << QByteArray("[info]\nA\nB") << QByteArray("[info]\r\nA\r\n\r\n") << true;
-        QTest::newRow("CR LF becomes CR CR LF")
-            << QByteArray("[info]\r\nA\r\nB\r\n") << QByteArray("[info]\r\r\nA\r\r\nB\r\r\n") << true;
-        QTest::newRow("an empty last line") << QByteArray("[info]\n\n") << QByteArray("[info]\r\n\r\n") << false;
-        QTest::newRow("bytes as received")
-            << Bytes("[etv]\n1=06:00|\xd5htu \xe4\xf6\xfc\x01\x00\xff|\r\n[info]\n")
-            << Bytes("[etv]\r\n1=06:00|\xd5htu \xe4\xf6\xfc\x01\x00\xff|\r\r\n[info]\r\n") << false;
-        // Section names are read without regard to case.
-        QTest::newRow("[INFO] after a comment")
-            << QByteArray("; day 2004-03-06\n [INFO] \nolemas=1\n") << QByteArray("; day 2004-03-06\r\n [INFO] \r\nolemas=1\r\n")
-            << true;
-        QTest::newRow("a day text")
-            << QByteArray("[info]\n0=1\n1=etv\nolemas=1\n[etv]\n0=1\n1=06:00|Terevisioon|Hommikuprogramm\n")
-            << QByteArray("[info]\r\n0=1\r\n1=etv\r\nolemas=1\r\n[etv]\r\n0=1\r\n1=06:00|Terevisioon|Hommikuprogramm\r\n")
-            << false;
+        QTest::addColumn<bool>("throughReceiver");   // the client took the day's receiver; else it brings the body
+        AddStoredTextRows(true);
+        AddStoredTextRows(false);
     }
 
     void storesReceivedText()
@@ -200,6 +226,9 @@ private slots:
         QFETCH(QByteArray, received);
         QFETCH(QByteArray, stored);
         QFETCH(bool, oldFile);
+        QFETCH(bool, throughReceiver);
+        if (!throughReceiver)
+            f->UseGatheringClient();
 
         const auto dayFile = DayFile(Today);
         if (oldFile)
