@@ -10,6 +10,7 @@
 #include "data/paths.h"
 #include "ui/messages.h"
 #include "update/daytext.h"
+#include "update/prefetch.h"
 
 #include <filesystem>
 #include <stdexcept>
@@ -92,6 +93,9 @@ void ScheduleUpdate::StartScheduleDownload(DownloadOrder order)
     }
     if (!http_.Busy())
         order_ = order;
+    // The day's own text goes first: a run fetching ahead gives way.
+    if (prefetch_)
+        prefetch_->Stop();
     SetDownloading(true);
     Call(hooks_.StopTimer2);
     RequestScheduleFile();
@@ -142,6 +146,8 @@ void ScheduleUpdate::HTTPGet1DoneString(std::string result)
     }
     SetDownloading(false);
     status_.Clear();
+    if (prefetch_)
+        prefetch_->DayStored(date);
     Call(hooks_.BuildOnAirRows);
 }
 

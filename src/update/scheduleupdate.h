@@ -11,6 +11,8 @@
 
 namespace kavalo {
 
+class DayPrefetch;
+
 // Set from the start of a download until its outcome has been handled; the
 // settings dialog and "Uuenda" refuse to run meanwhile. GUI thread only.
 extern bool UpdateInProgress;
@@ -50,6 +52,9 @@ public:
     void HTTPGet1DoneString(std::string result);
     void HTTPGet1Error(const HttpFailure& failure = {});
 
+    // Fetches the days after each stored one; stopped by every download.
+    void SetPrefetch(DayPrefetch* prefetch) { prefetch_ = prefetch; }
+
     // The failure of the checks' downloads while it stands.
     DownloadStatus& Status() { return status_; }
 
@@ -73,6 +78,7 @@ private:
     bool downloading_ = false;   // this one set UpdateInProgress
     DownloadOrder order_ = DownloadOrder::ByUser;   // of the running transfer
     DownloadStatus status_;
+    DayPrefetch* prefetch_ = nullptr;
 };
 
 } // namespace kavalo
