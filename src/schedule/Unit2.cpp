@@ -123,7 +123,6 @@ TForm2::TForm2(QWidget* parent)
       Image2(BottomStrip()), imgclosebut(MakeSkinPicture(this, ":/closebutton.png", QRect(305, 2, 8, 8))),
       Caption(new EllipsLabel(this))
 {
-    MakeDayArrows();
     // Closing this window never ends the program, even with the main
     // window in the tray.
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -145,6 +144,7 @@ TForm2::TForm2(QWidget* parent)
     connect(Image1, &SkinPicture::mouseDown, this, Reporting(this, &TForm2::Image1MouseDown));
     connect(Image2, &SkinPicture::mouseDown, this, Reporting(this, &TForm2::Image2MouseDown));
     connect(imgclosebut, &SkinPicture::clicked, this, Reporting(this, &TForm2::imgclosebutClick));
+    MakeDayArrows();
 
     FormCreate();
 }
@@ -351,9 +351,6 @@ void TForm2::MakeDayArrows()
     }
     connect(imgprevday, &SkinPicture::clicked, this, Reporting(this, &TForm2::imgprevdayClick));
     connect(imgnextday, &SkinPicture::clicked, this, Reporting(this, &TForm2::imgnextdayClick));
-    // Tab goes from the rows over the arrows, left to right, to the close glyph.
-    setTabOrder(imgprevday, imgnextday);
-    setTabOrder(imgnextday, imgclosebut);
 }
 
 void TForm2::ShowDayArrows()
@@ -363,6 +360,12 @@ void TForm2::ShowDayArrows()
     const bool after = ScheduleDate.isValid() && !days.empty() && days.back() > ScheduleDate;
     imgprevday->setVisible(before);
     imgnextday->setVisible(after);
+    // Tab goes from the rows over the arrows, left to right, and on to the
+    // close glyph, the first in the chain.
+    if (RowKeys) {
+        setTabOrder(RowKeys, imgprevday);
+        setTabOrder(imgprevday, imgnextday);
+    }
     imgprevday->raise();
     imgnextday->raise();
 }
