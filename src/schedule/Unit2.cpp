@@ -98,14 +98,24 @@ void Colour(QWidget* label, QColor colour)
 
 } // namespace
 
-QString DayCaption(const QString& channel, QDate date, const QFontMetrics& metrics, int width)
+namespace {
+
+// "teisipäev 22.12"
+QString WeekdayAndDate(QDate date)
 {
     static const std::array<const char16_t*, 7> weekdays{u"esmaspäev", u"teisipäev", u"kolmapäev", u"neljapäev",
                                                          u"reede",      u"laupäev",   u"pühapäev"};
+    return QString::fromUtf16(weekdays[static_cast<std::size_t>(date.dayOfWeek() - 1)]) + QStringLiteral(" ") +
+           date.toString(QStringLiteral("dd.MM"));
+}
+
+} // namespace
+
+QString DayCaption(const QString& channel, QDate date, const QFontMetrics& metrics, int width)
+{
     if (!date.isValid())
         return EndEllipsis(channel, metrics, width);
-    const QString day = QString::fromUtf16(weekdays[static_cast<std::size_t>(date.dayOfWeek() - 1)]) +
-                        QStringLiteral(" ") + date.toString(QStringLiteral("dd.MM"));
+    const QString day = WeekdayAndDate(date);
     const QString between = QStringLiteral(" · ");
     // The date is what the channel's name gives way to; without the weekday
     // where even that is too long.
@@ -424,6 +434,9 @@ void TForm2::ShowDay(QDate broadcastDate, int entry)
         mark = OnAirMark(startTimes, Now().time());
     }
     BuildScheduleRows(programmes, mark);
+    // The keys stay on the rows when the day changes: a screen reader hears
+    // the new day in their name.
+    RowKeys->setAccessibleName(u"Saated, "_s + WeekdayAndDate(broadcastDate));
     if (entry >= 1 && entry <= RowKeys->RowCount()) {
         RowKeys->setFocus(Qt::OtherFocusReason);
         RowKeys->MarkRow(entry);

@@ -173,6 +173,10 @@ void Unit2DaysTest::movesOverTheStoredDays()
              DayCaption(u"ETV"_s, date, QFontMetrics(Form2->Caption->font()), Form2->Caption->width()));
     QVERIFY(Form2->Caption->Text().endsWith(date.toString(u"dd.MM"_s)));
     QVERIFY(Form2->Caption->geometry().right() < Form2->imgprevday->x());
+    // The keys stay on the rows, which name the day for a screen reader.
+    QCOMPARE(QApplication::focusWidget(), Form2->RowKeys);
+    QCOMPARE(Accessible(Form2->RowKeys)->text(QAccessible::Name),
+             u"Saated, "_s + Form2->Caption->Text().section(u" · "_s, 1));
     QCOMPARE(Form2->imgprevday->isVisible(), previousArrow);
     QCOMPARE(Form2->imgnextday->isVisible(), nextArrow);
     // It stays where it was, as wide as the skin.
