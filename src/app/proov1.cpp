@@ -19,6 +19,7 @@
 #include "ui/trayicon.h"
 #include "update/curlhttpget.h"
 #include "update/downloadstatus.h"
+#include "update/prefetch.h"
 #include "update/scheduleupdate.h"
 
 #include <QAction>
@@ -48,7 +49,11 @@ QTimer* MakeTimer(TForm1* form, int interval)
 
 } // namespace
 
-TForm1::TForm1(QWidget* parent) : TForm1(std::make_unique<CurlHttpGet>(), parent) {}
+TForm1::TForm1(QWidget* parent) : TForm1(std::make_unique<CurlHttpGet>(), parent)
+{
+    Ahead = std::make_unique<DayPrefetch>(std::make_unique<CurlHttpGet>());
+    Schedule->SetPrefetch(Ahead.get());
+}
 
 TForm1::TForm1(std::unique_ptr<HttpGet> http, QWidget* parent)
     : SkinnedWindow(QSize(320, 382), parent), HTTPGet1(std::move(http))

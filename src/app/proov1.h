@@ -20,6 +20,7 @@ class HttpGet;
 struct HttpFailure;
 class TrayIcon;
 class ReminderDueCheck;
+class DayPrefetch;
 class ScheduleUpdate;
 class SkinPicture;
 
@@ -69,6 +70,7 @@ public:
     // ---- Schedule download and its checks ----
     std::unique_ptr<HttpGet> HTTPGet1;          // the download client
     std::unique_ptr<ScheduleUpdate> Schedule;   // download state and checks, over HTTPGet1
+    std::unique_ptr<DayPrefetch> Ahead;         // the next days after each stored one, with a client of its own
     void Timer4Timer();   // stops Timer4 for good, then the start-up check
     void Timer2Timer();
     void UuendaClick();

@@ -6,6 +6,7 @@
 #include "data/inifile.h"
 #include "data/inikeys.h"
 #include "data/paths.h"
+#include "data/storeddays.h"
 #include "schedule/detailsballoon.h"
 #include "settings/reminderpage.h"
 #include "settings/seaded.h"
@@ -22,7 +23,11 @@
 #include <QKeyEvent>
 #include <QStringList>
 #include <QTabWidget>
+#include <algorithm>
 #include <array>
+#include <initializer_list>
+
+using namespace Qt::StringLiterals;
 
 namespace kavalo {
 
@@ -62,8 +67,10 @@ QFont StripFont()
     return font;
 }
 
-// The caption's text starts here and ends short of the close glyph at 305.
-const QRect CaptionPlace(5, 0, 297, TopStripHeight);
+// The caption's text starts here and ends short of the day arrows.
+const QRect CaptionPlace(5, 0, 274, TopStripHeight);
+const QRect PreviousDayPlace(283, 2, 8, 8);
+const QRect NextDayPlace(294, 2, 8, 8);
 
 QString RowSpeech(int row)
 {
@@ -91,14 +98,24 @@ void Colour(QWidget* label, QColor colour)
 
 } // namespace
 
-QString DayCaption(const QString& channel, QDate date, const QFontMetrics& metrics, int width)
+namespace {
+
+// "teisipäev 22.12"
+QString WeekdayAndDate(QDate date)
 {
     static const std::array<const char16_t*, 7> weekdays{u"esmaspäev", u"teisipäev", u"kolmapäev", u"neljapäev",
                                                          u"reede",      u"laupäev",   u"pühapäev"};
+    return QString::fromUtf16(weekdays[static_cast<std::size_t>(date.dayOfWeek() - 1)]) + QStringLiteral(" ") +
+           date.toString(QStringLiteral("dd.MM"));
+}
+
+} // namespace
+
+QString DayCaption(const QString& channel, QDate date, const QFontMetrics& metrics, int width)
+{
     if (!date.isValid())
         return EndEllipsis(channel, metrics, width);
-    const QString day = QString::fromUtf16(weekdays[static_cast<std::size_t>(date.dayOfWeek() - 1)]) +
-                        QStringLiteral(" ") + date.toString(QStringLiteral("dd.MM"));
+    const QString day = WeekdayAndDate(date);
     const QString between = QStringLiteral(" · ");
     // The date is what the channel's name gives way to; without the weekday
     // where even that is too long.
@@ -137,6 +154,7 @@ TForm2::TForm2(QWidget* parent)
     connect(Image1, &SkinPicture::mouseDown, this, Reporting(this, &TForm2::Image1MouseDown));
     connect(Image2, &SkinPicture::mouseDown, this, Reporting(this, &TForm2::Image2MouseDown));
     connect(imgclosebut, &SkinPicture::clicked, this, Reporting(this, &TForm2::imgclosebutClick));
+    MakeDayArrows();
 
     FormCreate();
 }
@@ -203,6 +221,10 @@ void TForm2::Image2MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers, QPoi
 }
 
 void TForm2::imgclosebutClick() { close(); }
+
+void TForm2::imgprevdayClick() { ShowOtherDay(-1); }
+
+void TForm2::imgnextdayClick() { ShowOtherDay(1); }
 
 void TForm2::LabelkellClick(QObject* Sender)
 {
@@ -282,10 +304,14 @@ void TForm2::BuildScheduleRows(const std::vector<ScheduleEntry>& programmes, Sch
     std::vector<std::string> startTimes;
     for (int i = 1; i <= count; ++i)
         startTimes.push_back(programmes[static_cast<std::size_t>(i - 1)].time);
-    if (const int onAir = OnAirProgramme(startTimes, Now().time()); onAir >= 1 && onAir <= count)
+    // Only the broadcast day under way has a programme on air; another day
+    // comes without a mark.
+    if (const int onAir = OnAirProgramme(startTimes, Now().time());
+        mark.colour != MarkColour::None && onAir >= 1 && onAir <= count)
         ScheduleTitleLabels[onAir]->SetSpokenNote(QStringLiteral("eetris"));
 
     MakeRowKeys(count);
+    ShowDayArrows();
     imgclosebut->raise();
     show();
     // Like the main window, the program's windows keep off the taskbar.
@@ -323,6 +349,101 @@ void TForm2::MakeRowKeys(int count)
     RowKeys->SetRowCount(count);
 }
 
+void TForm2::MakeDayArrows()
+{
+    imgprevday = MakeSkinPicture(this, ":/prevdaybutton.png", PreviousDayPlace);
+    imgnextday = MakeSkinPicture(this, ":/nextdaybutton.png", NextDayPlace);
+    imgprevday->setAccessibleName(u"Eelmine päev"_s);
+    imgnextday->setAccessibleName(u"Järgmine päev"_s);
+    for (SkinPicture* arrow : {imgprevday, imgnextday}) {
+        arrow->setCursor(Qt::PointingHandCursor);
+        arrow->hide();   // until a day is shown and another lies that way
+    }
+    connect(imgprevday, &SkinPicture::clicked, this, Reporting(this, &TForm2::imgprevdayClick));
+    connect(imgnextday, &SkinPicture::clicked, this, Reporting(this, &TForm2::imgnextdayClick));
+}
+
+void TForm2::ShowDayArrows()
+{
+    const std::vector<QDate> days = StoredDays();
+    const bool before = ScheduleDate.isValid() && !days.empty() && days.front() < ScheduleDate;
+    const bool after = ScheduleDate.isValid() && !days.empty() && days.back() > ScheduleDate;
+    imgprevday->setVisible(before);
+    imgnextday->setVisible(after);
+    // Tab goes from the rows over the arrows, left to right, and on to the
+    // close glyph, the first in the chain.
+    if (RowKeys) {
+        setTabOrder(RowKeys, imgprevday);
+        setTabOrder(imgprevday, imgnextday);
+    }
+    imgprevday->raise();
+    imgnextday->raise();
+}
+
+QDate TForm2::OtherStoredDay(int step) const
+{
+    if (!ScheduleDate.isValid() || step == 0)
+        return {};
+    const std::vector<QDate> days = StoredDays();
+    if (step < 0) {
+        const auto it = std::lower_bound(days.begin(), days.end(), ScheduleDate);
+        return it == days.begin() ? QDate() : *std::prev(it);
+    }
+    const auto it = std::upper_bound(days.begin(), days.end(), ScheduleDate);
+    return it == days.end() ? QDate() : *it;
+}
+
+void TForm2::ShowOtherDay(int step)
+{
+    if (const QDate day = OtherStoredDay(step); day.isValid())
+        ShowDay(day);
+}
+
+void TForm2::RemoveRows()
+{
+    for (int i = 1; i <= ScheduleRowCapacity; ++i) {
+        for (QWidget* row : std::initializer_list<QWidget*>{ScheduleRowImages[i], ScheduleTimeLabels[i],
+                                                            ScheduleTitleLabels[i]})
+            if (row && row->parentWidget() == this)
+                delete row;
+    }
+    if (RowKeys)
+        RowKeys->SetCurrentRow(0);
+}
+
+void TForm2::ShowDay(QDate broadcastDate, int entry)
+{
+    // The window stays where it is: only its rows and its height change.
+    RemoveRows();
+    ScheduleDate = broadcastDate;
+    DayFileFaultReport faults;
+    const std::vector<ScheduleEntry> programmes =
+        ReadChannelDay(broadcastDate, ChannelCode, windowTitle(), faults);
+    if (programmes.empty()) {
+        // As for a channel without programmes today: nothing is shown.
+        hide();
+        faults.Tell();
+        return;
+    }
+    ScheduleMark mark;
+    if (broadcastDate == BroadcastDate(ScheduleCutoffHour)) {
+        std::vector<std::string> startTimes;
+        startTimes.reserve(programmes.size());
+        for (const ScheduleEntry& programme : programmes)
+            startTimes.push_back(programme.time);
+        mark = OnAirMark(startTimes, Now().time());
+    }
+    BuildScheduleRows(programmes, mark);
+    // The keys stay on the rows when the day changes: a screen reader hears
+    // the new day in their name.
+    RowKeys->setAccessibleName(u"Saated, "_s + WeekdayAndDate(broadcastDate));
+    if (entry >= 1 && entry <= RowKeys->RowCount()) {
+        RowKeys->setFocus(Qt::OtherFocusReason);
+        RowKeys->MarkRow(entry);
+    }
+    faults.Tell();
+}
+
 // Each reports its own errors: none may unwind into Qt.
 
 void TForm2::closeEvent(QCloseEvent* event)
@@ -331,8 +452,21 @@ void TForm2::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
+bool TForm2::DayKey(const QKeyEvent& event)
+{
+    if ((event.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    if (event.key() != Qt::Key_PageUp && event.key() != Qt::Key_PageDown)
+        return false;
+    const int step = event.key() == Qt::Key_PageUp ? -1 : 1;
+    ReportingErrors([this, step] { ShowOtherDay(step); });
+    return true;
+}
+
 void TForm2::keyPressEvent(QKeyEvent* event)
 {
+    if (DayKey(*event))
+        return;
     const QChar key = event->key() == Qt::Key_Escape ? QChar(27)
                       : event->text().isEmpty()     ? QChar()
                                                     : event->text().front();
@@ -351,23 +485,15 @@ void DestroyDaySchedule() { delete Form2.data(); }
 
 void ShowDaySchedule(int row, const QString& displayName)
 {
-    const QDate date = BroadcastDate(ScheduleCutoffHour);
+    ShowChannelDay(ChannelCodeOfRow(row), displayName, BroadcastDate(ScheduleCutoffHour), 0);
+}
+
+void ShowChannelDay(const std::string& channelCode, const QString& displayName, QDate broadcastDate, int entry)
+{
     TForm2& window = RenewDaySchedule();
     window.setWindowTitle(displayName);
-    window.ScheduleDate = date;
-
-    DayFileFaultReport faults;
-    const std::vector<ScheduleEntry> programmes = ReadChannelDay(date, ChannelCodeOfRow(row), displayName, faults);
-    if (programmes.empty()) {
-        faults.Tell();
-        return;
-    }
-    std::vector<std::string> startTimes;
-    startTimes.reserve(programmes.size());
-    for (const ScheduleEntry& programme : programmes)
-        startTimes.push_back(programme.time);
-    window.BuildScheduleRows(programmes, OnAirMark(startTimes, Now().time()));
-    faults.Tell();
+    window.ChannelCode = channelCode;
+    window.ShowDay(broadcastDate, entry);
 }
 
 } // namespace kavalo

@@ -3,6 +3,7 @@
 #include "data/inifile.h"
 #include "data/inikeys.h"
 #include "data/paths.h"
+#include "data/storeddays.h"
 
 namespace kavalo {
 
@@ -14,7 +15,10 @@ std::string ChannelCodeOfRow(int row)
 std::vector<ScheduleEntry> ReadChannelDay(QDate date, std::string_view channelCode, const QString& channelName,
                                           DayFileFaultReport& faults)
 {
-    const std::filesystem::path dayFile = DayFile(date);
+    // The day's own file, else its copy fetched ahead; where neither is, the
+    // day's own name, so the read finds nothing as before.
+    const std::filesystem::path stored = StoredDayFile(date);
+    const std::filesystem::path dayFile = stored.empty() ? DayFile(date) : stored;
     const IniFile day(dayFile);
     faults.Checked(day);
     const ChannelSection channel{day, std::string(channelCode)};

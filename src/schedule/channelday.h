@@ -17,7 +17,7 @@ inline constexpr int ScheduleRowCapacity = 100;
 // [kanalactive], "100" when missing.
 std::string ChannelCodeOfRow(int row);
 
-// The channel's programmes in the day file of `date`, as many as the window
+// The channel's programmes in the stored day file of `date` (StoredDayFile), as many as the window
 // holds. Malformed entries are skipped as if they were not there; those read
 // go into `faults`, under the name the window shows.
 std::vector<ScheduleEntry> ReadChannelDay(QDate date, std::string_view channelCode, const QString& channelName,

@@ -59,6 +59,13 @@ void RowFocus::SetCurrentRow(int row)
     Speak();
 }
 
+void RowFocus::MarkRow(int row)
+{
+    mark_.KeyUsed();
+    SetCurrentRow(row);
+    update();
+}
+
 bool RowFocus::MarkShown() const { return hasFocus() && mark_.Shown() && current_ > 0; }
 
 void RowFocus::MoveMark(int key)

@@ -48,6 +48,8 @@ public:
 
     int CurrentRow() const { return current_; }   // 0: none
     void SetCurrentRow(int row);
+    // Puts the keys on a row with the mark shown, as if they had moved there.
+    void MarkRow(int row);
     bool MarkShown() const;
 
     // What a screen reader says of a row while the mark is on it.

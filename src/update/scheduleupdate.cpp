@@ -11,6 +11,7 @@
 #include "ui/messages.h"
 #include "update/dayfilereceiver.h"
 #include "update/daytext.h"
+#include "update/prefetch.h"
 
 #include <filesystem>
 #include <stdexcept>
@@ -94,6 +95,9 @@ void ScheduleUpdate::StartScheduleDownload(DownloadOrder order)
     }
     if (!http_.Busy())
         order_ = order;
+    // The day's own text goes first: a run fetching ahead gives way.
+    if (prefetch_)
+        prefetch_->Stop();
     SetDownloading(true);
     Call(hooks_.StopTimer2);
     RequestScheduleFile();
@@ -156,6 +160,8 @@ void ScheduleUpdate::HTTPGet1DoneString(std::string result)
     }
     SetDownloading(false);
     status_.Clear();
+    if (prefetch_)
+        prefetch_->DayStored(date);
     Call(hooks_.BuildOnAirRows);
 }
 

@@ -13,6 +13,7 @@
 namespace kavalo {
 
 class DayFileReceiver;
+class DayPrefetch;
 
 // Set from the start of a download until its outcome has been handled; the
 // settings dialog and "Uuenda" refuse to run meanwhile. GUI thread only.
@@ -54,6 +55,9 @@ public:
     void HTTPGet1DoneString(std::string result);
     void HTTPGet1Error(const HttpFailure& failure = {});
 
+    // Fetches the days after each stored one; stopped by every download.
+    void SetPrefetch(DayPrefetch* prefetch) { prefetch_ = prefetch; }
+
     // The failure of the checks' downloads while it stands.
     DownloadStatus& Status() { return status_; }
 
@@ -79,6 +83,7 @@ private:
     bool downloading_ = false;   // this one set UpdateInProgress
     DownloadOrder order_ = DownloadOrder::ByUser;   // of the running transfer
     DownloadStatus status_;
+    DayPrefetch* prefetch_ = nullptr;
 };
 
 } // namespace kavalo

@@ -47,8 +47,11 @@ void MainInstalledTest::keepsTheUsersFilesInTheUsersFolder()
     PutFile(share / "installed", "mark");
 
     ScriptedHttpServer server;
-    server.Answer({ScriptedHttpServer::Response(200, "[info]\n0=1\n1=etv\nolemas=1\n[etv]\n0=1\n1=06:00|Terevisioon|\n"),
-                   false, {}});
+    // Today's text, then nothing for the days after it, which ends the run
+    // that fetches them ahead at its first.
+    server.Answer({{ScriptedHttpServer::Response(200, "[info]\n0=1\n1=etv\nolemas=1\n[etv]\n0=1\n1=06:00|Terevisioon|\n"),
+                    false, {}},
+                   {ScriptedHttpServer::Response(404, ""), false, {}}});
     // The user's data.ini, there before the first start: the server it names.
     const fs::path userFolder = root / "home" / ".local" / "share" / "Kavalo";
     fs::create_directories(userFolder);
@@ -68,8 +71,10 @@ void MainInstalledTest::keepsTheUsersFilesInTheUsersFolder()
     QVERIFY(kavalo.waitForStarted());
 
     // The start-up check finds no day and fetches it from data.ini's server.
-    QTRY_COMPARE_WITH_TIMEOUT(server.RequestCount(), std::size_t(1), 20000);
+    // Then the day after it, from the same server.
+    QTRY_COMPARE_WITH_TIMEOUT(server.RequestCount(), std::size_t(2), 20000);
     QVERIFY(server.Requests().at(0).starts_with("GET /kava/"));
+    QVERIFY(server.Requests().at(1).starts_with("GET /kava/"));
     QTRY_VERIFY_WITH_TIMEOUT(fs::is_directory(userFolder / "data") && !Names(userFolder / "data").empty(), 20000);
 
     ::kill(static_cast<pid_t>(kavalo.processId()), SIGTERM);

@@ -128,6 +128,28 @@ GLYPHS = {
         "........",
         "........",
     ],
+    # The day schedule's way to the day before and the day after: chevrons
+    # of the close glyph's weight, on the same rows.
+    "prevday": [
+        "........",
+        "....##..",
+        "...##...",
+        "..##....",
+        "...##...",
+        "....##..",
+        "........",
+        "........",
+    ],
+    "nextday": [
+        "........",
+        "..##....",
+        "...##...",
+        "....##..",
+        "...##...",
+        "..##....",
+        "........",
+        "........",
+    ],
     "menu": [
         "........................",
         "....#######.............",
@@ -579,7 +601,8 @@ def mockup(pictures):
     for i, (t, s) in enumerate(DAY_ROWS):
         colour = red if i == 4 else black
         day_rows.append([(6, 30, t, colour), (36, 278, s, colour)])
-    day = window(pictures, day_rows, [("closebutton.png", 305)], font)
+    day = window(pictures, day_rows, [("prevdaybutton.png", 283), ("nextdaybutton.png", 294),
+                                      ("closebutton.png", 305)], font)
     height = max(main.height, day.height) + 40
     desktop = Image.new("RGB", (320 * 2 + 60, 2 * height), rgb("#8a9aa8"))
     desktop.paste(rgb("#f4f4f4"), (0, height, desktop.width, 2 * height))
@@ -610,6 +633,7 @@ def icon_sheet(pictures):
 SIZES = {
     "topstrip.png": (320, 12), "bottomstrip.png": (320, 6), "rowback.png": (320, 13),
     "minbutton.png": (8, 8), "optbutton.png": (8, 8), "closebutton.png": (8, 8),
+    "prevdaybutton.png": (8, 8), "nextdaybutton.png": (8, 8),
     "menubutton.png": (24, 8),
     "kavalo-16.png": (16, 16), "kavalo-22.png": (22, 22), "kavalo-32.png": (32, 32),
     "kavalo-48.png": (48, 48), "kavalo-256.png": (256, 256),
@@ -626,6 +650,8 @@ def draw_all():
         "minbutton.png": button("min"),
         "optbutton.png": button("opt"),
         "closebutton.png": button("close"),
+        "prevdaybutton.png": button("prevday"),
+        "nextdaybutton.png": button("nextday"),
         "menubutton.png": button("menu"),
     }
     for size in sorted(TV_LAYOUT):

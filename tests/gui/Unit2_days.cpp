@@ -1,0 +1,297 @@
+// The day schedule window on other days: PageUp and PageDown and the two
+// arrows of the top strip move it over the stored days, from the day files
+// and the copies fetched ahead; its strip names the day shown, the on-air
+// mark is only on the day under way, and a channel's day opens on a row.
+#include "data/atomicfile.h"
+#include "data/clock.h"
+#include "data/storeddays.h"
+#include "schedule/Unit2.h"
+#include "support/mainwindowfixture.h"
+#include "ui/ellipslabel.h"
+#include "ui/rowfocus.h"
+#include "ui/skinpicture.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QFontMetrics>
+#include <QTest>
+#include <filesystem>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+using namespace kavalo;
+using kavalo::testing::MainWindowFixture;
+
+namespace {
+
+const QDate Tuesday(2005, 2, 1);
+const QColor Red(255, 0, 0);
+const QColor Green(0, 128, 0);
+
+// ETV's programmes on that day: four, "Saade dd.MM i"; at 13:00 the second
+// one is on air and red.
+std::string DayText(QDate date, bool withEtv = true)
+{
+    std::string text = "[info]\r\nolemas=1\r\n[kanal2]\r\n0=1\r\n1=06:00|Muu|\r\n";
+    if (!withEtv)
+        return text;
+    text += "[etv]\r\n0=4\r\n";
+    const char* times[] = {"06:00", "12:00", "18:00", "22:00"};
+    for (int i = 1; i <= 4; ++i)
+        text += std::to_string(i) + "=" + times[i - 1] + "|Saade " + date.toString(u"dd.MM"_s).toStdString() +
+                " " + std::to_string(i) + "|Kirjeldus\r\n";
+    return text;
+}
+
+// Today's file and yesterday's in data/, the later days as copies fetched ahead.
+void Store(QDate date, bool withEtv = true)
+{
+    const std::filesystem::path file = date > Tuesday ? AheadDayFile(date) : DayFile(date);
+    std::filesystem::create_directories(file.parent_path());
+    ReplaceFileAtomically(file, DayText(date, withEtv));
+}
+
+QColor TextColour(const QWidget* label) { return label->palette().color(QPalette::WindowText); }
+
+QAccessibleInterface* Accessible(QObject* object) { return QAccessible::queryAccessibleInterface(object); }
+
+// A way of going to another day.
+enum class Move { PageUp, PageDown, PreviousArrow, NextArrow };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Move)
+
+class Unit2DaysTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void movesOverTheStoredDays_data();
+    void movesOverTheStoredDays();
+    void markOnlyOnTheDayUnderWay();
+    void aDayWithoutTheChannelShowsNoWindow();
+    void opensAChannelsDayOnARow_data();
+    void opensAChannelsDayOnARow();
+    void arrowsAreButtonsTabReaches();
+
+private:
+    // Whether the window came up, shown and active.
+    [[nodiscard]] bool Open(QDate date, int entry = 0);
+    void Go(Move move);
+    std::optional<MainWindowFixture> f_;
+};
+
+void Unit2DaysTest::init()
+{
+    f_.emplace(QDateTime(Tuesday, QTime(13, 0)));
+    QVERIFY(f_->folder.IsValid());
+    f_->folder.WriteSettings("[seaded]\r\nf2lastleft=150\r\nf2lasttop=120\r\n[kanalactive]\r\n0=1\r\n1=etv\r\n");
+}
+
+void Unit2DaysTest::cleanup()
+{
+    f_->CloseWindows();
+    QVERIFY2(f_->messages.Shown().empty(), qPrintable(f_->messages.Texts().join(u'\n')));
+    f_.reset();
+}
+
+bool Unit2DaysTest::Open(QDate date, int entry)
+{
+    ShowChannelDay("etv", u"ETV"_s, date, entry);
+    if (!Form2 || !QTest::qWaitForWindowExposed(Form2.data()))
+        return false;
+    Form2->activateWindow();
+    return QTest::qWaitForWindowActive(Form2.data());
+}
+
+void Unit2DaysTest::Go(Move move)
+{
+    switch (move) {
+    case Move::PageUp:
+    case Move::PageDown:
+        QTest::keyClick(QApplication::focusWidget(), move == Move::PageUp ? Qt::Key_PageUp : Qt::Key_PageDown);
+        break;
+    case Move::PreviousArrow:
+    case Move::NextArrow: {
+        SkinPicture* arrow = move == Move::PreviousArrow ? Form2->imgprevday : Form2->imgnextday;
+        // Only a shown arrow can be clicked.
+        if (arrow->isVisible())
+            QTest::mouseClick(arrow, Qt::LeftButton, {}, QPoint(4, 4));
+        break;
+    }
+    }
+}
+
+void Unit2DaysTest::movesOverTheStoredDays_data()
+{
+    QTest::addColumn<QList<int>>("stored");   // days from Tuesday with a file or a copy
+    QTest::addColumn<int>("from");
+    QTest::addColumn<Move>("move");
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<bool>("previousArrow");
+    QTest::addColumn<bool>("nextArrow");
+
+    const QList<int> week{-1, 0, 1, 2, 3, 4, 5, 6};
+    QTest::newRow("PageDown to tomorrow's copy") << week << 0 << Move::PageDown << 1 << true << true;
+    QTest::newRow("PageUp to yesterday, the first") << week << 0 << Move::PageUp << -1 << false << true;
+    QTest::newRow("PageDown at the last day stays") << week << 6 << Move::PageDown << 6 << true << false;
+    QTest::newRow("PageUp at the first day stays") << week << -1 << Move::PageUp << -1 << false << true;
+    QTest::newRow("the next arrow over a missing day") << QList<int>{0, 3} << 0 << Move::NextArrow << 3 << true
+                                                       << false;
+    QTest::newRow("the previous arrow back to today") << QList<int>{0, 3} << 3 << Move::PreviousArrow << 0
+                                                      << false << true;
+    QTest::newRow("no arrow on the only day") << QList<int>{0} << 0 << Move::NextArrow << 0 << false << false;
+}
+
+void Unit2DaysTest::movesOverTheStoredDays()
+{
+    QFETCH(QList<int>, stored);
+    QFETCH(int, from);
+    QFETCH(Move, move);
+    QFETCH(int, shown);
+    QFETCH(bool, previousArrow);
+    QFETCH(bool, nextArrow);
+    for (int day : stored)
+        Store(Tuesday.addDays(day));
+
+    QVERIFY(Open(Tuesday.addDays(from)));
+    const QPoint place = Form2->pos();
+    QPointer<TForm2> window = Form2.data();
+    Go(move);
+
+    const QDate date = Tuesday.addDays(shown);
+    QCOMPARE(Form2.data(), window.data());
+    QVERIFY(Form2->isVisible());
+    QCOMPARE(Form2->ScheduleDate, date);
+    QCOMPARE(ScheduleTitleLabels[1]->Text(), u"Saade "_s + date.toString(u"dd.MM"_s) + u" 1"_s);
+    QCOMPARE(ScheduleTitleLabels[4]->Text(), u"Saade "_s + date.toString(u"dd.MM"_s) + u" 4"_s);
+    QCOMPARE(Form2->height(), 13 * 4 + 18);
+    // The strip names the day shown, within its room left of the arrows.
+    QCOMPARE(Form2->Caption->Text(),
+             DayCaption(u"ETV"_s, date, QFontMetrics(Form2->Caption->font()), Form2->Caption->width()));
+    QVERIFY(Form2->Caption->Text().endsWith(date.toString(u"dd.MM"_s)));
+    QVERIFY(Form2->Caption->geometry().right() < Form2->imgprevday->x());
+    // The keys stay on the rows, which name the day for a screen reader.
+    QCOMPARE(QApplication::focusWidget(), Form2->RowKeys);
+    QCOMPARE(Accessible(Form2->RowKeys)->text(QAccessible::Name),
+             u"Saated, "_s + Form2->Caption->Text().section(u" · "_s, 1));
+    QCOMPARE(Form2->imgprevday->isVisible(), previousArrow);
+    QCOMPARE(Form2->imgnextday->isVisible(), nextArrow);
+    // It stays where it was, as wide as the skin.
+    QCOMPARE(Form2->pos(), place);
+    QCOMPARE(Form2->width(), 320);
+}
+
+void Unit2DaysTest::markOnlyOnTheDayUnderWay()
+{
+    for (int day : {0, 1})
+        Store(Tuesday.addDays(day));
+    QVERIFY(Open(Tuesday));
+    QCOMPARE(TextColour(ScheduleTitleLabels[2]), Red);
+    QCOMPARE(ScheduleTitleLabels[2]->SpokenNote(), u"eetris"_s);
+    const QColor plain = TextColour(ScheduleTitleLabels[1]);
+
+    Go(Move::PageDown);
+    QCOMPARE(Form2->ScheduleDate, Tuesday.addDays(1));
+    for (int row = 1; row <= 4; ++row) {
+        QCOMPARE(TextColour(ScheduleTimeLabels[row]), plain);
+        QCOMPARE(TextColour(ScheduleTitleLabels[row]), plain);
+        QVERIFY(ScheduleTitleLabels[row]->SpokenNote().isEmpty());
+    }
+
+    Go(Move::PageUp);
+    QCOMPARE(TextColour(ScheduleTimeLabels[2]), Red);
+    QCOMPARE(TextColour(ScheduleTitleLabels[2]), Red);
+    QCOMPARE(TextColour(ScheduleTitleLabels[4]), plain);
+
+    // Before 04:00 the day under way is still Monday's.
+    f_->clock.Set(QDateTime(Tuesday, QTime(2, 30)));
+    Store(Tuesday.addDays(-1));
+    QVERIFY(Open(Tuesday.addDays(-1)));
+    QCOMPARE(TextColour(ScheduleTitleLabels[4]), Green);
+    Go(Move::PageDown);
+    QCOMPARE(TextColour(ScheduleTitleLabels[4]), plain);
+}
+
+void Unit2DaysTest::aDayWithoutTheChannelShowsNoWindow()
+{
+    Store(Tuesday);
+    Store(Tuesday.addDays(1), false);
+    QVERIFY(Open(Tuesday));
+    Go(Move::PageDown);
+    // As a click on a channel without programmes today: nothing is shown.
+    QVERIFY(Form2);
+    QVERIFY(!Form2->isVisible());
+    QCOMPARE(ScheduleTitleLabels[1], nullptr);
+}
+
+void Unit2DaysTest::opensAChannelsDayOnARow_data()
+{
+    QTest::addColumn<int>("day");
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<int>("marked");   // the row the keys are on, 0 none
+
+    QTest::newRow("tomorrow's third programme") << 1 << 3 << 3;
+    QTest::newRow("today's last") << 0 << 4 << 4;
+    QTest::newRow("no row") << 1 << 0 << 0;
+    QTest::newRow("a row past the last") << 1 << 7 << 0;
+}
+
+void Unit2DaysTest::opensAChannelsDayOnARow()
+{
+    QFETCH(int, day);
+    QFETCH(int, entry);
+    QFETCH(int, marked);
+    for (int stored : {0, 1})
+        Store(Tuesday.addDays(stored));
+    QVERIFY(Open(Tuesday.addDays(day), entry));
+
+    QCOMPARE(Form2->windowTitle(), u"ETV"_s);
+    QCOMPARE(Form2->ScheduleDate, Tuesday.addDays(day));
+    QCOMPARE(QApplication::focusWidget(), Form2->RowKeys);
+    QCOMPARE(Form2->RowKeys->CurrentRow(), marked);
+    QCOMPARE(Form2->RowKeys->MarkShown(), marked > 0);
+    if (marked)
+        QVERIFY(Form2->RowKeys->accessibleDescription().contains(ScheduleTitleLabels[marked]->Text()));
+}
+
+void Unit2DaysTest::arrowsAreButtonsTabReaches()
+{
+    for (int day : {-1, 0, 1})
+        Store(Tuesday.addDays(day));
+    QVERIFY(Open(Tuesday));
+    for (auto [arrow, name] : {std::pair{Form2->imgprevday, u"Eelmine päev"_s},
+                               std::pair{Form2->imgnextday, u"Järgmine päev"_s}}) {
+        QAccessibleInterface* button = Accessible(arrow);
+        QCOMPARE(button->role(), QAccessible::PushButton);
+        QCOMPARE(button->text(QAccessible::Name), name);
+    }
+    // From the rows over the arrows, left to right, to the close glyph.
+    QCOMPARE(QApplication::focusWidget(), Form2->RowKeys);
+    QTest::keyClick(Form2->RowKeys, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), Form2->imgprevday);
+    QTest::keyClick(Form2->imgprevday, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), Form2->imgnextday);
+    QTest::keyClick(Form2->imgnextday, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), Form2->imgclosebut);
+
+    // Space on the next arrow moves on; at the last day it hides, and the
+    // keys go on from the rows.
+    QTest::keyClick(Form2->imgclosebut, Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), Form2->imgnextday);
+    QTest::keyClick(Form2->imgnextday, Qt::Key_Space);
+    QCOMPARE(Form2->ScheduleDate, Tuesday.addDays(1));
+    QVERIFY(!Form2->imgnextday->isVisible());
+    QVERIFY(QApplication::focusWidget());
+    QVERIFY(QApplication::focusWidget()->isVisible());
+    QCOMPARE(QApplication::focusWidget()->window(), Form2.data());
+
+    // The screen reader's press goes back a day.
+    Accessible(Form2->imgprevday)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(Form2->ScheduleDate, Tuesday);
+}
+
+QTEST_MAIN(Unit2DaysTest)
+#include "Unit2_days.moc"
