@@ -24,6 +24,7 @@
 #include <QStringList>
 #include <QTabWidget>
 #include <algorithm>
+#include <iterator>
 #include <array>
 #include <initializer_list>
 
@@ -365,11 +366,8 @@ void TForm2::MakeDayArrows()
 
 void TForm2::ShowDayArrows()
 {
-    const std::vector<QDate> days = StoredDays();
-    const bool before = ScheduleDate.isValid() && !days.empty() && days.front() < ScheduleDate;
-    const bool after = ScheduleDate.isValid() && !days.empty() && days.back() > ScheduleDate;
-    imgprevday->setVisible(before);
-    imgnextday->setVisible(after);
+    imgprevday->setVisible(OtherStoredDay(-1).isValid());
+    imgnextday->setVisible(OtherStoredDay(1).isValid());
     // Tab goes from the rows over the arrows, left to right, and on to the
     // close glyph, the first in the chain.
     if (RowKeys) {
@@ -384,12 +382,16 @@ QDate TForm2::OtherStoredDay(int step) const
 {
     if (!ScheduleDate.isValid() || step == 0)
         return {};
+    // Days whose file lacks the channel are passed over: moving onto one
+    // would leave nothing to show, and the window would vanish under the keys.
     const std::vector<QDate> days = StoredDays();
+    const auto hasProgrammes = [this](QDate day) { return !ReadChannelDay(day, ChannelCode).empty(); };
     if (step < 0) {
-        const auto it = std::lower_bound(days.begin(), days.end(), ScheduleDate);
-        return it == days.begin() ? QDate() : *std::prev(it);
+        const auto first = std::make_reverse_iterator(std::lower_bound(days.begin(), days.end(), ScheduleDate));
+        const auto it = std::find_if(first, days.rend(), hasProgrammes);
+        return it == days.rend() ? QDate() : *it;
     }
-    const auto it = std::upper_bound(days.begin(), days.end(), ScheduleDate);
+    const auto it = std::find_if(std::upper_bound(days.begin(), days.end(), ScheduleDate), days.end(), hasProgrammes);
     return it == days.end() ? QDate() : *it;
 }
 

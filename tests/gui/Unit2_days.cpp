@@ -71,6 +71,7 @@ private slots:
     void movesOverTheStoredDays_data();
     void movesOverTheStoredDays();
     void markOnlyOnTheDayUnderWay();
+    void daysWithoutTheChannelArePassedOver();
     void aDayWithoutTheChannelShowsNoWindow();
     void opensAChannelsDayOnARow_data();
     void opensAChannelsDayOnARow();
@@ -215,13 +216,31 @@ void Unit2DaysTest::markOnlyOnTheDayUnderWay()
     QCOMPARE(TextColour(ScheduleTitleLabels[4]), plain);
 }
 
-void Unit2DaysTest::aDayWithoutTheChannelShowsNoWindow()
+void Unit2DaysTest::daysWithoutTheChannelArePassedOver()
 {
     Store(Tuesday);
     Store(Tuesday.addDays(1), false);
+    Store(Tuesday.addDays(2));
+    Store(Tuesday.addDays(3), false);
     QVERIFY(Open(Tuesday));
     Go(Move::PageDown);
-    // As a click on a channel without programmes today: nothing is shown.
+    QVERIFY(Form2->isVisible());
+    QCOMPARE(Form2->ScheduleDate, Tuesday.addDays(2));
+    // Nothing of the channel lies further on: no arrow, and the key stays.
+    QVERIFY(!Form2->imgnextday->isVisible());
+    Go(Move::PageDown);
+    QCOMPARE(Form2->ScheduleDate, Tuesday.addDays(2));
+    Go(Move::PageUp);
+    QCOMPARE(Form2->ScheduleDate, Tuesday);
+}
+
+void Unit2DaysTest::aDayWithoutTheChannelShowsNoWindow()
+{
+    // Opened on such a day (a search result gone stale), it is as a click on
+    // a channel without programmes today: nothing is shown.
+    Store(Tuesday);
+    Store(Tuesday.addDays(1), false);
+    ShowChannelDay("etv", u"ETV"_s, Tuesday.addDays(1), 0);
     QVERIFY(Form2);
     QVERIFY(!Form2->isVisible());
     QCOMPARE(ScheduleTitleLabels[1], nullptr);
