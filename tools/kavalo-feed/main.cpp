@@ -3,7 +3,7 @@
 //   kavalo-feed settings FILE               a settings file choosing some demo channels
 //   kavalo-feed xmltv [options] INPUT DIR   day texts from an XMLTV listing
 #include "demoday.h"
-#include "xmltvfeed.h"
+#include "xmltv/xmltvfeed.h"
 
 #include "data/atomicfile.h"
 

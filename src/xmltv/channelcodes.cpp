@@ -1,4 +1,4 @@
-#include "channelcodes.h"
+#include "xmltv/channelcodes.h"
 
 #include "data/codepage.h"
 

@@ -1,9 +1,9 @@
-#include "xmltvfeed.h"
+#include "xmltv/xmltvfeed.h"
 
-#include "channelcodes.h"
-#include "daytexts.h"
-#include "xmltvinput.h"
-#include "xmltvreader.h"
+#include "xmltv/channelcodes.h"
+#include "xmltv/daytexts.h"
+#include "xmltv/xmltvinput.h"
+#include "xmltv/xmltvreader.h"
 
 #include "data/atomicfile.h"
 

@@ -1,5 +1,5 @@
 // Channel codes: valid names of the INI files, stable, distinct.
-#include "channelcodes.h"
+#include "xmltv/channelcodes.h"
 
 #include "data/atomicfile.h"
 #include "data/inifile.h"
@@ -144,4 +144,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(ChannelCodesTest)
-#include "test_channelcodes.moc"
+#include "channelcodes.moc"

@@ -1,7 +1,7 @@
-#include "xmltvreader.h"
+#include "xmltv/xmltvreader.h"
 
-#include "textclean.h"
-#include "xmltvinput.h"
+#include "xmltv/textclean.h"
+#include "xmltv/xmltvinput.h"
 
 #include <QXmlStreamReader>
 #include <cstring>

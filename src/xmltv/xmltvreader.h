@@ -4,8 +4,8 @@
 // and programmes, the times already on the wall clock of the chosen zone,
 // the texts already chosen by language and cleaned.
 
-#include "textclean.h"
-#include "xmltvtime.h"
+#include "xmltv/textclean.h"
+#include "xmltv/xmltvtime.h"
 
 #include <QHash>
 #include <QIODevice>
