@@ -91,6 +91,41 @@ std::vector<QString> MakeChannelCodes(const QStringList& ids)
     return codes;
 }
 
+std::vector<QString> MakeChannelCodes(const QStringList& ids, const QStringList& names)
+{
+    const std::vector<QString> byId = MakeChannelCodes(ids);
+    QHash<QString, int> nameUses;
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        if (const QString name = names.value(i); !name.isEmpty())
+            ++nameUses[Folded(name)];
+    const auto byName = [&](qsizetype i) {
+        const QString name = names.value(i);
+        return !name.isEmpty() && nameUses.value(Folded(name)) == 1 && !ChannelCodeFault(name);
+    };
+
+    std::vector<QString> codes(static_cast<std::size_t>(ids.size()));
+    QSet<QString> taken;
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        if (byName(i)) {
+            codes[static_cast<std::size_t>(i)] = names[i];
+            taken.insert(Folded(names[i]));
+        }
+    // An id's code may happen to be another channel's name.
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        QString& code = codes[static_cast<std::size_t>(i)];
+        if (!code.isEmpty())
+            continue;
+        code = byId[static_cast<std::size_t>(i)];
+        if (taken.contains(Folded(code)))
+            code = Hashed(code, ids[i]);
+        const QString base = code;
+        for (int n = 2; taken.contains(Folded(code)); ++n)
+            code = base + u'-' + QString::number(n);
+        taken.insert(Folded(code));
+    }
+    return codes;
+}
+
 std::vector<ChosenChannel> ReadChannelsFile(const std::string& bytes, const QString& fileName)
 {
     const QString text = DecodeText(bytes);
