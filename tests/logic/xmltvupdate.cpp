@@ -371,27 +371,12 @@ private slots:
 
     void theMinuteHandlersRunWhileALargeDocumentConverts()
     {
-        // Sixty channels over eight days, long descriptions: some tens of
-        // megabytes for the conversion's thread.
-        QStringList channels;
-        QString xml = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tv>\n"_s;
-        const QString description = u"Pikk kirjeldus, mis kordub. "_s.repeated(30);
-        for (int c = 0; c < 60; ++c)
-            xml += u"<channel id=\"c%1.ee\"><display-name>Kanal %1</display-name></channel>\n"_s.arg(c);
-        for (int c = 0; c < 60; ++c)
-            for (int d = -1; d < 7; ++d)
-                for (int h = 0; h < 24; ++h)
-                    for (int m = 0; m < 60; m += 20)
-                        xml += u"<programme start=\"%1\" channel=\"c%2.ee\"><title>Saade %3</title><desc>%4</desc></programme>\n"_s
-                                   .arg(XmltvTestTime(At(Today.addDays(d), h, m)))
-                                   .arg(c)
-                                   .arg(h)
-                                   .arg(description);
-        xml += u"</tv>\n"_s;
+        // Sixty channels over eight days: some tens of megabytes for the
+        // conversion's thread.
+        const QByteArray xml = LargeDocument(Today.addDays(-1), 60, 8);
         QTemporaryDir elsewhere;
         const std::filesystem::path file = elsewhere.filePath(u"tv.xml"_s).toStdString();
         ReplaceFileAtomically(file, xml.toStdString());
-        xml.clear();
         f->UseSource(QString::fromStdString(file.string()));
 
         f->update->UuendaClick();
