@@ -139,9 +139,11 @@ XmltvUpdate::XmltvUpdate(HttpGet& http, std::function<void(const Outcome&)> done
 {
 }
 
-bool XmltvUpdate::RefetchDue(const XmltvSource& source, const QDateTime& now)
+bool XmltvUpdate::RefetchDue(const XmltvSource& source, const QDateTime& now) const
 {
     if (source.kind == XmltvSource::Kind::None || now.time().hour() < 5)
+        return false;
+    if (started_.isValid() && started_ <= now && started_.secsTo(now) < XmltvRetrySeconds)
         return false;
     const State state = ReadState();
     return state.address != SourceName(source) || !state.fetched.isValid() ||
@@ -155,6 +157,7 @@ void XmltvUpdate::Start(const XmltvSource& source, QDate today)
     busy_ = true;
     source_ = source;
     today_ = today;
+    started_ = Now();
     validators_ = {};
     fileSize_ = fileTime_ = -1;
     const State state = ReadState();
@@ -217,6 +220,7 @@ void XmltvUpdate::Unchanged()
 void XmltvUpdate::Convert(std::filesystem::path document, std::string body)
 {
     const QDate today = today_;
+    // Paths are made here: the worker reads none of the program's settings.
     const std::filesystem::path folder = DataFolder();
     conversion_.Start(
         [document, folder, today, body = std::make_shared<std::string>(std::move(body))]() mutable {
@@ -259,7 +263,9 @@ void XmltvUpdate::Convert(std::filesystem::path document, std::string body)
                 std::string().swap(*body);
                 document = temporary;
             }
-            return ConvertXmltvDocument(document, today.addDays(-1), today, [](QDate date) { return DayFile(date); });
+            return ConvertXmltvDocument(document, today.addDays(-1), today, [&folder](QDate date) {
+                return folder / (date.toString(u"yyyy-MM-dd").toStdString() + ".ini");
+            });
         },
         [this](XmltvConversion conversion) { Converted(conversion); });
 }

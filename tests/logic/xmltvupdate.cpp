@@ -367,6 +367,24 @@ private slots:
         QVERIFY(HasHeaderLine(f->server.Requests()[1], "If-None-Match: \"1\""));
         QCOMPARE(f->update->Status().Text(), QString());
         QCOMPARE(f->boxes.Texts(), QStringList());
+
+        // A fetch again that fails is not tried every minute, only after a
+        // while; the days stand meanwhile.
+        f->server.Answer({Reply(503, "busy"), false, {}});
+        f->clock.Set(At(Today.addDays(1), 17, 32));
+        f->update->Timer2Timer();
+        QTRY_VERIFY_WITH_TIMEOUT(!UpdateInProgress, 30000);
+        QCOMPARE(f->server.RequestCount(), std::size_t{3});
+        QCOMPARE(f->update->Status().Text(), u"Uuendamine ebaõnnestus: server vastas veaga 503"_s);
+        f->clock.Set(At(Today.addDays(1), 17, 33));
+        f->update->Timer2Timer();
+        QVERIFY(!UpdateInProgress);
+        f->clock.Set(At(Today.addDays(1), 18, 2));
+        f->update->Timer2Timer();
+        QVERIFY(UpdateInProgress);
+        QTRY_VERIFY_WITH_TIMEOUT(!UpdateInProgress, 30000);
+        QCOMPARE(f->server.RequestCount(), std::size_t{4});
+        QCOMPARE(f->boxes.Texts(), QStringList());
     }
 
     void theMinuteHandlersRunWhileALargeDocumentConverts()
