@@ -10,6 +10,7 @@
 #include "data/temporaryfiles.h"
 #include "update/downloadstatus.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -101,7 +102,7 @@ bool Stat(const std::filesystem::path& file, qint64& size, qint64& time, QString
 }
 
 // A new user's first fetch shows the document's first channels; a choice
-// already made stays. Display names go where none is kept yet, so a name
+// already made stays, an empty one ("0=0") too. Display names go where none is kept yet, so a name
 // the user gave stays too. One replacement of the settings file.
 void TakeChannels(const std::vector<XmltvChannel>& channels)
 {
@@ -109,11 +110,24 @@ void TakeChannels(const std::vector<XmltvChannel>& channels)
     const IniFile ini(file);
     std::string content = ReadFileForRewrite(file).value_or(std::string());
     const std::string before = content;
-    if (ini.ReadString(ChosenChannelsSection, CountKey, "").empty() && !channels.empty()) {
+    // No choice yet: no list, or one of absent channels only, as the
+    // settings dialog saves when it is stored before the first fetch.
+    const std::string listed = ini.ReadString(ChosenChannelsSection, CountKey, "");
+    const int oldCount = std::clamp(ini.ReadInteger(ChosenChannelsSection, CountKey, 0), 0, 53);
+    bool none = listed.empty();
+    if (!none && oldCount > 0) {
+        none = true;
+        for (int k = 1; k <= oldCount && none; ++k)
+            none = QString::fromStdString(ini.ReadString(ChosenChannelsSection, std::to_string(k), "Puudub"))
+                       .compare(u"Puudub"_s, Qt::CaseInsensitive) == 0;
+    }
+    if (none && !channels.empty()) {
         const int count = std::min<int>(FirstChannels, static_cast<int>(channels.size()));
         std::vector<std::pair<std::string, std::string>> chosen{{std::string(CountKey), std::to_string(count)}};
         for (int i = 0; i < count; ++i)
             chosen.push_back({std::to_string(i + 1), EncodeText(channels[static_cast<std::size_t>(i)].code)});
+        for (int k = count + 1; k <= oldCount; ++k)
+            chosen.push_back({std::to_string(k), std::string(UnusedSlotValue)});
         content = WithIniValues(std::move(content), ChosenChannelsSection, chosen);
     }
     std::vector<std::pair<std::string, std::string>> names;

@@ -312,6 +312,18 @@ private slots:
             << QStringList{u"1"_s, u"K7"_s, u"<none>"_s} << u"Minu kanal"_s;
         QTest::newRow("a choice of none") << std::string("[kanalactive]\r\n0=0\r\n")
                                           << QStringList{u"0"_s, u"<none>"_s} << u"Kanal Õ"_s;
+        // What the settings dialog saves for a new user before the first fetch.
+        std::string absent = "[kanalactive]\r\n0=23\r\n";
+        for (int k = 1; k <= 23; ++k)
+            absent += std::to_string(k) + "=Puudub\r\n";
+        QTest::newRow("absent channels only")
+            << absent
+            << QStringList{u"10"_s, u"ETV"_s, u"kanal-o.ee"_s, u"K3"_s, u"K4"_s, u"K5"_s, u"K6"_s, u"K7"_s, u"K8"_s,
+                           u"K9"_s, u"K10"_s, u"0"_s}
+            << u"Kanal Õ"_s;
+        QTest::newRow("an absent channel beside a real one")
+            << std::string("[kanalactive]\r\n0=2\r\n1=Puudub\r\n2=K4\r\n")
+            << QStringList{u"2"_s, u"Puudub"_s, u"K4"_s} << u"Kanal Õ"_s;
     }
 
     void aFirstStartShowsTheFirstChannels()
