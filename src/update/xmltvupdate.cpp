@@ -31,6 +31,8 @@ constexpr std::string_view ModifiedKey = "lastmodified";
 constexpr std::string_view FetchedKey = "laaditud";   // the last successful fetch, local time
 constexpr std::string_view SizeKey = "suurus";        // of a local file at its last conversion
 constexpr std::string_view TimeKey = "muudetud";      // its modification time, nanoseconds
+constexpr std::string_view FirstKey = "esimene";      // the first and last day written from it
+constexpr std::string_view LastKey = "viimane";
 
 // The most channels a first start shows.
 constexpr int FirstChannels = 10;
@@ -41,6 +43,8 @@ struct State {
     QDateTime fetched;
     qint64 size = -1;
     qint64 time = -1;
+    QDate first;
+    QDate last;
 };
 
 std::string SourceName(const XmltvSource& source)
@@ -62,6 +66,8 @@ State ReadState()
     state.time = QString::fromStdString(ini.ReadString(StateSection, TimeKey, "")).toLongLong(&ok);
     if (!ok)
         state.time = -1;
+    state.first = QDate::fromString(QString::fromStdString(ini.ReadString(StateSection, FirstKey, "")), Qt::ISODate);
+    state.last = QDate::fromString(QString::fromStdString(ini.ReadString(StateSection, LastKey, "")), Qt::ISODate);
     return state;
 }
 
@@ -83,6 +89,8 @@ void WriteState(const State& state)
     put(FetchedKey, state.fetched.toString(Qt::ISODate).toStdString());
     put(SizeKey, std::to_string(state.size));
     put(TimeKey, std::to_string(state.time));
+    put(FirstKey, state.first.toString(Qt::ISODate).toStdString());
+    put(LastKey, state.last.toString(Qt::ISODate).toStdString());
     ReplaceFileAtomically(XmltvStateFile(), text);
 }
 
@@ -172,6 +180,7 @@ void XmltvUpdate::Start(const XmltvSource& source, QDate today)
     source_ = source;
     today_ = today;
     started_ = Now();
+    whole_ = false;
     validators_ = {};
     fileSize_ = fileTime_ = -1;
     const State state = ReadState();
@@ -216,9 +225,23 @@ void XmltvUpdate::TransferFailed()
 
 void XmltvUpdate::Unchanged()
 {
+    State state = ReadState();
+    // Today's file came from it and is gone (removed by hand): the document
+    // once more, whole.
+    if (!DayPresent(today_) && !whole_ && state.first.isValid() && state.first <= today_ && today_ <= state.last) {
+        whole_ = true;
+        if (source_.kind == XmltvSource::Kind::File) {
+            Convert(source_.address.toStdString(), {});
+            return;
+        }
+        http_.SetRequestValidators({});
+        http_.SetURL(source_.address.toStdString());
+        fetching_ = true;
+        http_.GetString();
+        return;
+    }
     // The days stored from it stand; it was fetched all the same.
     try {
-        State state = ReadState();
         state.fetched = Now();
         WriteState(state);
     } catch (const std::exception& error) {
@@ -301,6 +324,10 @@ void XmltvUpdate::Converted(const XmltvConversion& conversion)
         state.fetched = Now();
         state.size = fileSize_;
         state.time = fileTime_;
+        if (!conversion.days.empty()) {
+            state.first = conversion.days.front();
+            state.last = conversion.days.back();
+        }
         WriteState(state);
         TakeChannels(conversion.channels);
     } catch (const std::exception& error) {

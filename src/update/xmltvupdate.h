@@ -73,6 +73,7 @@ private:
     QDateTime started_;   // of the last Start()
     bool busy_ = false;
     bool fetching_ = false;
+    bool whole_ = false;   // fetched again without validators, a day being gone
     // Of the document being converted, kept once it is stored.
     HttpValidators validators_;
     qint64 fileSize_ = -1;

@@ -194,6 +194,39 @@ private slots:
         QCOMPARE(Row(1), u"ETV 21:00 ETV 1 21"_s);
     }
 
+    void aDayRemovedByHandComesBack_data()
+    {
+        QTest::addColumn<bool>("web");
+        QTest::newRow("web") << true;
+        QTest::newRow("file") << false;
+    }
+
+    void aDayRemovedByHandComesBack()
+    {
+        QFETCH(bool, web);
+        const QByteArray document = TwoChannelsDocument(Today, 2);
+        f->server.Answer({{Reply(200, document, "ETag: \"v1\"\r\n"), false, {}},
+                          {Reply(304, {}), false, {}},
+                          {Reply(200, document, "ETag: \"v1\"\r\n"), false, {}}});
+        QTemporaryDir elsewhere;
+        const QString file = elsewhere.filePath(u"tv.xml"_s);
+        ReplaceFileAtomically(file.toStdString(), document.toStdString());
+        f->UseSource(web ? f->WebAddress() : file);
+        QVERIFY(f->Uuenda());
+        std::filesystem::remove(DayFile(Today));
+
+        QVERIFY(f->Uuenda());
+        QCOMPARE(f->boxes.Texts(), QStringList());
+        QCOMPARE(Row(1), u"ETV 20:00 ETV 1 20"_s);
+        if (web) {
+            QCOMPARE(f->server.RequestCount(), std::size_t{3});
+            QVERIFY(HasHeader(f->server.Requests()[1], "If-None-Match"));
+            QVERIFY(!HasHeader(f->server.Requests()[2], "If-None-Match"));
+        } else {
+            QCOMPARE(f->server.RequestCount(), std::size_t{0});
+        }
+    }
+
     void aNewSourceIsFetchedWhole()
     {
         f->server.Answer({Reply(200, TwoChannelsDocument(Today, 1), "ETag: \"v1\"\r\n"), false, {}});
