@@ -28,7 +28,9 @@ const CurlApi& Curl()
 
 Outcome Failure(Kind kind, std::string detail, long status = 0)
 {
-    return {{}, HttpFailure{kind, status, std::move(detail)}};
+    Outcome outcome;
+    outcome.failure = HttpFailure{kind, status, std::move(detail)};
+    return outcome;
 }
 
 // The kind of failure of a transfer that curl ended with an error.
@@ -117,6 +119,15 @@ std::string_view Trimmed(std::string_view text)
     return text.substr(begin, text.find_last_not_of(blanks) + 1 - begin);
 }
 
+// The value of a header line named `name`, or nothing.
+std::optional<std::string_view> HeaderValue(std::string_view line, std::string_view name)
+{
+    const std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos || !SameNoCase(Trimmed(line.substr(0, colon)), name))
+        return std::nullopt;
+    return Trimmed(line.substr(colon + 1));
+}
+
 // A Content-Encoding header line that names any coding but identity: we
 // asked for none, and bodies are handed on as they came.
 bool NamesAnotherEncoding(std::string_view line)
@@ -180,6 +191,7 @@ struct Receiving {
     bool tooLarge = false;
     bool encoded = false;   // the answer came in a coding we did not ask for
     bool connected = false;
+    HttpValidators validators;   // of the last answer
     Clock::time_point connectedAt{};
     Clock::time_point lastActivity = Clock::now();
     RecentBytes recent;
@@ -217,9 +229,14 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
         receiving->sized = false;
         receiving->feeding = false;
         receiving->received = 0;
+        receiving->validators = {};
     }
     else if (NamesAnotherEncoding(line))
         receiving->encoded = true;
+    else if (const auto etag = HeaderValue(line, "ETag"))
+        receiving->validators.etag = *etag;
+    else if (const auto modified = HeaderValue(line, "Last-Modified"))
+        receiving->validators.lastModified = *modified;
     return bytes;
 }
 
@@ -287,8 +304,8 @@ struct HeaderListDeleter {
     void operator()(curl_slist* list) const { Curl().slist_free_all(list); }
 };
 
-Outcome Transfer(const std::string& url, const HttpGetLimits& limits, CURLM* multi,
-                 const std::atomic<bool>& cancel, std::shared_ptr<BodyReceiver> receiver)
+Outcome Transfer(const std::string& url, const HttpValidators& validators, const HttpGetLimits& limits,
+                 CURLM* multi, const std::atomic<bool>& cancel, std::shared_ptr<BodyReceiver> receiver)
 {
     std::unique_ptr<CURL, EasyDeleter> easy(Curl().easy_init());
     if (!easy)
@@ -301,6 +318,17 @@ Outcome Transfer(const std::string& url, const HttpGetLimits& limits, CURLM* mul
     for (const char* header :
          {"Accept: */*", "Accept-Encoding: identity", "Pragma: no-cache", "Cache-Control: no-cache"})
         list = Curl().slist_append(list, header);
+    // Header values come from an earlier answer: no line break gets through.
+    const auto oneLine = [](const std::string& value) { return value.find_first_of("\r\n") == std::string::npos; };
+    bool conditional = false;   // a 304 answers a version we named
+    if (list && !validators.etag.empty() && oneLine(validators.etag)) {
+        list = Curl().slist_append(list, ("If-None-Match: " + validators.etag).c_str());
+        conditional = true;
+    }
+    if (list && !validators.lastModified.empty() && oneLine(validators.lastModified)) {
+        list = Curl().slist_append(list, ("If-Modified-Since: " + validators.lastModified).c_str());
+        conditional = true;
+    }
     std::unique_ptr<curl_slist, HeaderListDeleter> headers(list);
     if (!headers)
         return Failure(Kind::CannotStart, "curl_slist_append failed");
@@ -376,14 +404,17 @@ Outcome Transfer(const std::string& url, const HttpGetLimits& limits, CURLM* mul
         return Failure(KindOf(result, receiving.connected), errors[0] ? errors : Curl().easy_strerror(result));
     long status = 0;
     Curl().easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
+    // Not modified since the version we named: the copy we have stands.
+    if (status == 304 && conditional)
+        return {{}, std::nullopt, std::move(receiving.validators), true};
     // A 206 is a piece of a file we asked for whole.
     if (status < 200 || status > 299 || status == 206)
         return Failure(Kind::BadStatus, "", status);
     if (receiving.received == 0)
         return Failure(Kind::EmptyBody, "");
     if (receiving.receiver)
-        return {receiving.receiver->Finish(), std::nullopt};
-    return {std::move(receiving.body), std::nullopt};
+        return {receiving.receiver->Finish(), std::nullopt, std::move(receiving.validators), false};
+    return {std::move(receiving.body), std::nullopt, std::move(receiving.validators), false};
 }
 
 } // namespace
@@ -437,14 +468,16 @@ void CurlHttpGet::GetString()
     };
 
     try {
-        worker_ = std::thread([this, post, url = URL(), receiver = TakeReceiver()]() mutable {
+        worker_ = std::thread([this, post, url = URL(), validators = TakeRequestValidators(),
+                               receiver = TakeReceiver()]() mutable {
             // Nothing may leave this thread by an exception.
             try {
                 Outcome outcome;
                 try {
                     std::string error;
                     if (void* multi = Multi(error))
-                        outcome = Transfer(url, limits_, static_cast<CURLM*>(multi), cancel_, std::move(receiver));
+                        outcome = Transfer(url, validators, limits_, static_cast<CURLM*>(multi), cancel_,
+                                           std::move(receiver));
                     else
                         outcome = Failure(Kind::CannotStart, std::move(error));
                 } catch (const std::exception& error) {
@@ -464,6 +497,7 @@ void CurlHttpGet::Finish(Outcome outcome)
     if (worker_.joinable())
         worker_.join();   // it has posted this and is ending
     busy_ = false;
+    SetAnswer(std::move(outcome.validators), outcome.notModified);
     if (outcome.failure)
         DeliverError(*outcome.failure);
     else

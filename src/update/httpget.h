@@ -28,6 +28,15 @@ enum class HttpFailureKind {
     TransferError,    // any other fault on the way
 };
 
+// What an answer said of its body's version (ETag, Last-Modified), and what
+// a request sends back to ask for the body only when it changed
+// (If-None-Match, If-Modified-Since). Empty parts are not sent.
+struct HttpValidators {
+    std::string etag;
+    std::string lastModified;
+    bool empty() const { return etag.empty() && lastModified.empty(); }
+};
+
 struct HttpFailure {
     HttpFailureKind kind = HttpFailureKind::TransferError;
     long status = 0;      // the HTTP status of a BadStatus
@@ -77,8 +86,24 @@ public:
     // From GetString() until the transfer's event has been delivered.
     virtual bool Busy() const = 0;
 
+    // Sent with the next GetString() only; a 304 then is a success with an
+    // empty body and AnswerNotModified(). Without them a 304 is a failure.
+    void SetRequestValidators(HttpValidators validators) { requestValidators_ = std::move(validators); }
+    // Of the answer of the transfer whose done event is being delivered or
+    // was delivered last.
+    const HttpValidators& AnswerValidators() const { return answerValidators_; }
+    bool AnswerNotModified() const { return answerNotModified_; }
+
 protected:
     std::shared_ptr<BodyReceiver> TakeReceiver() { return std::exchange(receiver_, nullptr); }
+    // What GetString() sends: the validators set for it, cleared for the next.
+    HttpValidators TakeRequestValidators() { return std::exchange(requestValidators_, {}); }
+    void SetAnswer(HttpValidators validators, bool notModified)
+    {
+        answerValidators_ = std::move(validators);
+        answerNotModified_ = notModified;
+    }
+
     void DeliverDone(std::string&& body) const
     {
         if (onDoneString_)
@@ -95,6 +120,9 @@ private:
     DoneHandler onDoneString_;
     ErrorHandler onError_;
     std::shared_ptr<BodyReceiver> receiver_;
+    HttpValidators requestValidators_;
+    HttpValidators answerValidators_;
+    bool answerNotModified_ = false;
 };
 
 } // namespace kavalo

@@ -18,8 +18,6 @@ namespace kavalo {
 
 namespace {
 
-constexpr std::string_view XmltvAddressKey = "xmltvaddress";
-
 bool Exists(const std::filesystem::path& file)
 {
     std::error_code error;
