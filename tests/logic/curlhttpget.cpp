@@ -329,6 +329,8 @@ private slots:
         client.http.GetString();
         QTRY_COMPARE_WITH_TIMEOUT(client.events.size(), std::size_t{2}, 10000);
         QCOMPARE(client.events[1].body, std::string("again"));
+    }
+
     void asksForAChangedBodyOnly_data()
     {
         QTest::addColumn<std::string>("etag");
