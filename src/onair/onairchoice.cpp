@@ -5,12 +5,9 @@
 #include "data/codepage.h"
 #include "data/inifile.h"
 #include "data/inikeys.h"
-#include "data/iniparsecache.h"
 #include "data/paths.h"
-#include "data/wholenumber.h"
 
 #include <algorithm>
-#include <memory>
 #include <string_view>
 
 namespace kavalo {
@@ -61,19 +58,16 @@ void ChooseOnAirRow(int row, ScheduleEntry& record, OnAirRowTexts& texts, DayFil
     const IniFile& day = files.Day(date);
     const std::filesystem::path& dayFile = day.Path();
     faults.Checked(day);
-    // As a channel's section of the day file reads (data/dayfile.h), but the
-    // section is looked up once and the lines are looked at where they lie:
-    // only the one on air is copied out.
-    const std::shared_ptr<const ParsedIni> content = day.Content();
-    const ParsedIni::SectionRef channel = content->SectionOf(code);
-    const std::optional<std::string_view> countText = content->Find(channel, CountKey);
-    const int count = std::max(countText ? ParseWholeNumber(*countText).value_or(0) : 0, 0);
+    // The lines are looked at where they lie in the file: only the one on
+    // air is copied out.
+    const ChannelSection channel(day, code);
+    const int count = channel.Count();
     bool usable = false;        // some entry can be shown
     bool onAir = false;         // and the record holds the one on air
     bool laterFound = false;    // an entry that has not started ends the choice
     std::string_view onAirLine; // split once the choice is made
     for (int k = 1; k <= count; ++k) {
-        const std::string_view line = content->Find(channel, std::to_string(k)).value_or(std::string_view());
+        const std::string_view line = channel.LineView(k);
         const std::optional<int> start = UsableEntryKey(line);
         if (!start) {
             faults.Found({dayFile, code, DecodeText(name), k});
