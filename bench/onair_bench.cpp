@@ -34,8 +34,9 @@ void BM_BuildOnAirRows(benchmark::State& state)
     for (auto _ : state) {
         form->BuildOnAirRows();
         QCoreApplication::sendPostedEvents();
-        // The retired controls go when the event loop is back, as it is
-        // between two rebuilds of the program; timed, as the fixed controls'
+        // A rebuild deletes the controls it replaces; any it leaves for the
+        // event loop (one from a row's own click) go here, as they do
+        // between two rebuilds of the program, timed as the fixed controls'
         // deletion is. Left to pile up, every later rebuild would be slower.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

@@ -2,8 +2,10 @@
 
 #include "data/fields.h"
 #include "data/inikeys.h"
+#include "data/wholenumber.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace kavalo {
 
@@ -23,12 +25,17 @@ int ScheduleFieldCount(std::string_view line)
     return line.find('|', first + 1) == std::string_view::npos ? 2 : 3;
 }
 
-ChannelSection::ChannelSection(IniFile day, std::string channelCode)
-    : day_(std::move(day)), code_(std::move(channelCode)), count_(std::max(day_.ReadInteger(code_, CountKey, 0), 0))
+ChannelSection::ChannelSection(const IniFile& day, std::string_view channelCode)
+    : content_(day.Content()), section_(content_->SectionOf(channelCode))
 {
+    const std::optional<std::string_view> count = content_->Find(section_, CountKey);
+    count_ = std::max(count ? ParseWholeNumber(*count).value_or(0) : 0, 0);
 }
 
-std::string ChannelSection::Line(int k) const { return day_.ReadString(code_, std::to_string(k), ""); }
+std::string_view ChannelSection::LineView(int k) const
+{
+    return content_->Find(section_, std::to_string(k)).value_or(std::string_view());
+}
 
 std::vector<ScheduleEntry> ChannelSection::Entries(int limit) const
 {

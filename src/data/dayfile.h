@@ -5,7 +5,9 @@
 // under each of "1" to that number, in broadcast order.
 
 #include "data/inifile.h"
+#include "data/iniparsecache.h"
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -36,23 +38,26 @@ int ScheduleFieldCount(std::string_view line);
 
 // One channel's section of a day file. A missing file, section or count
 // reads as no programmes, as does a count that is not a whole number or is
-// negative; a missing entry within the count reads as an empty line.
+// negative; a missing entry within the count reads as an empty line. The
+// section is looked up once, in the content the day file's object reads.
 class ChannelSection {
 public:
-    ChannelSection(IniFile day, std::string channelCode);
+    ChannelSection(const IniFile& day, std::string_view channelCode);
 
     int Count() const { return count_; }
 
     // The line under key k, as the file has it.
-    std::string Line(int k) const;
+    std::string Line(int k) const { return std::string(LineView(k)); }
+    // The same, where it lies in the content, while this object lives.
+    std::string_view LineView(int k) const;
 
     // Entries 1 to the count, but no more than `limit`.
     std::vector<ScheduleEntry> Entries(int limit) const;
 
 private:
-    IniFile day_;
-    std::string code_;
-    int count_;
+    std::shared_ptr<const ParsedIni> content_;
+    ParsedIni::SectionRef section_;
+    int count_ = 0;
 };
 
 } // namespace kavalo

@@ -351,10 +351,34 @@ std::size_t ParsedIni::KeySlot(const Section& section, std::string_view name) co
     return HashNoCase(name) ^ (sectionAt * 0x9E3779B9u);
 }
 
+ParsedIni::SectionRef ParsedIni::SectionOf(std::string_view section) const
+{
+    section = TrimBlanks(section);
+    SectionRef ref;
+    if (indexed_)
+        ref.indexed = FindSection(section);
+    else
+        ref.name = section;
+    return ref;
+}
+
+std::optional<std::string_view> ParsedIni::Find(const SectionRef& section, std::string_view key) const
+{
+    key = TrimBlanks(key);
+    if (!indexed_)
+        return FindByReading(section.name, key);
+    return section.indexed ? ValueOfKey(*section.indexed, key) : std::nullopt;
+}
+
 std::optional<std::string_view> ParsedIni::FindByIndex(std::string_view section, std::string_view key) const
 {
     const Section* s = FindSection(section);
-    const std::optional<std::size_t> k = s ? FindKey(*s, key) : std::nullopt;
+    return s ? ValueOfKey(*s, key) : std::nullopt;
+}
+
+std::optional<std::string_view> ParsedIni::ValueOfKey(const Section& section, std::string_view key) const
+{
+    const std::optional<std::size_t> k = FindKey(section, key);
     if (!k)
         return std::nullopt;
     const std::string_view content(content_);

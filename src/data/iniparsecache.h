@@ -30,6 +30,8 @@ namespace kavalo {
 // vectors sorted by name, a few bytes a key, and where that costs little
 // beside the file, in tables by the hashes of their names as well.
 class ParsedIni {
+    struct Section;
+
 public:
     ParsedIni() = default;
     explicit ParsedIni(std::string content);
@@ -39,6 +41,19 @@ public:
     // The key's value as a read gives it, a view into the content; nothing
     // when the file has no such key. Names are looked up trimmed.
     std::optional<std::string_view> Find(std::string_view section, std::string_view key) const;
+
+    // A section looked up once, for reading many of its keys: a channel's
+    // forty entries need not look for their section forty times. Good while
+    // the ParsedIni it came from lives.
+    class SectionRef {
+    private:
+        friend class ParsedIni;
+        const Section* indexed = nullptr;   // none: no such section in the index
+        std::string name;                // files read through look the section up at each read
+    };
+    SectionRef SectionOf(std::string_view section) const;
+    // The same as Find(section, key) for the section the ref was made for.
+    std::optional<std::string_view> Find(const SectionRef& section, std::string_view key) const;
 
     // Every key of the section with the value a read gives it, in file
     // order, each name once; views into the content. Read through the file.
@@ -60,6 +75,7 @@ private:
     ParsedIni(std::string content, std::size_t largestIndexed);
     void Index();
     std::optional<std::string_view> FindByIndex(std::string_view section, std::string_view key) const;
+    std::optional<std::string_view> ValueOfKey(const Section& section, std::string_view key) const;
     const Section* FindSection(std::string_view name) const;
     std::optional<std::size_t> FindKey(const Section& section, std::string_view name) const;
     std::size_t KeySlot(const Section& section, std::string_view name) const;

@@ -8,6 +8,7 @@
 #include "data/paths.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace kavalo {
 namespace {
@@ -22,10 +23,12 @@ int RowCount(const IniFile& settings, int def)
 
 OnAirFiles::OnAirFiles() : settings_(SettingsFile()) {}
 
-const IniFile& OnAirFiles::Day(const std::filesystem::path& file)
+const IniFile& OnAirFiles::Day(QDate date)
 {
-    if (!day_ || day_->Path() != file)
-        day_.emplace(file);
+    if (!day_ || dayDate_ != date) {
+        day_.emplace(DayFile(date));
+        dayDate_ = date;
+    }
     return *day_;
 }
 
@@ -52,17 +55,19 @@ void ChooseOnAirRow(int row, ScheduleEntry& record, OnAirRowTexts& texts, DayFil
     const std::string code = settings.ReadString(ChosenChannelsSection, std::to_string(row), "100");
     const std::string name = settings.ReadString(ChannelNamesSection, code, code);
 
-    const std::filesystem::path dayFile = DayFile(date);
-    const IniFile& day = files.Day(dayFile);
+    const IniFile& day = files.Day(date);
+    const std::filesystem::path& dayFile = day.Path();
     faults.Checked(day);
+    // The lines are looked at where they lie in the file: only the one on
+    // air is copied out.
     const ChannelSection channel(day, code);
     const int count = channel.Count();
     bool usable = false;        // some entry can be shown
     bool onAir = false;         // and the record holds the one on air
     bool laterFound = false;    // an entry that has not started ends the choice
-    std::string onAirLine;      // split once the choice is made
+    std::string_view onAirLine; // split once the choice is made
     for (int k = 1; k <= count; ++k) {
-        std::string line = channel.Line(k);
+        const std::string_view line = channel.LineView(k);
         const std::optional<int> start = UsableEntryKey(line);
         if (!start) {
             faults.Found({dayFile, code, DecodeText(name), k});
@@ -75,7 +80,7 @@ void ChooseOnAirRow(int row, ScheduleEntry& record, OnAirRowTexts& texts, DayFil
             laterFound = true;
             continue;
         }
-        onAirLine = std::move(line);
+        onAirLine = line;
         onAir = true;
     }
     if (onAir)

@@ -4,8 +4,8 @@
 #include "data/dayfilefaults.h"
 #include "data/inifile.h"
 
+#include <QDate>
 #include <filesystem>
-
 #include <optional>
 #include <string>
 
@@ -39,10 +39,12 @@ class OnAirFiles {
 public:
     OnAirFiles();
     const IniFile& Settings() const { return settings_; }
-    const IniFile& Day(const std::filesystem::path& file);
+    // The day file of the broadcast date; its path is made once a date.
+    const IniFile& Day(QDate date);
 
 private:
     IniFile settings_;
+    QDate dayDate_;
     std::optional<IniFile> day_;
 };
 

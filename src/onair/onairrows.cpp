@@ -15,13 +15,30 @@
 namespace kavalo {
 namespace {
 
-// The old control of a slot goes once the event loop is back: its own click
-// may be what rebuilds the rows. Until then it is out of sight.
+// Row callbacks under way, a click on a row or a key on it: what they do may
+// rebuild the rows while the control they came from is still in use.
+int rowCallbacks = 0;
+
+class RowCallback {
+public:
+    RowCallback() { ++rowCallbacks; }
+    ~RowCallback() { --rowCallbacks; }
+    RowCallback(const RowCallback&) = delete;
+    RowCallback& operator=(const RowCallback&) = delete;
+};
+
+// The old control of a slot goes at once, as it would in its window's
+// deletion. A rebuild from a row callback leaves it, out of sight, until
+// the event loop is back: its own click may be what rebuilds the rows.
 template <typename Control>
 void Retire(Control* control)
 {
     if (!control)
         return;
+    if (rowCallbacks == 0) {
+        delete control;
+        return;
+    }
     control->hide();
     control->deleteLater();
 }
@@ -44,6 +61,7 @@ EllipsLabel* MakeClickableLabel(QWidget& window, int row, QRect place,
     EllipsLabel* label = MakeLabel(window, row, place);
     label->SetClickable(true);
     QObject::connect(label, &EllipsLabel::clicked, &window, Reporting([onClick, label] {
+                         const RowCallback running;
                          if (onClick)
                              onClick(label);
                      }));
@@ -126,10 +144,12 @@ RowFocus& RowKeysOf(const OnAirRowsWindow& into)
     const auto nameClicked = into.nameClicked;
     const auto titleClicked = into.titleClicked;
     QObject::connect(keys, &RowFocus::rowEntered, &into.window, Reporting([nameClicked](int row) {
+                         const RowCallback running;
                          if (nameClicked && ChannelNameLabels[row])
                              nameClicked(ChannelNameLabels[row]);
                      }));
     QObject::connect(keys, &RowFocus::rowSpaced, &into.window, Reporting([titleClicked](int row) {
+                         const RowCallback running;
                          EllipsLabel* title = TitleLabels[row];
                          if (!titleClicked || !title)
                              return;

@@ -7,6 +7,7 @@
 #include "support/onairfiles.h"
 #include "ui/ellipslabel.h"
 #include "ui/messages.h"
+#include "ui/rowfocus.h"
 #include "ui/skinnedwindow.h"
 #include "ui/skinpicture.h"
 
@@ -65,17 +66,23 @@ void OnAirRowsTest::buildsIntoTheGivenWindow()
 void OnAirRowsTest::clickThatRebuildsKeepsItsControl_data()
 {
     QTest::addColumn<RowControl>("control");
+    QTest::addColumn<int>("key");   // 0: a click on the control
     QTest::addColumn<QString>("text");
-    QTest::newRow("channel name") << RowControl([] { return ChannelNameLabels[1]; }) << "etv";
-    QTest::newRow("title") << RowControl([] { return TitleLabels[1]; }) << "Uudised";
+    const RowControl name([] { return ChannelNameLabels[1]; });
+    const RowControl title([] { return TitleLabels[1]; });
+    QTest::newRow("channel name") << name << 0 << "etv";
+    QTest::newRow("title") << title << 0 << "Uudised";
+    QTest::newRow("Enter on the row") << name << int(Qt::Key_Return) << "etv";
+    QTest::newRow("Space on the row") << title << int(Qt::Key_Space) << "Uudised";
 }
 
-// A click whose handler rebuilds the rows goes on using its control; the
-// control goes only once the handler is done (under AddressSanitizer a use
-// after its deletion fails the test).
+// A click or key whose handler rebuilds the rows goes on using its control;
+// the control goes only once the handler is done (under AddressSanitizer a
+// use after its deletion fails the test).
 void OnAirRowsTest::clickThatRebuildsKeepsItsControl()
 {
     QFETCH(RowControl, control);
+    QFETCH(int, key);
     QFETCH(QString, text);
     TestProgramFolder folder;
     ScopedClockForTests clock(QDateTime(Today, QTime(21, 0)));
@@ -96,7 +103,13 @@ void OnAirRowsTest::clickThatRebuildsKeepsItsControl()
     BuildOnAirRows(into());
     const QPointer<EllipsLabel> clicked = control();
 
-    clicked->Click();
+    if (key == 0) {
+        clicked->Click();
+    } else {
+        RowFocus* keys = OnAirRowFocus(window);
+        keys->SetCurrentRow(1);
+        keys->PressKey(key);
+    }
 
     QCOMPARE(clicks, 1);
     QCOMPARE(textAfterRebuild, text);

@@ -1,4 +1,5 @@
 #include "data/inifile.h"
+#include "data/iniparsecache.h"
 #include "support/fileeventcounter.h"
 #include "support/plainfiles.h"
 #include "support/refusedwrites.h"
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -158,6 +160,12 @@ void IniFileTest::readsStrings()
         PutFile(file_, Bytes(content));
     const IniFile ini(file_);
     QCOMPARE(Bytes(ini.ReadString(Bytes(section), Bytes(key), "DEF")), expected);
+
+    // Many keys of one section are read through the section looked up once.
+    const std::shared_ptr<const ParsedIni> parsed = ini.Content();
+    const std::string_view throughSection =
+        parsed->Find(parsed->SectionOf(Bytes(section)), Bytes(key)).value_or("DEF");
+    QCOMPARE(QByteArray(throughSection.data(), static_cast<qsizetype>(throughSection.size())), expected);
 }
 
 // ---- integers --------------------------------------------------------------

@@ -180,6 +180,11 @@ void IniParseCacheTest::findsKeys()
         indexed ? ParsedIni(Bytes(content)) : ParsedIni::WithLargestIndexedForTests(Bytes(content), 0);
     const std::string_view value = parsed.Find(Bytes(section), Bytes(key)).value_or("DEF");
     QCOMPARE(QByteArray(value.data(), static_cast<qsizetype>(value.size())), expected);
+
+    // The section looked up once finds what the lookup of both names finds.
+    const ParsedIni::SectionRef ref = parsed.SectionOf(Bytes(section));
+    const std::string_view throughRef = parsed.Find(ref, Bytes(key)).value_or("DEF");
+    QCOMPARE(QByteArray(throughRef.data(), static_cast<qsizetype>(throughRef.size())), expected);
 }
 
 // ---- edits that keep the stamp ---------------------------------------------
