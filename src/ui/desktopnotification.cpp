@@ -107,15 +107,10 @@ void DesktopNotifications::Notify(QWidget* alert, const QString& body, bool ownS
 {
     if (!QDBusConnection::sessionBus().isConnected())
         return;
-    // Each alert's notification goes once the capabilities are known, in the
-    // order the alerts opened.
+    // The capabilities are asked anew for each minute's alerts: the service
+    // may have been replaced by another since. The alerts go once they are
+    // known, in the order they opened.
     waiting_.push_back({alert, body, ownSound});
-    if (known_) {
-        const std::vector<Waiting> now = std::exchange(waiting_, {});
-        for (const Waiting& notification : now)
-            Send(notification);
-        return;
-    }
     AskCapabilities();
 }
 
@@ -124,6 +119,7 @@ void DesktopNotifications::AskCapabilities()
     if (asking_)
         return;
     asking_ = true;
+    ++unanswered_;
     auto* call = new QDBusPendingCallWatcher(
         QDBusConnection::sessionBus().asyncCall(NotificationCall(u"GetCapabilities"_s)), this);
     connect(call, &QDBusPendingCallWatcher::finished, this, Reporting(this, &DesktopNotifications::CapabilitiesAnswered));
@@ -132,15 +128,14 @@ void DesktopNotifications::AskCapabilities()
 void DesktopNotifications::CapabilitiesAnswered(QDBusPendingCallWatcher* call)
 {
     call->deleteLater();
+    --unanswered_;
     asking_ = false;
     const QDBusPendingReply<QStringList> reply = *call;
     if (reply.isError()) {
-        // No service now; the next alert asks again, a desktop may have
-        // started one since.
+        // No service: nothing is sent.
         waiting_.clear();
         return;
     }
-    known_ = true;
     markup_ = reply.value().contains(u"body-markup"_s);
     const std::vector<Waiting> now = std::exchange(waiting_, {});
     for (const Waiting& notification : now)
@@ -161,6 +156,7 @@ void DesktopNotifications::Send(const Waiting& notification)
     // A title is shown as written, also one that looks like markup.
     const QString body = markup_ ? notification.body.toHtmlEscaped() : notification.body;
     QDBusMessage message = NotificationCall(u"Notify"_s);
+    ++unanswered_;
     message << u"Kavalo"_s << uint(0) << AppId << u"Kavalo"_s << body << QStringList{u"default"_s, u"Näita"_s}
             << hints << int(-1);
     auto* call = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(message), this);
@@ -171,12 +167,10 @@ void DesktopNotifications::Send(const Waiting& notification)
 void DesktopNotifications::Sent(QDBusPendingCallWatcher* call, QPointer<QWidget> alert)
 {
     call->deleteLater();
+    --unanswered_;
     const QDBusPendingReply<uint> reply = *call;
-    if (reply.isError()) {
-        // The service went; ask again with the next alert.
-        known_ = false;
+    if (reply.isError())
         return;
-    }
     const QString server = reply.reply().service();
     if (server != server_) {
         server_ = server;
@@ -186,12 +180,11 @@ void DesktopNotifications::Sent(QDBusPendingCallWatcher* call, QPointer<QWidget>
     const uint id = reply.value();
     if (!alert) {
         // Closed while the notification was on its way: it goes too.
-        QDBusConnection::sessionBus().asyncCall(NotificationCall(u"CloseNotification"_s) << id);
+        CloseNotice(id);
         return;
     }
     shown_[id] = alert;
-    connect(alert, &QObject::destroyed, this, Reporting(this, &DesktopNotifications::AlertGone),
-            Qt::UniqueConnection);
+    connect(alert, &QObject::destroyed, this, Reporting(this, &DesktopNotifications::AlertGone));
 }
 
 void DesktopNotifications::ListenToService()
@@ -229,12 +222,23 @@ void DesktopNotifications::NotificationClosed(uint id, uint /*reason*/)
     });
 }
 
+void DesktopNotifications::CloseNotice(uint id)
+{
+    ++unanswered_;
+    auto* call = new QDBusPendingCallWatcher(
+        QDBusConnection::sessionBus().asyncCall(NotificationCall(u"CloseNotification"_s) << id), this);
+    connect(call, &QDBusPendingCallWatcher::finished, this, Reporting([this](QDBusPendingCallWatcher* finished) {
+                finished->deleteLater();
+                --unanswered_;
+            }));
+}
+
 void DesktopNotifications::AlertGone(QObject* alert)
 {
     // The alert closed: its notification has nothing left to bring back.
     for (auto shown = shown_.begin(); shown != shown_.end();) {
         if (!shown->second || shown->second.data() == alert) {
-            QDBusConnection::sessionBus().asyncCall(NotificationCall(u"CloseNotification"_s) << shown->first);
+            CloseNotice(shown->first);
             shown = shown_.erase(shown);
         } else {
             ++shown;

@@ -35,6 +35,9 @@ public:
     // `ownSound` the server is asked to play none of its own.
     void Notify(QWidget* alert, const QString& body, bool ownSound);
 
+    // Whether a call to the service is still unanswered.
+    bool Pending() const { return unanswered_ > 0; }
+
 public Q_SLOTS:
     // The service's signals; only those of the service that took the
     // notifications count.
@@ -53,9 +56,10 @@ private:
     void Sent(QDBusPendingCallWatcher* call, QPointer<QWidget> alert);
     void ListenToService();
     void AlertGone(QObject* alert);
+    void CloseNotice(uint id);
 
+    int unanswered_ = 0;
     bool asking_ = false;
-    bool known_ = false;       // the capabilities have been answered
     bool markup_ = false;      // the body may hold markup, so its text is escaped
     bool listening_ = false;
     QString server_;           // the unique bus name that answered
