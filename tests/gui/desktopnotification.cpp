@@ -8,6 +8,7 @@
 #include "reminders/reminderfile.h"
 #include "support/alertwindows.h"
 #include "support/plainfiles.h"
+#include "support/privatesessionbus.h"
 #include "ui/desktopnotification.h"
 
 #include <QApplication>
@@ -15,7 +16,6 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QProcess>
 #include <QTest>
 #include <QWidget>
 
@@ -89,13 +89,9 @@ private slots:
     // the program's from the first alert on, so it is set before any.
     void initTestCase()
     {
-        daemon_.setProgram(u"dbus-daemon"_s);
-        daemon_.setArguments({u"--session"_s, u"--nofork"_s, u"--print-address"_s});
-        daemon_.start();
-        QVERIFY2(daemon_.waitForStarted(), "dbus-daemon (package dbus-daemon) does not start");
-        QTRY_VERIFY(daemon_.canReadLine());
-        address_ = QString::fromUtf8(daemon_.readLine().trimmed());
-        qputenv("DBUS_SESSION_BUS_ADDRESS", address_.toUtf8());
+        bus_.emplace();
+        QVERIFY2(!bus_->Address().isEmpty(), "dbus-daemon (package dbus-daemon) does not start");
+        qputenv("DBUS_SESSION_BUS_ADDRESS", bus_->Address().toUtf8());
         QDBusConnection bus = ServiceBus();
         QVERIFY(bus.isConnected());
         QVERIFY(bus.registerObject(ServicePath, &service_, QDBusConnection::ExportAllSlots));
@@ -105,8 +101,7 @@ private slots:
     void cleanupTestCase()
     {
         QDBusConnection::disconnectFromBus(u"service"_s);
-        daemon_.kill();
-        daemon_.waitForFinished();
+        bus_.reset();
     }
     void init()
     {
@@ -149,8 +144,7 @@ private:
         QVERIFY(ServiceBus().send(signal));
     }
 
-    QProcess daemon_;
-    QString address_;
+    std::optional<PrivateSessionBus> bus_;
     NotificationService service_;
     std::optional<AlertFixture> f_;
     std::optional<ReminderDueCheck> check_;
