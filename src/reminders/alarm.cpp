@@ -135,7 +135,7 @@ void TForm4::ShowReminder(const DueReminder& reminder)
     const int noteHeight = Label4->contentsMargins().top() + QFontMetrics(Label4->font()).height();
     Label4->setGeometry(5, std::min(Label7->y() + twoLines, Button1->y() - noteHeight), 240, noteHeight);
     // What a screen reader announces: the top line, the programme, and that
-    // it comes late.
+    // it comes late or when it starts.
     QStringList said{Label2->text() + u' ' + Label5->text(), Label1->text(), Label6->text()};
     if (reminder.late)
         said << QString(Label3->text()).replace(u'\n', u' ');
