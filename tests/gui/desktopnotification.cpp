@@ -8,6 +8,7 @@
 #include "reminders/reminderfile.h"
 #include "support/alertwindows.h"
 #include "support/plainfiles.h"
+#include "support/notificationservice.h"
 #include "support/privatesessionbus.h"
 #include "ui/desktopnotification.h"
 
@@ -27,59 +28,10 @@ using namespace kavalo::testing;
 
 namespace {
 
-const QString ServiceName = u"org.freedesktop.Notifications"_s;
-const QString ServicePath = u"/org/freedesktop/Notifications"_s;
 const QDateTime StartTime(QDate(2005, 2, 3), QTime(20, 0, 0));
 const QDateTime CheckTime(QDate(2005, 2, 3), QTime(20, 5, 10));
 
 } // namespace
-
-// What a notification server is asked, as it arrives.
-class NotificationService : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
-public:
-    struct Notification {
-        QString appName;
-        uint replacesId = 0;
-        QString appIcon;
-        QString summary;
-        QString body;
-        QStringList actions;
-        QVariantMap hints;
-        int timeout = 0;
-        QString imageSignature;   // of the "image-data" hint
-        int imageWidth = 0;
-        int imageHeight = 0;
-        int imageBytes = 0;
-    };
-    QList<Notification> notified;
-    QList<uint> closed;
-    QStringList capabilities{u"body"_s, u"actions"_s};
-    uint nextId = 41;
-
-public Q_SLOTS:
-    QStringList GetCapabilities() { return capabilities; }
-    uint Notify(const QString& appName, uint replacesId, const QString& appIcon, const QString& summary,
-                const QString& body, const QStringList& actions, const QVariantMap& hints, int timeout)
-    {
-        Notification made{appName, replacesId, appIcon, summary, body, actions, hints, timeout, {}, 0, 0, 0};
-        if (hints.contains(u"image-data"_s)) {
-            const QDBusArgument image = hints.value(u"image-data"_s).value<QDBusArgument>();
-            made.imageSignature = image.currentSignature();
-            int rowStride = 0, bits = 0, channels = 0;
-            bool alpha = false;
-            QByteArray data;
-            image.beginStructure();
-            image >> made.imageWidth >> made.imageHeight >> rowStride >> alpha >> bits >> channels >> data;
-            image.endStructure();
-            made.imageBytes = static_cast<int>(data.size());
-        }
-        notified << made;
-        return nextId++;
-    }
-    void CloseNotification(uint id) { closed << id; }
-};
 
 class DesktopNotificationTest : public QObject {
     Q_OBJECT
@@ -94,8 +46,8 @@ private slots:
         qputenv("DBUS_SESSION_BUS_ADDRESS", bus_->Address().toUtf8());
         QDBusConnection bus = ServiceBus();
         QVERIFY(bus.isConnected());
-        QVERIFY(bus.registerObject(ServicePath, &service_, QDBusConnection::ExportAllSlots));
-        QVERIFY(bus.registerService(ServiceName));
+        QVERIFY(bus.registerObject(NotificationServicePath, &service_, QDBusConnection::ExportAllSlots));
+        QVERIFY(bus.registerService(NotificationServiceName));
         QVERIFY(QDBusConnection::sessionBus().isConnected());
     }
     void cleanupTestCase()
@@ -115,8 +67,8 @@ private slots:
         // The alerts go with the fixture, their notifications after them.
         f_.reset();
         QTRY_VERIFY(!ProgramNotifications().Pending());
-        if (!ServiceBus().interface()->isServiceRegistered(ServiceName))
-            QVERIFY(ServiceBus().registerService(ServiceName));
+        if (!ServiceBus().interface()->isServiceRegistered(NotificationServiceName))
+            QVERIFY(ServiceBus().registerService(NotificationServiceName));
     }
 
     void notifiesTheDesktopOfAnAlert_data();
@@ -139,7 +91,7 @@ private:
 
     void EmitFromService(const QString& name, const QVariantList& arguments)
     {
-        QDBusMessage signal = QDBusMessage::createSignal(ServicePath, ServiceName, name);
+        QDBusMessage signal = QDBusMessage::createSignal(NotificationServicePath, NotificationServiceName, name);
         signal.setArguments(arguments);
         QVERIFY(ServiceBus().send(signal));
     }
@@ -272,7 +224,7 @@ void DesktopNotificationTest::sendsNothingWhenItCannotOrMustNot()
     QFETCH(bool, service);
     QFETCH(QByteArray, teavitus);
     if (!service)
-        QVERIFY(ServiceBus().unregisterService(ServiceName));
+        QVERIFY(ServiceBus().unregisterService(NotificationServiceName));
     if (!teavitus.isNull())
         PutFile(SettingsFile(), CrLf({"[seaded]", "teavitus=" + teavitus.toStdString()}));
     AppendReminder("20:05:03:02:2005|Esimene||ETV");
@@ -285,7 +237,7 @@ void DesktopNotificationTest::sendsNothingWhenItCannotOrMustNot()
     QTRY_VERIFY(!ProgramNotifications().Pending());
 
     if (!service)
-        QVERIFY(ServiceBus().registerService(ServiceName));
+        QVERIFY(ServiceBus().registerService(NotificationServiceName));
     PutFile(SettingsFile(), CrLf({"[seaded]", "teavitus=1"}));
     CheckAt(1);
     QCOMPARE(VisibleAlertWindows().size(), 2);
