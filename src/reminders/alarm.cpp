@@ -27,6 +27,7 @@ namespace {
 constexpr QPoint Place(265, 162);
 constexpr QSize OuterSize(260, 145);
 constexpr int CascadeStep = 24;
+constexpr int DescriptionHeight = 40;
 
 QFont TahomaPixels(int pixels)
 {
@@ -79,17 +80,24 @@ TForm4::TForm4(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOn
     Label5 = MakeLabel(this, "Label5", QRect(32, 0, 113, 15), 13, false);
     Label1 = MakeLabel(this, "Label1", QRect(152, 0, 97, 15), 13, false);
     Label6 = MakeLabel(this, "Label6", QRect(5, 16, 240, 30), 13, true);
-    Label7 = MakeLabel(this, "Label7", QRect(5, 42, 240, 40), 11, true);
+    Label7 = MakeLabel(this, "Label7", QRect(5, 42, 240, DescriptionHeight), 11, true);
     // Left of the button, below the description: two lines of the small
     // font, each whole.
     Label3 = MakeLabel(this, "Label3", QRect(5, 84, 89, 29), 11, false);
     Label3->hide();
+    // Under the description, which then keeps two lines: the start note is
+    // no wider than they are, and the button's row has no room for it.
+    Label4 = MakeLabel(this, "Label4", QRect(5, 68, 240, 15), 11, false);
+    QFont bold = Label4->font();
+    bold.setBold(true);
+    Label4->setFont(bold);
+    Label4->hide();
     // Room above the first line for the marks over capitals, with the two or
     // three lines of these labels still whole below it. The top line's
     // labels grow down by the pixel their marks and descenders need beyond
     // 15, into the gap above the title; all three alike, so they keep one
     // baseline.
-    for (QLabel* label : {Label2, Label5, Label1, Label6, Label7, Label3})
+    for (QLabel* label : {Label2, Label5, Label1, Label6, Label7, Label3, Label4})
         label->setContentsMargins(RoomForMarks(label->font()));
     for (QLabel* label : {Label2, Label5, Label1}) {
         const int whole = label->contentsMargins().top() + QFontMetrics(label->font()).height();
@@ -116,11 +124,22 @@ void TForm4::ShowReminder(const DueReminder& reminder)
     Label1->setText(DecodeText(reminder.channel));
     Label3->setText(reminder.late ? QStringLiteral("Hilinenud, algus\n") + reminder.dueTime : QString());
     Label3->setVisible(reminder.late);
+    const QString note = StartNoteText(reminder);
+    Label4->setText(note);
+    Label4->setVisible(!note.isEmpty());
+    // Two whole lines of the description above the note, the note whole
+    // below them, ending above the button.
+    const int line = QFontMetrics(Label7->font()).lineSpacing();
+    const int twoLines = Label7->contentsMargins().top() + 2 * line;
+    Label7->resize(Label7->width(), note.isEmpty() ? DescriptionHeight : twoLines);
+    const int noteHeight = Label4->contentsMargins().top() + QFontMetrics(Label4->font()).height();
+    Label4->setGeometry(5, std::min(Label7->y() + twoLines, Button1->y() - noteHeight), 240, noteHeight);
     // What a screen reader announces: the top line, the programme, and that
-    // it comes late.
+    // it comes late or when it starts.
     QStringList said{Label2->text() + u' ' + Label5->text(), Label1->text(), Label6->text()};
     if (reminder.late)
         said << QString(Label3->text()).replace(u'\n', u' ');
+    said << note;
     said.removeAll(QString());
     setAccessibleDescription(said.join(QStringLiteral(", ")));
 }

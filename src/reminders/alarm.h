@@ -23,10 +23,12 @@ public:
     QLabel* Label6;    // title
     QLabel* Label7;    // description
     QLabel* Label3;    // shown only when the reminder comes late: that, and its own time
+    QLabel* Label4;    // shown only when it fires ahead of the programme: when that starts
     QPushButton* Button1;   // "Sulge"
 
     // Fills the data labels; the texts are the file's bytes. A late reminder
-    // also says so beside the button.
+    // also says so beside the button; one fired ahead of its programme says
+    // when that starts, in a line below the description's first two.
     void ShowReminder(const DueReminder& reminder);
 
     void Button1Click();

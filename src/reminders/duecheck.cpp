@@ -3,6 +3,7 @@
 #include "data/clock.h"
 #include "data/fields.h"
 #include "reminders/reminderfile.h"
+#include "reminders/reminderoptions.h"
 
 #include <QDate>
 
@@ -87,6 +88,18 @@ std::string DueStamp(const QDateTime& time)
 
 QString AlertTimeText(const QDateTime& time) { return time.toString(QStringLiteral("hh:mm dd.MM.yyyy")); }
 
+QString StartNoteText(const DueReminder& reminder)
+{
+    if (reminder.leadMinutes <= 0 || reminder.late)
+        return {};
+    const QString at = QStringLiteral("kell ") + reminder.startClock;
+    if (reminder.minutesToStart > 0)
+        return QStringLiteral("algab %1 min pärast, ").arg(reminder.minutesToStart) + at;
+    if (reminder.minutesToStart == 0)
+        return QStringLiteral("algab kohe, ") + at;
+    return QStringLiteral("algas %1 min tagasi, ").arg(-reminder.minutesToStart) + at;
+}
+
 ReminderDueCheck::ReminderDueCheck(const QDateTime& programStart) : startMinute_(MinuteOf(programStart)) {}
 
 qint64 ReminderDueCheck::FirstMinuteToCover(qint64 current) const
@@ -103,11 +116,15 @@ std::pair<QDateTime, QDateTime> ReminderDueCheck::MinutesToCover(const QDateTime
     return {StartOfMinute(FirstMinuteToCover(current)), StartOfMinute(current)};
 }
 
-void ReminderDueCheck::Run(const std::function<void(const DueReminder&)>& alert)
+void ReminderDueCheck::Run(const std::function<void(const DueReminder&)>& alert, int leadMinutes)
 {
     const QDateTime now = Now();
     const qint64 current = MinuteOf(now);
     const qint64 first = FirstMinuteToCover(current);
+    // Minutes, not wall-clock times: an hour ahead of 04:10 on the morning
+    // the clocks go forward is 02:10.
+    const int lead = std::clamp(leadMinutes, 0, MaxReminderLeadMinutes);
+    const qint64 last = current + lead;
 
     // Thousands of entries name the same few minutes; each local time is
     // looked up once. Local time is within a day of UTC, so a stamp further
@@ -117,16 +134,18 @@ void ReminderDueCheck::Run(const std::function<void(const DueReminder&)>& alert)
     std::vector<DueReminder> due;
     for (const StoredReminder& r : ReadReminderList().entries) {
         const std::optional<qint64> local = LocalMinuteOf(std::string_view(r.entry).substr(0, r.entry.find('|')));
-        if (!local || *local < first - MinutesPerDay || *local > current + MinutesPerDay)
+        if (!local || *local < first - MinutesPerDay || *local > last + MinutesPerDay)
             continue;
         auto [it, added] = coveredByLocal.try_emplace(*local);
         if (added)
-            it->second = CoveredMinute(*local, first, current);
+            it->second = CoveredMinute(*local, first, last);
         if (!it->second)
             continue;
         const std::vector<std::string> fields = SplitFields(r.entry, '|');
+        const qint64 own = *it->second;
         due.push_back({AlertTimeText(now), FieldOr(fields, 1), FieldOr(fields, 2), FieldOr(fields, 3),
-                       AlertTimeText(StartOfMinute(*it->second)), current - *it->second > LateAfterMinutes});
+                       AlertTimeText(StartOfMinute(own)), current - own > LateAfterMinutes, lead,
+                       static_cast<int>(own - current), StartOfMinute(own).toString(QStringLiteral("hh:mm"))});
         positions.push_back(r.position);
     }
     // Off the file before any window shows, so no later check shows them

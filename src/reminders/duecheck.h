@@ -18,6 +18,9 @@ struct DueReminder {
     std::string channel;
     QString dueTime;            // its own minute, "hh:nn dd.mm.yyyy"
     bool late = false;          // fired more than LateAfterMinutes after it
+    int leadMinutes = 0;        // the lead time of the check that fired it
+    int minutesToStart = 0;     // from the check's minute to its own; below 0 once begun
+    QString startClock{};       // its own minute, "hh:nn"
 };
 
 // The due stamp of a time's minute, "hh:nn:dd:mm:yyyy".
@@ -25,6 +28,11 @@ std::string DueStamp(const QDateTime& time);
 
 // A time as the alert window shows it, "hh:nn dd.mm.yyyy".
 QString AlertTimeText(const QDateTime& time);
+
+// What an alert fired ahead of its programme says of the start: "algab 5
+// min pärast, kell 21:30". Empty with no lead time, as the alert has always
+// been, and for a late one, which says so in its own words.
+QString StartNoteText(const DueReminder& reminder);
 
 // The minute check of the reminder file. Each check covers every minute
 // after the last one the previous check covered, up to and including the
@@ -44,12 +52,12 @@ public:
     // The first and the last minute a check at the given time covers.
     std::pair<QDateTime, QDateTime> MinutesToCover(const QDateTime& now) const;
 
-    // Checks the file at Now(). Every entry whose stamp names a covered minute
-    // is removed from the file, all in one replacement, and then handed to
-    // alert, in file order. When the file cannot be written the error goes on
+    // Checks the file at Now() with a lead time of 0 to 60 minutes. Every
+    // entry whose stamp names a covered minute is removed from the file, all
+    // in one replacement, and then handed to alert, in file order. When the file cannot be written the error goes on
     // to the caller, the entries stay, and the next check covers these minutes
     // again.
-    void Run(const std::function<void(const DueReminder&)>& alert);
+    void Run(const std::function<void(const DueReminder&)>& alert, int leadMinutes = 0);
 
 private:
     qint64 FirstMinuteToCover(qint64 current) const;

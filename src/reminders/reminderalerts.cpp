@@ -1,8 +1,13 @@
 #include "reminders/reminderalerts.h"
 
+#include "data/inifile.h"
+#include "data/paths.h"
 #include "reminders/alarm.h"
+#include "reminders/alertsound.h"
 #include "reminders/duecheck.h"
+#include "reminders/reminderoptions.h"
 #include "schedule/detailsballoon.h"
+#include "ui/desktopnotification.h"
 
 #include <QApplication>
 #include <set>
@@ -29,15 +34,25 @@ int FreeAlertSlot()
 
 void OpenDueReminderAlerts(ReminderDueCheck& check)
 {
-    check.Run([](const DueReminder& reminder) {
-        auto* alert = new TForm4;
-        alert->setAttribute(Qt::WA_DeleteOnClose);
-        alert->ShowReminder(reminder);
-        alert->PlaceInSlot(FreeAlertSlot());
-        // An open details balloon stays on top of everything, the alert too.
-        CloseAllBalloons();
-        alert->show();
-    });
+    const ReminderOptions options = ReadReminderOptions(IniFile(SettingsFile()));
+    bool opened = false;
+    check.Run(
+        [&](const DueReminder& reminder) {
+            auto* alert = new TForm4;
+            alert->setAttribute(Qt::WA_DeleteOnClose);
+            alert->ShowReminder(reminder);
+            alert->PlaceInSlot(FreeAlertSlot());
+            // An open details balloon stays on top of everything, the alert too.
+            CloseAllBalloons();
+            alert->show();
+            opened = true;
+            if (options.notification)
+                ProgramNotifications().Notify(alert, AlertNotificationBody(reminder), options.sound);
+        },
+        options.leadMinutes);
+    // One sound for the alerts of a minute.
+    if (opened && options.sound)
+        PlayAlertSound();
 }
 
 } // namespace kavalo

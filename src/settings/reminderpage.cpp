@@ -6,10 +6,12 @@
 #include "data/inikeys.h"
 #include "onair/onairchoice.h"
 #include "reminders/reminderfile.h"
+#include "reminders/reminderoptions.h"
 #include "settings/reminderform.h"
 #include "ui/messages.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGroupBox>
@@ -17,6 +19,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -163,8 +166,12 @@ ReminderPage::ReminderPage(QWidget* parent) : QWidget(parent)
     Edit10->setAccessibleName(u"Kirjeldus"_s);
     Edit10->hide();
 
-    // The form first, in reading order, then the list it adds to.
-    QWidget* const order[] = {ComboBox3, Edit4, Edit5, Edit6, Edit7, Edit8, Edit9, Button3, ListBox5, Button2};
+    MakeOptionControls();
+
+    // The form first, in reading order, then the list it adds to, then how
+    // the reminders reach the person.
+    QWidget* const order[] = {ComboBox3, Edit4, Edit5,   Edit6,     Edit7,     Edit8,    Edit9,
+                              Button3,   ListBox5, Button2, SpinEdit1, CheckBox4, CheckBox5};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
@@ -181,8 +188,59 @@ ReminderPage::ReminderPage(QWidget* parent) : QWidget(parent)
     UpdateDeleteButton();
 }
 
+// One row above the list, where the page had room: "Meenuta [5] min varem",
+// then the two check boxes.
+void ReminderPage::MakeOptionControls()
+{
+    lmeenuta = MakeLabel(this, "lmeenuta", QRect(8, 8, 52, 17), u"Meenuta"_s);
+    SpinEdit1 = new QSpinBox(this);
+    SpinEdit1->setObjectName(u"SpinEdit1"_s);
+    SpinEdit1->setGeometry(62, 5, 44, 21);
+    SpinEdit1->setRange(0, MaxReminderLeadMinutes);
+    SpinEdit1->setAlignment(Qt::AlignRight);
+    SpinEdit1->setAccessibleName(u"Meenuta min varem"_s);
+    SpinEdit1->setAccessibleDescription(u"Mitu minutit enne saate algust meeldetuletus tuleb; 0: saate alguses"_s);
+    SpinEdit1->setToolTip(SpinEdit1->accessibleDescription());
+    // The focus is in its edit, which a screen reader names on its own.
+    if (auto* edit = SpinEdit1->findChild<QLineEdit*>())
+        edit->setAccessibleName(SpinEdit1->accessibleName());
+    lmeenuta->setBuddy(SpinEdit1);
+    lvarem = MakeLabel(this, "lvarem", QRect(110, 8, 66, 17), u"min varem"_s);
+
+    const auto box = [this](const char* name, QRect place, const QString& text, const QString& description) {
+        auto* made = new QCheckBox(text, this);
+        made->setObjectName(QString::fromLatin1(name));
+        made->setGeometry(place);
+        made->setAccessibleName(text);
+        made->setAccessibleDescription(description);
+        made->setToolTip(description);
+        return made;
+    };
+    CheckBox4 = box("CheckBox4", QRect(186, 7, 140, 17), u"Teavita töölaual"_s,
+                    u"Meeldetuletus ka töölaua teadetesse"_s);
+    CheckBox5 = box("CheckBox5", QRect(330, 7, 71, 17), u"Heli"_s, u"Meeldetuletus teeb häält"_s);
+}
+
+ReminderOptions ReminderPage::Options() const
+{
+    return {SpinEdit1->value(), CheckBox4->isChecked(), CheckBox5->isChecked()};
+}
+
+void ReminderPage::StoreReminderOptions(IniBatch& settings) const
+{
+    const ReminderOptions options = Options();
+    settings.WriteInteger(SettingsSection, ReminderLeadKey, options.leadMinutes);
+    settings.WriteInteger(SettingsSection, ReminderNotificationKey, options.notification ? 1 : 0);
+    settings.WriteInteger(SettingsSection, ReminderSoundKey, options.sound ? 1 : 0);
+}
+
 void ReminderPage::LoadReminderPage(const IniFile& settings)
 {
+    const ReminderOptions options = ReadReminderOptions(settings);
+    SpinEdit1->setValue(options.leadMinutes);
+    CheckBox4->setChecked(options.notification);
+    CheckBox5->setChecked(options.sound);
+
     // At most as many as the main window has rows: a hand-edited count of
     // millions must not hang the dialog.
     const int channels = std::clamp(settings.ReadInteger(ChosenChannelsSection, CountKey, 53), 0, RowSlots);

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QWidget>
 
+class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -11,11 +12,14 @@ class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
+class QSpinBox;
 
 namespace kavalo {
 
+class IniBatch;
 class IniFile;
 enum class ReminderBox;
+struct ReminderOptions;
 
 // What a click on a start time in the day schedule window hands the reminders page.
 struct ReminderPrefill {
@@ -52,9 +56,22 @@ public:
     QLineEdit* Edit9;   // title
     QLineEdit* Edit10;  // description, hidden
 
+    // Above the list, how reminders reach the person; stored with the
+    // dialog's other settings, not at once as the reminders are.
+    QLabel* lmeenuta;       // "Meenuta"
+    QSpinBox* SpinEdit1;    // "meeldetuletus", minutes ahead
+    QLabel* lvarem;         // "min varem"
+    QCheckBox* CheckBox4;   // "teavitus"
+    QCheckBox* CheckBox5;   // "heli"
+
     // The channel box from "kanalactive" of `settings` (53 for a missing
-    // "0"), then the reminder list from the reminder file.
+    // "0"), the reminders' options, then the reminder list from the
+    // reminder file.
     void LoadReminderPage(const IniFile& settings);
+    // The options as the boxes hold them, and their writes into the
+    // dialog's store.
+    ReminderOptions Options() const;
+    void StoreReminderOptions(IniBatch& settings) const;
     void Button3Click();   // "Lisa"
     void Button2Click();   // "Kustuta"
     // Fills the form from a start time clicked in the day schedule window;
@@ -62,6 +79,7 @@ public:
     void PrefillReminder(const ReminderPrefill& prefill);
 
 private:
+    void MakeOptionControls();
     QListWidgetItem* AddListLine(const std::string& entry);
     QWidget* Box(ReminderBox box) const;
     void UpdateDeleteButton();

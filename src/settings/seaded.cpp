@@ -285,6 +285,7 @@ void TPagesDlg::SaveSettingsDialog()
     IniBatch settings{IniFile(SettingsFile())};
     for (const SettingWrite& write : SettingsDialogWrites(shown_.codes, Appearance()))
         settings.WriteString(write.section, write.key, write.value);
+    Timerid->StoreReminderOptions(settings);
     settings.Commit();
 
     if (!Form1)

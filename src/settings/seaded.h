@@ -73,8 +73,8 @@ public:
 
     // Fills every page from the data files; the creation runs it.
     void LoadSettingsDialog();
-    // Writes the channel choice and "Välimus" in one replacement of the
-    // settings file, then makes the main window apply them.
+    // Writes the channel choice, "Välimus" and the reminders' options in one
+    // replacement of the settings file, then makes the main window apply them.
     void SaveSettingsDialog();
     AppearanceValues Appearance() const;
 

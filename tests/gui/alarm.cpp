@@ -8,6 +8,7 @@
 #include "reminders/reminderalerts.h"
 #include "reminders/reminderfile.h"
 #include "support/alertwindows.h"
+#include "support/plainfiles.h"
 #include "support/deferreddelete.h"
 #include "support/refusedwrites.h"
 #include "support/textpictures.h"
@@ -88,6 +89,8 @@ private slots:
     void layout();
     void saysWhenItComesLate_data();
     void saysWhenItComesLate();
+    void saysWhenTheProgrammeStarts_data();
+    void saysWhenTheProgrammeStarts();
     void drawsItsTextsWhole_data();
     void drawsItsTextsWhole();
     void drawsTheMarksOverCapitals_data();
@@ -234,6 +237,56 @@ void AlarmTest::saysWhenItComesLate()
     QCOMPARE(alert->Label3->isVisible(), !note.isEmpty());
     QCOMPARE(alert->Label3->text(), note);
     QCOMPARE(alert->Label3->textFormat(), Qt::PlainText);
+}
+
+// With a lead time the alert says when the programme starts, whole, in a
+// line of its own between the description's first two lines and the button;
+// without one it is the alert it always was.
+void AlarmTest::saysWhenTheProgrammeStarts_data()
+{
+    QTest::addColumn<int>("lead");
+    QTest::addColumn<QByteArray>("stamp");
+    QTest::addColumn<QString>("note");   // empty: no note, the description's three lines
+
+    QTest::newRow("no lead") << 0 << QByteArray("20:05:03:02:2005") << QString();
+    QTest::newRow("five minutes ahead") << 5 << QByteArray("20:10:03:02:2005") << u"algab 5 min pärast, kell 20:10"_s;
+    QTest::newRow("an hour ahead") << 60 << QByteArray("21:05:03:02:2005") << u"algab 60 min pärast, kell 21:05"_s;
+    QTest::newRow("late with a lead: the late note only")
+        << 5 << QByteArray("19:55:03:02:2005") << QString();
+}
+
+void AlarmTest::saysWhenTheProgrammeStarts()
+{
+    QFETCH(int, lead);
+    QFETCH(QByteArray, stamp);
+    QFETCH(QString, note);
+    PutFile(SettingsFile(), CrLf({"[seaded]", "meeldetuletus=" + std::to_string(lead)}));
+    AppendReminder((stamp + "|Õhtune žürii|Päeva tähtsamad sündmused, ilm ja sport, pikk kirjeldus kolmel real, "
+                            "mis ei mahu|ETV")
+                       .toStdString());
+    ReminderDueCheck check(QDateTime(QDate(2005, 2, 3), QTime(19, 50)));
+    OpenDueReminderAlerts(check);
+    QCOMPARE(AlertWindows().size(), 1);
+    TForm4* alert = AlertWindows().front();
+    QVERIFY(QTest::qWaitForWindowExposed(alert));
+
+    QCOMPARE(alert->Label4->isVisible(), !note.isEmpty());
+    QCOMPARE(alert->Label4->text(), note);
+    QCOMPARE(alert->Label4->textFormat(), Qt::PlainText);
+    if (note.isEmpty()) {
+        QCOMPARE(alert->Label7->geometry(), QRect(5, 42, 240, 40));
+        QVERIFY(!alert->accessibleDescription().contains(u"algab"_s));
+        return;
+    }
+    QVERIFY(alert->accessibleDescription().endsWith(note));
+    // Two whole lines of the description, the note below them and above
+    // the button, inside the window.
+    const QFontMetrics description(alert->Label7->font());
+    QVERIFY(alert->Label7->height() - alert->Label7->contentsMargins().top() >= 2 * description.lineSpacing());
+    QVERIFY(alert->Label7->geometry().bottom() < alert->Label4->geometry().top());
+    QVERIFY(alert->Label4->geometry().bottom() < alert->Button1->geometry().top());
+    QVERIFY(alert->rect().contains(alert->Label4->geometry()));
+    ExpectDrawnWhole(*alert->Label4);
 }
 
 // The fixed labels show their texts whole, the marks over Estonian capitals

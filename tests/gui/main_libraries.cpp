@@ -1,5 +1,6 @@
 // The program itself: it starts without libcurl or any TLS library mapped,
-// and loads libcurl only when its start-up check begins a download.
+// nor libcanberra and its sound libraries, and loads libcurl only when its
+// start-up check begins a download.
 
 #include "support/builtprogram.h"
 #include "support/onairfiles.h"
@@ -76,7 +77,8 @@ void MainLibrariesTest::mapsLibcurlOnlyOnceADownloadStarts()
     const QStringList atStart = MappedLibraries(pid);
     for (const QString& library :
          {u"libcurl"_s, u"libssl"_s, u"libcrypto"_s, u"libgnutls"_s, u"libnettle"_s, u"libssh"_s, u"librtmp"_s,
-          u"libQt6Network"_s, u"libgssapi_krb5"_s, u"libkrb5"_s, u"libproxy"_s})
+          u"libQt6Network"_s, u"libgssapi_krb5"_s, u"libkrb5"_s, u"libproxy"_s, u"libcanberra"_s, u"libasound"_s,
+          u"libvorbis"_s})
         QVERIFY2(!AnyStartsWith(atStart, library), qPrintable(atStart.join(u' ')));
 
     QTRY_VERIFY_WITH_TIMEOUT(AnyStartsWith(MappedLibraries(pid), u"libcurl"_s), 20000);

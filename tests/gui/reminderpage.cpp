@@ -8,18 +8,22 @@
 #include "data/paths.h"
 #include "reminders/duecheck.h"
 #include "reminders/reminderfile.h"
+#include "reminders/reminderoptions.h"
 #include "settings/reminderpage.h"
+#include "settings/seaded.h"
 #include "support/onairfiles.h"
 #include "support/plainfiles.h"
 #include "support/refusedwrites.h"
 #include "ui/messages.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 
 #include <optional>
@@ -111,6 +115,8 @@ private slots:
     void prefillsTheProgrammeDate();
     void keepsTheTitleSelectedWhenTheFocusLeaves();
     void tabWalksTheFormThenTheList();
+    void loadsAndStoresHowRemindersReachThePerson_data();
+    void loadsAndStoresHowRemindersReachThePerson();
     void deleteKeyOnTheListDeletes();
 
 private:
@@ -470,17 +476,75 @@ void ReminderPageTest::tabWalksTheFormThenTheList()
     page.ComboBox3->setFocus(Qt::TabFocusReason);
 
     QStringList walked;
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < 13; ++i) {
         QWidget* focused = QApplication::focusWidget();
         QVERIFY(focused);
-        // The channel box's typing field stands for the box.
-        if (focused->parentWidget() == page.ComboBox3)
-            focused = page.ComboBox3;
+        // The channel box's and the spin box's typing fields stand for them.
+        if (focused->parentWidget() == page.ComboBox3 || focused->parentWidget() == page.SpinEdit1)
+            focused = focused->parentWidget();
         walked << focused->objectName();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
     QCOMPARE(walked, (QStringList{u"ComboBox3"_s, u"Edit4"_s, u"Edit5"_s, u"Edit6"_s, u"Edit7"_s, u"Edit8"_s,
-                                  u"Edit9"_s, u"Button3"_s, u"ListBox5"_s, u"Button2"_s}));
+                                  u"Edit9"_s, u"Button3"_s, u"ListBox5"_s, u"Button2"_s, u"SpinEdit1"_s,
+                                  u"CheckBox4"_s, u"CheckBox5"_s}));
+    for (QWidget* control : {static_cast<QWidget*>(page.SpinEdit1), static_cast<QWidget*>(page.CheckBox4),
+                             static_cast<QWidget*>(page.CheckBox5)})
+        QVERIFY(!control->accessibleName().isEmpty());
+}
+
+// The lead time and the two boxes as [seaded] gives them, and what the
+// dialog's store writes of them once changed: with the dialog's other keys,
+// in its one replacement of the file.
+void ReminderPageTest::loadsAndStoresHowRemindersReachThePerson_data()
+{
+    QTest::addColumn<QByteArray>("seaded");   // lines of [seaded]
+    QTest::addColumn<int>("lead");
+    QTest::addColumn<bool>("notification");
+    QTest::addColumn<bool>("sound");
+
+    QTest::newRow("no keys: at the start, notified, silent") << QByteArray() << 0 << true << false;
+    QTest::newRow("five ahead, no notification, sound")
+        << QByteArray("meeldetuletus=5\nteavitus=0\nheli=1") << 5 << false << true;
+    QTest::newRow("an hour ahead") << QByteArray("meeldetuletus=60") << 60 << true << false;
+    QTest::newRow("beyond an hour") << QByteArray("meeldetuletus=500") << 60 << true << false;
+    QTest::newRow("below nothing") << QByteArray("meeldetuletus=-3") << 0 << true << false;
+    QTest::newRow("not numbers") << QByteArray("meeldetuletus=viis\nteavitus=ei\nheli=jah") << 0 << true << false;
+    QTest::newRow("only 1 sounds, only 0 keeps quiet") << QByteArray("teavitus=2\nheli=2") << 0 << true << false;
+}
+
+void ReminderPageTest::loadsAndStoresHowRemindersReachThePerson()
+{
+    QFETCH(QByteArray, seaded);
+    QFETCH(int, lead);
+    QFETCH(bool, notification);
+    QFETCH(bool, sound);
+    std::string content = "[seaded]\r\n";
+    for (const QByteArray& line : seaded.split('\n'))
+        if (!line.isEmpty())
+            content += line.toStdString() + "\r\n";
+    PutFile(SettingsFile(), content + "updateprompt=1\r\n");
+
+    TPagesDlg dialog;
+    QCOMPARE(dialog.Timerid->SpinEdit1->value(), lead);
+    QCOMPARE(dialog.Timerid->CheckBox4->isChecked(), notification);
+    QCOMPARE(dialog.Timerid->CheckBox5->isChecked(), sound);
+    QCOMPARE(dialog.Timerid->SpinEdit1->minimum(), 0);
+    QCOMPARE(dialog.Timerid->SpinEdit1->maximum(), 60);
+
+    dialog.Timerid->SpinEdit1->setValue(lead == 60 ? 1 : lead + 10);
+    dialog.Timerid->CheckBox4->setChecked(!notification);
+    dialog.Timerid->CheckBox5->setChecked(!sound);
+    dialog.RakendabtnClick();
+    const IniFile stored(SettingsFile());
+    QCOMPARE(stored.ReadString("seaded", "meeldetuletus", "-"), std::to_string(lead == 60 ? 1 : lead + 10));
+    QCOMPARE(stored.ReadString("seaded", "teavitus", "-"), notification ? "0" : "1");
+    QCOMPARE(stored.ReadString("seaded", "heli", "-"), sound ? "0" : "1");
+    QCOMPARE(stored.ReadString("seaded", "updateprompt", "-"), "1");
+    // The page reads back what it stored.
+    TPagesDlg again;
+    QCOMPARE(again.Timerid->Options(),
+             (ReminderOptions{lead == 60 ? 1 : lead + 10, !notification, !sound}));
 }
 
 void ReminderPageTest::deleteKeyOnTheListDeletes()

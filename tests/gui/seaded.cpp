@@ -322,6 +322,9 @@ void SeadedTest::storesInOneReplacementAsOneByOneWrites()
     expected.WriteString("seaded", "b1reapikkus", "7\xe4");
     expected.WriteString("seaded", "b2reapikkus", "100");
     expected.WriteInteger("seaded", "b1tyyp", 4);
+    expected.WriteInteger("seaded", "meeldetuletus", 0);
+    expected.WriteInteger("seaded", "teavitus", 1);
+    expected.WriteInteger("seaded", "heli", 0);
 
     FileEventCounter replacements(f_->folder.Path());
     QVERIFY(replacements.Ok());

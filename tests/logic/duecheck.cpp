@@ -76,6 +76,10 @@ private slots:
     void removesWhatFiresFromTheFile_data();
     void removesWhatFiresFromTheFile();
     void failedRemovalFiresLater();
+    void firesAheadOfTheProgramme_data();
+    void firesAheadOfTheProgramme();
+    void saysWhenTheProgrammeStarts_data();
+    void saysWhenTheProgrammeStarts();
     void stampsOfLocalTime();
     void firesFromALongListInOneReplacement();
 
@@ -311,6 +315,153 @@ void DueCheckTest::failedRemovalFiresLater()
     check.Run(alert);
     QCOMPARE(fired.size(), 2);
     QCOMPARE(ReadReminderCount(), 0);
+}
+
+// Reminder k has the title "Rk" and the k-th stamp; each check runs at its
+// time with its lead. fired holds per check what it fired, each as
+// "title@minutes to the start", with " late" for a late one; left the
+// stamps still in the file after the last check.
+void DueCheckTest::firesAheadOfTheProgramme_data()
+{
+    QTest::addColumn<QDateTime>("start");
+    QTest::addColumn<QStringList>("stamps");
+    QTest::addColumn<QList<QDateTime>>("checks");
+    QTest::addColumn<QList<int>>("leads");
+    QTest::addColumn<QStringList>("fired");
+    QTest::addColumn<QStringList>("left");
+
+    const QDate feb4 = Feb3.addDays(1);
+    QTest::newRow("no lead: at its minute, as always")
+        << At(21, 0, 0) << QStringList{u"21:30:03:02:2005"_s}
+        << QList<QDateTime>{At(21, 29, 30), At(21, 30, 30)} << QList<int>{0, 0} << QStringList{u""_s, u"R1@0"_s}
+        << QStringList();
+    QTest::newRow("five minutes ahead, once")
+        << At(21, 0, 0) << QStringList{u"21:30:03:02:2005"_s}
+        << QList<QDateTime>{At(21, 24, 30), At(21, 25, 30), At(21, 26, 30), At(21, 30, 30)} << QList<int>{5, 5, 5, 5}
+        << QStringList{u""_s, u"R1@5"_s, u""_s, u""_s} << QStringList();
+    QTest::newRow("an hour ahead")
+        << At(20, 0, 0) << QStringList{u"21:30:03:02:2005"_s, u"21:31:03:02:2005"_s}
+        << QList<QDateTime>{At(20, 29, 59), At(20, 30, 0), At(20, 31, 0)} << QList<int>{60, 60, 60}
+        << QStringList{u""_s, u"R1@60"_s, u"R2@60"_s} << QStringList();
+    QTest::newRow("across midnight")
+        << At(23, 0, 0) << QStringList{u"00:10:04:02:2005"_s, u"00:00:04:02:2005"_s}
+        << QList<QDateTime>{At(23, 29, 30), At(23, 30, 30), At(23, 39, 30), At(23, 40, 30), At(0, 5, 30, feb4)}
+        << QList<int>{30, 30, 30, 30, 5} << QStringList{u""_s, u"R2@30"_s, u""_s, u"R1@30"_s, u""_s} << QStringList();
+    QTest::newRow("a skipped minute still fires ahead, once")
+        << At(21, 0, 0) << QStringList{u"21:30:03:02:2005"_s, u"21:31:03:02:2005"_s}
+        << QList<QDateTime>{At(21, 24, 10), At(21, 26, 10), At(21, 27, 10)} << QList<int>{5, 5, 5}
+        << QStringList{u""_s, u"R1@4,R2@5"_s, u""_s} << QStringList();
+    QTest::newRow("a longer lead fires at once what it now reaches")
+        << At(21, 0, 0) << QStringList{u"21:30:03:02:2005"_s, u"21:40:03:02:2005"_s, u"21:50:03:02:2005"_s}
+        << QList<QDateTime>{At(21, 20, 30), At(21, 21, 30), At(21, 25, 30)} << QList<int>{0, 15, 15}
+        << QStringList{u""_s, u"R1@9"_s, u"R2@15"_s} << QStringList{u"21:50:03:02:2005"_s};
+    QTest::newRow("a shorter lead fires nothing twice and loses nothing")
+        << At(21, 0, 0) << QStringList{u"21:30:03:02:2005"_s, u"21:35:03:02:2005"_s}
+        << QList<QDateTime>{At(21, 20, 30), At(21, 21, 30), At(21, 30, 30), At(21, 35, 30)} << QList<int>{10, 0, 0, 0}
+        << QStringList{u"R1@10"_s, u""_s, u""_s, u"R2@0"_s} << QStringList();
+    QTest::newRow("started within the lead: the first check fires it")
+        << At(21, 28, 0) << QStringList{u"21:30:03:02:2005"_s} << QList<QDateTime>{At(21, 29, 0)} << QList<int>{5}
+        << QStringList{u"R1@1"_s} << QStringList();
+    QTest::newRow("clock set forward past the start: late")
+        << At(21, 0, 0) << QStringList{u"21:30:03:02:2005"_s, u"21:38:03:02:2005"_s}
+        << QList<QDateTime>{At(21, 0, 30), At(21, 40, 30)} << QList<int>{5, 5}
+        << QStringList{u""_s, u"R1@-10 late,R2@-2"_s} << QStringList();
+    QTest::newRow("clock turned back after it fired: nothing twice")
+        << At(21, 0, 0) << QStringList{u"21:30:03:02:2005"_s}
+        << QList<QDateTime>{At(21, 25, 30), At(21, 10, 30), At(21, 25, 30), At(21, 30, 30)} << QList<int>{5, 5, 5, 5}
+        << QStringList{u"R1@5"_s, u""_s, u""_s, u""_s} << QStringList();
+    QTest::newRow("a stamp from before the start never fires, whatever the lead")
+        << At(21, 0, 0) << QStringList{u"20:59:03:02:2005"_s} << QList<QDateTime>{At(21, 0, 30), At(21, 1, 30)}
+        << QList<int>{60, 60} << QStringList{u""_s, u""_s} << QStringList{u"20:59:03:02:2005"_s};
+    // 27 March 2005: 03:00 became 04:00, so an hour before 04:10 is 02:10.
+    QTest::newRow("spring forward: the lead counts the minutes that come")
+        << At(1, 0, 0, Mar27) << QStringList{u"04:10:27:03:2005"_s, u"04:00:27:03:2005"_s, u"03:30:27:03:2005"_s}
+        << QList<QDateTime>{At(1, 59, 30, Mar27), At(2, 0, 30, Mar27), At(2, 9, 30, Mar27), At(2, 10, 30, Mar27),
+                            At(4, 30, 0, Mar27)}
+        << QList<int>{60, 60, 60, 60, 60} << QStringList{u""_s, u"R2@60"_s, u""_s, u"R1@60"_s, u""_s}
+        << QStringList{u"03:30:27:03:2005"_s};
+    QTest::newRow("autumn back: the first of the repeated hour, once")
+        << Utc(23, 0, 0, Oct30.addDays(-1)) << QStringList{u"03:30:30:10:2005"_s}
+        << QList<QDateTime>{Utc(23, 59, 30, Oct30.addDays(-1)), Utc(0, 25, 30, Oct30), Utc(1, 25, 30, Oct30)}
+        << QList<int>{30, 5, 5} << QStringList{u""_s, u"R1@5"_s, u""_s} << QStringList();
+    QTest::newRow("a lead beyond an hour counts as an hour")
+        << At(20, 0, 0) << QStringList{u"21:30:03:02:2005"_s} << QList<QDateTime>{At(20, 0, 30), At(20, 30, 30)}
+        << QList<int>{500, 500} << QStringList{u""_s, u"R1@60"_s} << QStringList();
+}
+
+void DueCheckTest::firesAheadOfTheProgramme()
+{
+    QFETCH(QDateTime, start);
+    QFETCH(QStringList, stamps);
+    QFETCH(QList<QDateTime>, checks);
+    QFETCH(QList<int>, leads);
+    QFETCH(QStringList, fired);
+    QFETCH(QStringList, left);
+    QCOMPARE(leads.size(), checks.size());
+    QCOMPARE(fired.size(), checks.size());
+
+    for (int k = 0; k < stamps.size(); ++k)
+        AppendReminder(QStringLiteral("%1|R%2|kirjeldus|ETV").arg(stamps[k]).arg(k + 1).toStdString());
+    ScopedClockForTests clock(start);
+    ReminderDueCheck check(start);
+    for (qsizetype i = 0; i < checks.size(); ++i) {
+        clock.Set(checks[i]);
+        QStringList got;
+        check.Run(
+            [&](const DueReminder& due) {
+                got << QStringLiteral("%1@%2%3")
+                           .arg(QString::fromStdString(due.title))
+                           .arg(due.minutesToStart)
+                           .arg(due.late ? u" late"_s : QString());
+                const qsizetype k = QString::fromStdString(due.title).mid(1).toInt() - 1;
+                const QDateTime own = QDateTime::fromString(stamps[k], u"hh:mm:dd:MM:yyyy");
+                QCOMPARE(due.startClock, own.toString(u"hh:mm"));
+                QCOMPARE(due.dueTime, own.toString(u"hh:mm dd.MM.yyyy"));
+                QCOMPARE(due.checkTime, AlertTimeText(checks[i]));
+            },
+            leads[i]);
+        QVERIFY2(got.join(u',') == fired[i], qPrintable(QStringLiteral("the check at %1 with lead %2 fired \"%3\"")
+                                                             .arg(checks[i].toString(u"dd.MM.yyyy hh:mm:ss"))
+                                                             .arg(leads[i])
+                                                             .arg(got.join(u','))));
+    }
+    QStringList inFile;
+    for (const std::string& entry : ReadReminderEntries())
+        inFile << QString::fromStdString(entry).section(u'|', 0, 0);
+    QCOMPARE(inFile, left);
+}
+
+// The note of an alert that fires ahead, by the check's lead and the minutes
+// left to the start.
+void DueCheckTest::saysWhenTheProgrammeStarts_data()
+{
+    QTest::addColumn<int>("lead");
+    QTest::addColumn<int>("minutesToStart");
+    QTest::addColumn<bool>("late");
+    QTest::addColumn<QString>("note");
+
+    QTest::newRow("no lead: the alert as always") << 0 << 0 << false << QString();
+    QTest::newRow("no lead, a few minutes on") << 0 << -3 << false << QString();
+    QTest::newRow("five ahead") << 5 << 5 << false << u"algab 5 min pärast, kell 21:30"_s;
+    QTest::newRow("an hour ahead") << 60 << 60 << false << u"algab 60 min pärast, kell 21:30"_s;
+    QTest::newRow("fired late within the lead") << 10 << 2 << false << u"algab 2 min pärast, kell 21:30"_s;
+    QTest::newRow("at the start") << 5 << 0 << false << u"algab kohe, kell 21:30"_s;
+    QTest::newRow("begun a little while ago") << 5 << -2 << false << u"algas 2 min tagasi, kell 21:30"_s;
+    QTest::newRow("late says so in its own words") << 5 << -10 << true << QString();
+}
+
+void DueCheckTest::saysWhenTheProgrammeStarts()
+{
+    QFETCH(int, lead);
+    QFETCH(int, minutesToStart);
+    QFETCH(bool, late);
+    QFETCH(QString, note);
+    DueReminder reminder;
+    reminder.leadMinutes = lead;
+    reminder.minutesToStart = minutesToStart;
+    reminder.late = late;
+    reminder.startClock = u"21:30"_s;
+    QCOMPARE(StartNoteText(reminder), note);
 }
 
 // The stamp and the alert's time are the local time's, with leading zeros.
