@@ -6,6 +6,7 @@
 #include "data/inifile.h"
 #include "data/inikeys.h"
 #include "data/paths.h"
+#include "onair/programmespan.h"
 #include "data/storeddays.h"
 #include "schedule/detailsballoon.h"
 #include "settings/reminderpage.h"
@@ -284,6 +285,8 @@ void TForm2::BuildScheduleRows(const std::vector<ScheduleEntry>& programmes, Sch
         title->show();
     }
 
+    ShowRowTooltips(programmes, count);
+
     if (mark.row >= 1 && mark.row <= count) {
         const QColor colour = mark.colour == MarkColour::Red ? OnAirRed : LastRowGreen;
         Colour(ScheduleTimeLabels[mark.row], colour);
@@ -308,6 +311,16 @@ void TForm2::BuildScheduleRows(const std::vector<ScheduleEntry>& programmes, Sch
     HideTaskbarButton(this);
     raise();
     activateWindow();
+}
+
+void TForm2::ShowRowTooltips(const std::vector<ScheduleEntry>& programmes, int count)
+{
+    // Each row's start and end, the end being the next row's start.
+    for (int i = 1; i <= count; ++i) {
+        const QString tip = ScheduleRowTooltip(programmes, static_cast<std::size_t>(i - 1));
+        for (EllipsLabel* label : {ScheduleTimeLabels[i], ScheduleTitleLabels[i]})
+            label->SetToolTipSource([tip] { return tip; });
+    }
 }
 
 void TForm2::ShowCaption()

@@ -1,13 +1,16 @@
 #include "ui/ellipslabel.h"
 
+#include "ui/messages.h"
 #include "ui/textmarks.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QEvent>
+#include <QHelpEvent>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QTextBoundaryFinder>
+#include <QToolTip>
 #include <algorithm>
 #include <vector>
 
@@ -36,8 +39,11 @@ public:
         const auto* label = static_cast<const EllipsLabel*>(widget());
         if (kind == QAccessible::Name)
             return label->SpokenText();
-        if (kind == QAccessible::Description)
-            return label->SpokenDescription();
+        if (kind == QAccessible::Description) {
+            const QString spoken = label->SpokenDescription();
+            const QString tip = label->ToolTipText();
+            return spoken.isEmpty() || tip.isEmpty() ? spoken + tip : spoken + u", "_s + tip;
+        }
         return QAccessibleWidget::text(kind);
     }
 
@@ -162,6 +168,32 @@ void EllipsLabel::SetClickable(bool clickable)
 }
 
 void EllipsLabel::Click() { emit clicked(); }
+
+void EllipsLabel::SetToolTipSource(std::function<QString()> source) { toolTipSource_ = std::move(source); }
+
+QString EllipsLabel::ToolTipText() const
+{
+    QString text;
+    if (toolTipSource_)
+        ReportingErrors([&] { text = toolTipSource_(); });
+    return text;
+}
+
+bool EllipsLabel::event(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip || !toolTipSource_)
+        return TaggedControl::event(event);
+    ReportingErrors([&] {
+        const QString text = ToolTipText();
+        // File text is never markup: a title "<b>" is shown as written.
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(),
+                               Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal), this, rect());
+    });
+    return true;
+}
 
 void EllipsLabel::paintEvent(QPaintEvent*)
 {
