@@ -9,6 +9,7 @@
 #include "onair/programmespan.h"
 #include "data/storeddays.h"
 #include "schedule/detailsballoon.h"
+#include "search/searchwindow.h"
 #include "settings/reminderpage.h"
 #include "settings/seaded.h"
 #include "ui/messages.h"
@@ -147,6 +148,7 @@ TForm2::TForm2(QWidget* parent)
     connect(Image2, &SkinPicture::mouseDown, this, Reporting(this, &TForm2::Image2MouseDown));
     connect(imgclosebut, &SkinPicture::clicked, this, Reporting(this, &TForm2::imgclosebutClick));
 
+    AddSearchShortcut(*this);   // Ctrl+F: "Otsi"
     FormCreate();
 }
 

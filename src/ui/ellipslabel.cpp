@@ -9,7 +9,9 @@
 #include <QHelpEvent>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QStringList>
 #include <QTextBoundaryFinder>
+#include <QTextDocument>
 #include <QToolTip>
 #include <algorithm>
 #include <vector>
@@ -40,9 +42,13 @@ public:
         if (kind == QAccessible::Name)
             return label->SpokenText();
         if (kind == QAccessible::Description) {
-            const QString spoken = label->SpokenDescription();
-            const QString tip = label->ToolTipText();
-            return spoken.isEmpty() || tip.isEmpty() ? spoken + tip : spoken + u", "_s + tip;
+            // The tooltip is read too, before the long description.
+            QStringList parts;
+            for (const QString& part : {label->SpokenNote(), label->ToolTipText().replace(u'\n', u", "_s),
+                                        label->Hint()})
+                if (!part.isEmpty())
+                    parts << part;
+            return parts.join(u", "_s);
         }
         return QAccessibleWidget::text(kind);
     }

@@ -1,3 +1,4 @@
+#include "data/broadcast.h"
 #include "data/clock.h"
 #include "onair/programmespan.h"
 #include "support/onairfiles.h"
