@@ -118,18 +118,9 @@ bool HasHighBytes(std::string_view bytes)
     return false;
 }
 
-} // namespace
-
-void AppendFolded(std::string_view bytes, std::string& out)
+void AppendFoldedUtf8(std::string_view bytes, std::string& out)
 {
     const FoldTables& tables = Tables();
-    if (!out.empty() && out.back() != Blank)
-        out += Blank;
-    if (!HasHighBytes(bytes) || !IsValidUtf8(bytes)) {
-        for (unsigned char b : bytes)
-            Put(tables.windows1257[b], out);
-        return;
-    }
     // Well-formed UTF-8, so every sequence is whole.
     std::size_t i = 0;
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
@@ -146,6 +137,23 @@ void AppendFolded(std::string_view bytes, std::string& out)
         else
             Put(FoldCharacter(c), out);
     }
+}
+
+} // namespace
+
+void AppendFolded(std::string_view bytes, std::string& out)
+{
+    const FoldTables& tables = Tables();
+    if (!out.empty() && out.back() != Blank)
+        out += Blank;
+    if (!HasHighBytes(bytes) || !IsValidUtf8(bytes)) {
+        for (unsigned char b : bytes)
+            Put(tables.windows1257[b], out);
+    } else {
+        AppendFoldedUtf8(bytes, out);
+    }
+    if (!out.empty() && out.back() == Blank)
+        out.pop_back();
 }
 
 std::string FoldBytes(std::string_view bytes)
