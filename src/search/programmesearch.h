@@ -70,17 +70,16 @@ public:
 private:
     struct Programme {
         std::uint32_t title;     // into titleStarts_
-        std::uint16_t day;       // into days_
         std::uint16_t channel;   // into channels_
         std::uint16_t start;     // minutes from the broadcast date's 00:00
         std::uint16_t end;       // the next entry's start; NoEnd for the day's last
         std::uint16_t key;       // its key in the channel's section
-        std::uint16_t row;       // among the usable entries, from 1
     };
     static constexpr std::uint16_t NoEnd = 0xFFFF;
     struct Day {
         QDate date;
         std::filesystem::path file;
+        Id first;   // its programmes' ids follow on from here
     };
     struct Channel {
         std::string code;
@@ -88,7 +87,7 @@ private:
     };
     class Builder;
 
-    std::string_view WordAt(std::size_t index) const;
+    const Day& DayOf(Id id) const;
     void Mark(std::string_view token, std::vector<std::uint64_t>& bits) const;
 
     std::vector<Day> days_;
@@ -97,11 +96,13 @@ private:
     std::string titles_;                  // each title once, one after another
     std::vector<std::uint32_t> titleStarts_;   // and one past the last
     // The words: folded, each between two '\n', with where each starts and
-    // where its list of programmes starts (delta-coded ids, 7 bits a byte).
+    // where its list of programmes starts: delta-coded ids, 7 bits a byte,
+    // or for a word most programmes have, a bit a programme.
     std::string words_;
     std::vector<std::uint32_t> wordStarts_;
     std::vector<std::uint8_t> postings_;
     std::vector<std::uint32_t> postingStarts_;   // and one past the last
+    std::vector<bool> bitLists_;                 // by word: its list is bits
 };
 
 } // namespace kavalo
