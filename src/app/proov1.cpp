@@ -76,6 +76,9 @@ TForm1::TForm1(std::unique_ptr<HttpGet> http, QWidget* parent)
     connect(Image3, &SkinPicture::mouseDown, this, Reporting(this, &TForm1::Image3MouseDown));
     connect(imgoptbut, &SkinPicture::clicked, this, Reporting(this, &TForm1::imgoptbutClick));
     AddSearchShortcut(*this);   // Ctrl+F: "Otsi"
+    // The rows' tooltips also while another program is active: the window
+    // is looked at more than it is used.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
 
     Timer2 = MakeTimer(this, 60000);
     Timer3 = MakeTimer(this, 60000);

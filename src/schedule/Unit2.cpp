@@ -149,6 +149,9 @@ TForm2::TForm2(QWidget* parent)
     connect(imgclosebut, &SkinPicture::clicked, this, Reporting(this, &TForm2::imgclosebutClick));
 
     AddSearchShortcut(*this);   // Ctrl+F: "Otsi"
+    // The rows' tooltips also while another program is active: the window
+    // is looked at more than it is used.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     FormCreate();
 }
 

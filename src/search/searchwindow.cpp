@@ -61,6 +61,7 @@ SearchWindow::SearchWindow(QWidget* parent)
       index_(ProgrammeIndex::OfStoredDays(Now())), results_(new SearchResults(index_, this))
 {
     setWindowTitle(u"Otsi"_s);
+    setObjectName(u"Otsi"_s);   // for a style sheet's rules
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_QuitOnClose, false);
     setFont(ProgramFont(9));

@@ -191,12 +191,14 @@ bool EllipsLabel::event(QEvent* event)
         return TaggedControl::event(event);
     ReportingErrors([&] {
         const QString text = ToolTipText();
-        // File text is never markup: a title "<b>" is shown as written.
+        // File text is never markup: a title "<b>" is shown as written. Text
+        // the tooltip takes for plain stays so, its lines unwrapped.
+        const QString shown =
+            Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNoWrap) : text;
         if (text.isEmpty())
             QToolTip::hideText();
         else
-            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(),
-                               Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal), this, rect());
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), shown, this, rect());
     });
     return true;
 }

@@ -30,8 +30,11 @@ QString Hovered(EllipsLabel* label)
     QCoreApplication::sendEvent(label, &hover);
     if (!QToolTip::isVisible())
         return {};
+    const QString text = QToolTip::text();
+    if (!Qt::mightBeRichText(text))
+        return text;
     QTextDocument shown;
-    shown.setHtml(QToolTip::text());
+    shown.setHtml(text);
     return shown.toPlainText().replace(QChar::LineSeparator, u'\n');
 }
 
@@ -47,7 +50,7 @@ private slots:
         f_->folder.WriteSettings(CrLf({"[kanalactive]", "0=2", "1=ETV", "2=TV3"}));
         f_->folder.WriteDay(Today, CrLf({"[info]", "0=2", "1=ETV", "2=TV3", "[ETV]", "0=3", "1=20:05|Uudised|",
                                          "2=21:00|<b>Film</b>|Põnevik", "3=00:30|Öö|", "[TV3]", "0=1",
-                                         "1=22:00|Hiline|"}));
+                                         "1=22:00|<i>Hiline</i>|"}));
         f_->Create();
         QVERIFY(f_->ShowAndWait());
     }
@@ -81,7 +84,8 @@ private slots:
 
     void aRowNotStartedTellsWhatComes()
     {
-        QCOMPARE(Hovered(TitleLabels[2]), u"Järgmine: 22:00 Hiline"_s);
+        // Its first line holds the title: shown as written all the same.
+        QCOMPARE(Hovered(TitleLabels[2]), u"Järgmine: 22:00 <i>Hiline</i>"_s);
     }
 
     void dayScheduleRowsGiveStartAndEnd_data()
