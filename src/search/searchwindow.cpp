@@ -7,6 +7,7 @@
 #include "settings/reminderform.h"
 #include "ui/messages.h"
 #include "ui/skin.h"
+#include "ui/textmarks.h"
 
 #include <QAbstractListModel>
 #include <QAccessible>
@@ -17,6 +18,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -55,6 +57,25 @@ private:
     std::vector<ProgrammeIndex::Id> found_;
 };
 
+namespace {
+
+// Lines tall enough for the marks over capitals: the text is drawn in the
+// middle of its line, so the room they need is kept above and below.
+class ResultLineDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& at) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, at);
+        const QFontMetrics metrics(option.font);
+        const int marks = std::max(0, MarkAscent(metrics) - metrics.ascent());
+        size.setHeight(std::max(size.height(), metrics.height() + 2 * marks + 2));
+        return size;
+    }
+};
+
+} // namespace
+
 SearchWindow::SearchWindow(QWidget* parent)
     : QWidget(parent, Qt::Window), Edit1(new QLineEdit(this)), ListBox1(new QListView(this)),
       Button1(new QPushButton(u"&Meenuta"_s, this)), StatusLabel(new QLabel(this)),
@@ -79,6 +100,7 @@ SearchWindow::SearchWindow(QWidget* parent)
     ListBox1->setAccessibleName(u"Leitud saated"_s);
     ListBox1->setAccessibleDescription(u"Enter avab kanali päevakava"_s);
     ListBox1->setUniformItemSizes(true);
+    ListBox1->setItemDelegate(new ResultLineDelegate(ListBox1));
     ListBox1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListBox1->installEventFilter(this);
