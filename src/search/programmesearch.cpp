@@ -428,26 +428,41 @@ std::string_view ProgrammeIndex::Title(Id id) const
     return std::string_view(titles_).substr(titleStarts_[title], titleStarts_[title + 1] - titleStarts_[title]);
 }
 
-int ProgrammeIndex::Row(Id id) const
+ProgrammeIndex::Located ProgrammeIndex::Locate(Id id) const
 {
-    // Counted when asked: the index keeps no room for it.
-    const ChannelSection channel(IniFile(DayOf(id).file), ChannelCode(id));
-    const int key = programmes_.at(id).key;
-    int row = 0;
-    for (int k = 1; k <= key && k <= channel.Count(); ++k)
-        if (UsableEntryKey(channel.Line(k)))
-            ++row;
-    return row;
-}
-
-const std::filesystem::path& ProgrammeIndex::DayFilePath(Id id) const { return DayOf(id).file; }
-
-std::string ProgrammeIndex::Description(Id id) const
-{
+    // The file may have been fetched again since: the programme is the entry
+    // of its start and title, else the one under its key.
     const Programme& programme = programmes_.at(id);
-    const IniFile day(DayOf(id).file);
-    return ParseScheduleEntry(day.ReadString(ChannelCode(id), std::to_string(programme.key), "")).description;
+    const ChannelSection channel(IniFile(DayFilePath(id)), ChannelCode(id));
+    const std::string_view title = Title(id);
+    Located byKey;
+    int row = 0;
+    for (int k = 1; k <= channel.Count(); ++k) {
+        const std::string line = channel.Line(k);
+        const std::optional<int> key = UsableEntryKey(line);
+        if (!key)
+            continue;
+        ++row;
+        ScheduleEntry entry = ParseScheduleEntry(line);
+        if (KeyMinutes(*key) == programme.start && entry.title == title)
+            return {row, std::move(entry)};
+        if (k == programme.key)
+            byKey = {row, std::move(entry)};
+    }
+    return byKey;
 }
+
+int ProgrammeIndex::Row(Id id) const { return Locate(id).row; }
+
+std::filesystem::path ProgrammeIndex::DayFilePath(Id id) const
+{
+    // A copy fetched ahead goes when its day comes and is fetched again.
+    const Day& day = DayOf(id);
+    const std::filesystem::path now = StoredDayFile(day.date);
+    return now.empty() ? day.file : now;
+}
+
+std::string ProgrammeIndex::Description(Id id) const { return Locate(id).entry.description; }
 
 QString ProgrammeIndex::ResultLine(Id id) const
 {

@@ -9,6 +9,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include "data/dayfile.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -55,8 +57,12 @@ public:
     // The programme's place among the channel's usable entries of its day,
     // from 1, as the day schedule window numbers its rows.
     int Row(Id id) const;
-    const std::filesystem::path& DayFilePath(Id id) const;
+    // The day's stored file now: the one read, or the day's own where its
+    // copy fetched ahead has since given way to it.
+    std::filesystem::path DayFilePath(Id id) const;
     // Its description, read again from its day file: the index keeps none.
+    // Row and description are of the entry with its start and title in the
+    // file as it is now, else of the one under the key it was read from.
     std::string Description(Id id) const;
 
     // "N 29.10 20:05 ETV Pealtnägija": weekday letter, calendar date, start,
@@ -88,6 +94,11 @@ private:
     class Builder;
 
     const Day& DayOf(Id id) const;
+    struct Located {
+        int row = 0;   // 0: not in the file now
+        ScheduleEntry entry;
+    };
+    Located Locate(Id id) const;
     void Mark(std::string_view token, std::vector<std::uint64_t>& bits) const;
 
     std::vector<Day> days_;

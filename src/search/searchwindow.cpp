@@ -11,12 +11,14 @@
 
 #include <QAbstractListModel>
 #include <QAccessible>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QShortcut>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
@@ -225,7 +227,12 @@ void SearchWindow::keyPressEvent(QKeyEvent* event)
 SearchWindow& OpenSearchWindow()
 {
     if (!SearchForm) {
-        SearchForm = new SearchWindow;
+        // Reading the stored days takes a moment.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        {
+            const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+            SearchForm = new SearchWindow;
+        }
         SearchForm->show();
     }
     SearchForm->raise();

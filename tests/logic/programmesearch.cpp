@@ -147,6 +147,22 @@ private slots:
         QCOMPARE(index.Description(found.front()), std::string("Kirjeldus"));
     }
 
+    // Tomorrow's copy fetched ahead gives way to the day's own file when the
+    // day comes; the programme is still found there.
+    void readsTheDayWhereItIsNow()
+    {
+        kavalo::testing::TestProgramFolder folder;
+        QVERIFY(folder.IsValid());
+        WriteDays(folder);
+        const ProgrammeIndex index = ProgrammeIndex::OfStoredDays(Evening);
+        const std::vector<ProgrammeIndex::Id> found = index.Find(u"uus osa"_s, Evening);
+        QCOMPARE(Lines(index, found), QStringList{u"R 30.10 21:00 ETV Õnne 13"_s});
+        folder.WriteDay(QDate(2026, 10, 30), CrLf({"[ETV]", "0=2", "1=20:00|Enne|", "2=21:00|Õnne 13|Uus osa"}));
+        std::filesystem::remove(AheadDayFile(QDate(2026, 10, 30)));
+        QCOMPARE(index.Description(found.front()), EncodeText(u"Uus osa"_s));
+        QCOMPARE(index.Row(found.front()), 2);   // one came before it there
+    }
+
     // After midnight the reminder is of the next calendar date, and it goes
     // through the check a typed reminder goes through.
     void remindsOfAProgrammeAfterMidnight_data()
