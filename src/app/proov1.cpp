@@ -10,6 +10,7 @@
 #include "reminders/reminderalerts.h"
 #include "schedule/Unit2.h"
 #include "schedule/detailsballoon.h"
+#include "search/searchwindow.h"
 #include "settings/seaded.h"
 #include "ui/desktop.h"
 #include "ui/ellipslabel.h"
@@ -79,6 +80,10 @@ TForm1::TForm1(std::unique_ptr<HttpGet> http, QWidget* parent)
     connect(Image2, &SkinPicture::mouseDown, this, Reporting(this, &TForm1::Image2MouseDown));
     connect(Image3, &SkinPicture::mouseDown, this, Reporting(this, &TForm1::Image3MouseDown));
     connect(imgoptbut, &SkinPicture::clicked, this, Reporting(this, &TForm1::imgoptbutClick));
+    AddSearchShortcut(*this);   // Ctrl+F: "Otsi"
+    // The rows' tooltips also while another program is active: the window
+    // is looked at more than it is used.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
 
     Timer2 = MakeTimer(this, 60000);
     Timer3 = MakeTimer(this, 60000);

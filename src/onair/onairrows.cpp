@@ -1,6 +1,7 @@
 #include "onair/onairrows.h"
 
 #include "data/codepage.h"
+#include "onair/programmespan.h"
 #include "schedule/detailsballoon.h"
 #include "ui/ellipslabel.h"
 #include "ui/messages.h"
@@ -92,6 +93,10 @@ void ReplaceRowControls(const OnAirRowsWindow& into, int row)
     Retire(TitleLabels[row]);
     TitleLabels.Slot(row) = MakeClickableLabel(
         window, row, QRect(width - 6 - (width - 112), top, width - 112, SkinRowHeight), into.titleClicked);
+
+    // Worked out when asked for, from the files and the clock of that minute.
+    for (EllipsLabel* label : {TimeLabels[row], TitleLabels[row]})
+        label->SetToolTipSource([row] { return OnAirRowTooltip(row); });
 }
 
 void ShowRowTexts(int row, const OnAirRowTexts& texts)
@@ -122,6 +127,9 @@ QString RowSpeech(int row)
             parts << label->SpokenText();
     if (const EllipsLabel* title = TitleLabels[row]; title && !title->SpokenNote().isEmpty())
         parts << title->SpokenNote();
+    if (const EllipsLabel* title = TitleLabels[row]; title && !parts.isEmpty())
+        if (const QString tip = title->ToolTipText(); !tip.isEmpty())
+            parts << QString(tip).replace(u'\n', QStringLiteral(", "));
     return parts.join(QStringLiteral(", "));
 }
 

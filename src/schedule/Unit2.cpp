@@ -6,8 +6,10 @@
 #include "data/inifile.h"
 #include "data/inikeys.h"
 #include "data/paths.h"
+#include "onair/programmespan.h"
 #include "data/storeddays.h"
 #include "schedule/detailsballoon.h"
+#include "search/searchwindow.h"
 #include "settings/reminderpage.h"
 #include "settings/seaded.h"
 #include "ui/messages.h"
@@ -157,6 +159,10 @@ TForm2::TForm2(QWidget* parent)
     connect(imgclosebut, &SkinPicture::clicked, this, Reporting(this, &TForm2::imgclosebutClick));
     MakeDayArrows();
 
+    AddSearchShortcut(*this);   // Ctrl+F: "Otsi"
+    // The rows' tooltips also while another program is active: the window
+    // is looked at more than it is used.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     FormCreate();
 }
 
@@ -295,6 +301,8 @@ void TForm2::BuildScheduleRows(const std::vector<ScheduleEntry>& programmes, Sch
         title->show();
     }
 
+    ShowRowTooltips(programmes, count);
+
     if (mark.row >= 1 && mark.row <= count) {
         const QColor colour = mark.colour == MarkColour::Red ? OnAirRed : LastRowGreen;
         Colour(ScheduleTimeLabels[mark.row], colour);
@@ -319,6 +327,16 @@ void TForm2::BuildScheduleRows(const std::vector<ScheduleEntry>& programmes, Sch
     HideTaskbarButton(this);
     raise();
     activateWindow();
+}
+
+void TForm2::ShowRowTooltips(const std::vector<ScheduleEntry>& programmes, int count)
+{
+    // Each row's start and end, the end being the next row's start.
+    for (int i = 1; i <= count; ++i) {
+        const QString tip = ScheduleRowTooltip(programmes, static_cast<std::size_t>(i - 1));
+        for (EllipsLabel* label : {ScheduleTimeLabels[i], ScheduleTitleLabels[i]})
+            label->SetToolTipSource([tip] { return tip; });
+    }
 }
 
 void TForm2::ShowCaption()

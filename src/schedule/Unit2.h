@@ -86,6 +86,7 @@ protected:
 private:
     void StoreGeometry();
     void ShowCaption();
+    void ShowRowTooltips(const std::vector<ScheduleEntry>& programmes, int count);
     void MakeRowKeys(int count);
     void MakeDayArrows();
     void ShowDayArrows();

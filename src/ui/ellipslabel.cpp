@@ -1,13 +1,18 @@
 #include "ui/ellipslabel.h"
 
+#include "ui/messages.h"
 #include "ui/textmarks.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QEvent>
+#include <QHelpEvent>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QStringList>
 #include <QTextBoundaryFinder>
+#include <QTextDocument>
+#include <QToolTip>
 #include <algorithm>
 #include <vector>
 
@@ -36,8 +41,15 @@ public:
         const auto* label = static_cast<const EllipsLabel*>(widget());
         if (kind == QAccessible::Name)
             return label->SpokenText();
-        if (kind == QAccessible::Description)
-            return label->SpokenDescription();
+        if (kind == QAccessible::Description) {
+            // The tooltip is read too, before the long description.
+            QStringList parts;
+            for (const QString& part : {label->SpokenNote(), label->ToolTipText().replace(u'\n', u", "_s),
+                                        label->Hint()})
+                if (!part.isEmpty())
+                    parts << part;
+            return parts.join(u", "_s);
+        }
         return QAccessibleWidget::text(kind);
     }
 
@@ -162,6 +174,34 @@ void EllipsLabel::SetClickable(bool clickable)
 }
 
 void EllipsLabel::Click() { emit clicked(); }
+
+void EllipsLabel::SetToolTipSource(std::function<QString()> source) { toolTipSource_ = std::move(source); }
+
+QString EllipsLabel::ToolTipText() const
+{
+    QString text;
+    if (toolTipSource_)
+        ReportingErrors([&] { text = toolTipSource_(); });
+    return text;
+}
+
+bool EllipsLabel::event(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip || !toolTipSource_)
+        return TaggedControl::event(event);
+    ReportingErrors([&] {
+        const QString text = ToolTipText();
+        // File text is never markup: a title "<b>" is shown as written. Text
+        // the tooltip takes for plain stays so, its lines unwrapped.
+        const QString shown =
+            Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNoWrap) : text;
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), shown, this, rect());
+    });
+    return true;
+}
 
 void EllipsLabel::paintEvent(QPaintEvent*)
 {

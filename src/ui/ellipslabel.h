@@ -3,6 +3,7 @@
 #include "ui/taggedcontrol.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace kavalo {
@@ -42,7 +43,14 @@ public:
     // What a left-button click does: emits clicked().
     void Click();
 
+    // Where the toolkit's tooltip gets its text, asked only when a tooltip
+    // is wanted (hovering, or a screen reader reading the description), so
+    // what it says is of that minute; an empty text shows none.
+    void SetToolTipSource(std::function<QString()> source);
+    QString ToolTipText() const;
+
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
 
@@ -52,6 +60,7 @@ private:
     QString spoken_;
     QString note_;
     bool clickable_ = false;
+    std::function<QString()> toolTipSource_;
     mutable std::optional<QString> displayed_;
     mutable int displayedWidth_ = 0;
 };

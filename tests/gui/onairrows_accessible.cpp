@@ -108,9 +108,12 @@ void OnAirRowsAccessibleTest::rowsReadTheirTexts_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("description");
 
-    QTest::newRow("on air, with its description") << 1 << u"ETV"_s << u"12:00"_s << u"Lõuna"_s << u"eetris, Uudised"_s;
-    QTest::newRow("on air, no description") << 2 << u"Kanal 2"_s << u"12:30"_s << u"Õnne 13"_s << u"eetris"_s;
-    QTest::newRow("nothing started yet") << 3 << u"TV3"_s << u"pole alanud"_s << u"Saateid ei ole"_s << QString();
+    QTest::newRow("on air, with its description") << 1 << u"ETV"_s << u"12:00"_s << u"Lõuna"_s
+                                                    << u"eetris, 12:00, päeva viimane saade, Uudised"_s;
+    QTest::newRow("on air, no description") << 2 << u"Kanal 2"_s << u"12:30"_s << u"Õnne 13"_s
+                                            << u"eetris, 12:30, päeva viimane saade"_s;
+    QTest::newRow("nothing started yet") << 3 << u"TV3"_s << u"pole alanud"_s << u"Saateid ei ole"_s
+                                         << u"Järgmine: 20:00 Õhtu"_s;
 }
 
 void OnAirRowsAccessibleTest::rowsReadTheirTexts()

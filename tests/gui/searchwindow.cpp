@@ -1,0 +1,234 @@
+// The window "Otsi": what it lists as a person types, Enter and a double
+// click opening the day schedule on the programme, "Meenuta" writing the
+// reminder file, Ctrl+F in the program's windows, and its index going with it.
+#include "data/atomicfile.h"
+#include "data/codepage.h"
+#include "data/paths.h"
+#include "data/storeddays.h"
+#include "reminders/reminderfile.h"
+#include "search/searchwindow.h"
+#include "support/deferreddelete.h"
+#include "support/mainwindowfixture.h"
+#include "ui/rowfocus.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTest>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+using namespace kavalo;
+using kavalo::testing::CrLf;
+using kavalo::testing::FlushDeferredDeletes;
+using kavalo::testing::MainWindowFixture;
+
+namespace {
+
+// Thursday 29 October 2026, 20:30.
+const QDateTime Evening(QDate(2026, 10, 29), QTime(20, 30));
+
+QStringList Listed(const SearchWindow& window)
+{
+    QStringList lines;
+    const QAbstractItemModel* model = window.ListBox1->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        lines << model->index(row, 0).data().toString();
+    return lines;
+}
+
+} // namespace
+
+class SearchWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        f_.emplace(Evening);
+        QVERIFY(f_->folder.IsValid());
+        f_->folder.WriteSettings(CrLf({"[kanalactive]", "0=2", "1=ETV", "2=K2", "[kanalinimed]", "K2=Kanal 2"}));
+        f_->folder.WriteDay(Evening.date(),
+                            CrLf({"[info]", "0=2", "1=ETV", "2=K2", "[ETV]", "0=5", "1=19:00|Uudised|",
+                                  "2=20:05|Pealtnägija|Rahvusvaheline saade", "3=katki", "4=21:00|Õnne 13|Sari",
+                                  "5=00:30|Ööuudised|Lühiuudised", "[K2]", "0=1", "1=20:05|Õnne 13|Kordus"}));
+        std::filesystem::create_directories(AheadFolder());
+        ReplaceFileAtomically(AheadDayFile(Evening.date().addDays(1)),
+                              CrLf({"[info]", "0=1", "1=ETV", "[ETV]", "0=1", "1=21:00|Õnne 13|Uus osa"}));
+    }
+
+    void cleanup()
+    {
+        delete SearchForm.data();
+        f_->CloseWindows();
+        QVERIFY2(f_->messages.Shown().empty(), qPrintable(f_->messages.Texts().join(u'\n')));
+        f_.reset();
+    }
+
+    void followsEachKeyPress_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("listed");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("nothing yet") << QString() << QStringList() << QString();
+        QTest::newRow("a word without its mark")
+            << u"onne"_s
+            << QStringList{u"N 29.10 20:05 Kanal 2 Õnne 13"_s, u"N 29.10 21:00 ETV Õnne 13"_s,
+                           u"R 30.10 21:00 ETV Õnne 13"_s}
+            << u"Leiti 3 saadet"_s;
+        QTest::newRow("a second word narrows it")
+            << u"onne kordus"_s << QStringList{u"N 29.10 20:05 Kanal 2 Õnne 13"_s} << u"Leiti 1 saade"_s;
+        QTest::newRow("nothing found") << u"jalgpall"_s << QStringList() << u"Ei leitud ühtegi saadet"_s;
+    }
+    void followsEachKeyPress()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, listed);
+        QFETCH(QString, status);
+        SearchWindow& window = OpenSearchWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.focusWidget(), window.Edit1);
+        QTest::keyClicks(window.Edit1, typed);
+        QCOMPARE(Listed(window), listed);
+        QCOMPARE(window.StatusLabel->text(), status);
+    }
+
+    // Enter in the field takes the first; Down, Down and Enter the second; a
+    // double click the one clicked. The row past a malformed entry is the
+    // day schedule's third.
+    void opensTheProgrammesDay_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<bool>("doubleClick");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<int>("row");
+        QTest::newRow("Enter in the field") << u"ONNE"_s << QList<int>{Qt::Key_Return} << false << u"Kanal 2"_s
+                                            << Evening.date() << 1;
+        QTest::newRow("Enter in the list")
+            << u"onne"_s << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Return} << false << u"ETV"_s
+            << Evening.date() << 3;
+        QTest::newRow("a double click, the next day")
+            << u"uus osa"_s << QList<int>{} << true << u"ETV"_s << Evening.date().addDays(1) << 1;
+    }
+    void opensTheProgrammesDay()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QList<int>, keys);
+        QFETCH(bool, doubleClick);
+        QFETCH(QString, caption);
+        QFETCH(QDate, day);
+        QFETCH(int, row);
+        SearchWindow& window = OpenSearchWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::keyClicks(window.Edit1, typed);
+        for (const int key : keys)
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window.Edit1,
+                            static_cast<Qt::Key>(key));
+        if (doubleClick) {
+            const QRect first = window.ListBox1->visualRect(window.ListBox1->model()->index(0, 0));
+            // The press of a double click's first half comes before it.
+            QTest::mouseClick(window.ListBox1->viewport(), Qt::LeftButton, {}, first.center());
+            QTest::mouseDClick(window.ListBox1->viewport(), Qt::LeftButton, {}, first.center());
+        }
+        QVERIFY(Form2);
+        QTRY_VERIFY(Form2->isVisible());
+        QCOMPARE(Form2->windowTitle(), caption);
+        QCOMPARE(Form2->ScheduleDate, day);
+        QCOMPARE(Form2->RowKeys->CurrentRow(), row);
+        // The day schedule tells of the malformed entry it passes, as ever.
+        if (row == 3) {
+            QVERIFY(!f_->messages.Shown().empty());
+            f_->messages.Clear();
+        }
+    }
+
+    void remindsOfTheChosenProgramme_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("after midnight: the next calendar date")
+            << u"oouudised"_s
+            << QStringList{u"00:30:30:10:2026|Ööuudised|Lühiuudised|ETV"_s}
+            << u"Meeldetuletus lisatud: R 30.10 00:30 ETV Ööuudised"_s;
+        QTest::newRow("on air: its start has gone")
+            << u"kordus"_s << QStringList() << u"Meeldetuletust ei lisatud: See aeg on juba möödas"_s;
+        QTest::newRow("nothing found") << u"jalgpall"_s << QStringList()
+                                       << u"Vali enne saade, mida meenutada"_s;
+    }
+    void remindsOfTheChosenProgramme()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, entries);
+        QFETCH(QString, status);
+        SearchWindow& window = OpenSearchWindow();
+        QTest::keyClicks(window.Edit1, typed);
+        QTest::mouseClick(window.Button1, Qt::LeftButton);
+        QStringList stored;
+        for (const std::string& entry : ReadReminderEntries())
+            stored << DecodeText(entry);
+        QCOMPARE(stored, entries);
+        QCOMPARE(window.StatusLabel->text(), status);
+        QCOMPARE(window.StatusLabel->accessibleName(), status);
+    }
+
+    void aReminderOfANamedChannel()
+    {
+        f_->clock.Set(QDateTime(Evening.date(), QTime(19, 0)));
+        SearchWindow& window = OpenSearchWindow();
+        QTest::keyClicks(window.Edit1, u"kordus"_s);
+        window.Button1Click();
+        const std::vector<std::string> stored{EncodeText(u"20:05:29:10:2026|Õnne 13|Kordus|Kanal 2"_s)};
+        QCOMPARE(ReadReminderEntries(), stored);
+    }
+
+    // From either window, and the one open comes to the front with its text.
+    void ctrlFOpensOneWindow()
+    {
+        f_->Create();
+        f_->messages.Clear();   // the rows tell of the malformed entry
+        QVERIFY(f_->ShowAndWait());
+        f_->form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f_->form.get()));
+        QTest::keyClick(f_->form.get(), Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(SearchForm);
+        QPointer<SearchWindow> first = SearchForm;
+        QTest::keyClicks(first->Edit1, u"onne"_s);
+
+        ShowChannelDay("K2", u"Kanal 2"_s, Evening.date(), 0);
+        QVERIFY(Form2 && Form2->isVisible());
+        Form2->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Form2));
+        QTest::keyClick(Form2, Qt::Key_F, Qt::ControlModifier);
+        QCOMPARE(SearchForm, first);
+        QCOMPARE(first->Edit1->text(), u"onne"_s);
+        QCOMPARE(first->Edit1->selectedText(), u"onne"_s);   // typing replaces it
+    }
+
+    void closingLetsTheIndexGo()
+    {
+        QPointer<SearchWindow> window = &OpenSearchWindow();
+        QVERIFY(window->Index().Size() > 0);
+        QTest::keyClick(window->Edit1, Qt::Key_Escape);
+        FlushDeferredDeletes();
+        QVERIFY(!window);
+        QVERIFY(!SearchForm);
+    }
+
+    void readsAsNamedControls()
+    {
+        SearchWindow& window = OpenSearchWindow();
+        QCOMPARE(window.windowTitle(), u"Otsi"_s);
+        QCOMPARE(window.Edit1->accessibleName(), u"Otsitav"_s);
+        QCOMPARE(window.ListBox1->accessibleName(), u"Leitud saated"_s);
+        QCOMPARE(window.Button1->text(), u"&Meenuta"_s);
+    }
+
+private:
+    std::optional<MainWindowFixture> f_;
+};
+
+QTEST_MAIN(SearchWindowTest)
+#include "searchwindow.moc"
