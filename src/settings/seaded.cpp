@@ -7,6 +7,7 @@
 #include "data/inikeys.h"
 #include "data/paths.h"
 #include "settings/reminderpage.h"
+#include "settings/sourcepage.h"
 #include "ui/messages.h"
 #include "ui/skin.h"
 #include "update/scheduleupdate.h"
@@ -215,6 +216,8 @@ TPagesDlg::TPagesDlg(QWidget* parent)
     Timerid->ListBox5->setItemDelegate(new WholeMarksDelegate(Timerid->ListBox5));
     PageControl1->addTab(Timerid, u"Timerid"_s);
 
+    MakeSourcePage();
+
     // ---- The bottom strip ----
     const int buttonTop = ClientHeight - ButtonStripHeight + 2;
     OKBtn = MakeButton(u"OK"_s, this, QRect(187, buttonTop, 75, 25));
@@ -272,6 +275,8 @@ void TPagesDlg::LoadSettingsDialog()
 
     // 5. and 6. The reminders page.
     Timerid->LoadReminderPage(settings);
+
+    Allikas->LoadSourcePage(settings);
 }
 
 AppearanceValues TPagesDlg::Appearance() const
@@ -280,15 +285,20 @@ AppearanceValues TPagesDlg::Appearance() const
             Edit3->text(),          ComboBox1->currentText(), ComboBox2->currentText()};
 }
 
-void TPagesDlg::SaveSettingsDialog()
+bool TPagesDlg::SaveSettingsDialog()
 {
+    const std::optional<std::vector<SettingWrite>> source = SourcePageWrites();
+    if (!source)
+        return false;
     IniBatch settings{IniFile(SettingsFile())};
     for (const SettingWrite& write : SettingsDialogWrites(shown_.codes, Appearance()))
+        settings.WriteString(write.section, write.key, write.value);
+    for (const SettingWrite& write : *source)
         settings.WriteString(write.section, write.key, write.value);
     settings.Commit();
 
     if (!Form1)
-        return;
+        return true;
     const bool wasActive = isActiveWindow();
     Form1->ApplyWindowSettings();
     Form1->LayoutCaptionButtons();
@@ -297,12 +307,13 @@ void TPagesDlg::SaveSettingsDialog()
         raise();
         activateWindow();
     }
+    return true;
 }
 
 void TPagesDlg::OKBtnClick()
 {
-    SaveSettingsDialog();
-    accept();
+    if (SaveSettingsDialog())
+        accept();
 }
 
 void TPagesDlg::RakendabtnClick() { SaveSettingsDialog(); }
@@ -382,6 +393,26 @@ void TPagesDlg::Button1Click()
     RenameChannel(all_, shown_, row, name);
     ShowChannels(ListBox1, all_, row);
     ShowChannels(ListBox2, shown_, SelectedRow(ListBox2));
+}
+
+// ---- "Allikas" ----
+
+void TPagesDlg::MakeSourcePage()
+{
+    Allikas = new SourcePage;
+    PageControl1->addTab(Allikas, u"Allikas"_s);
+}
+
+std::optional<std::vector<SettingWrite>> TPagesDlg::SourcePageWrites()
+{
+    auto writes = SourceWrites(Allikas->Values());
+    if (auto* accepted = std::get_if<std::vector<SettingWrite>>(&writes))
+        return std::move(*accepted);
+    const auto& refused = std::get<RefusedSource>(writes);
+    PageControl1->setCurrentWidget(Allikas);
+    ShowMessage(refused.message);
+    Allikas->FocusField(refused.field);
+    return std::nullopt;
 }
 
 // ---- The frame ----

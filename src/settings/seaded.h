@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,9 +21,10 @@ class QTabWidget;
 namespace kavalo {
 
 class ReminderPage;
+class SourcePage;
 
-// The settings dialog "Seaded": the pages "Kanalid", "Välimus" and "Timerid"
-// over the buttons "OK", "Katkesta" and "Rakenda". Modeless and made afresh
+// The settings dialog "Seaded": the pages "Kanalid", "Välimus", "Timerid" and
+// "Allikas" over the buttons "OK", "Katkesta" and "Rakenda". Modeless and made afresh
 // for every opening; its creation fills the pages from the data files.
 class TPagesDlg : public QDialog {
     Q_OBJECT
@@ -34,6 +36,7 @@ public:
     QWidget* TabSheet1;      // "Kanalid"
     QWidget* TabSheet2;      // "Välimus"
     ReminderPage* Timerid;   // "Timerid"
+    SourcePage* Allikas;     // "Allikas"
 
     QPushButton* OKBtn;         // saves and closes; Enter
     QPushButton* katkestabtn;   // closes without saving
@@ -73,9 +76,11 @@ public:
 
     // Fills every page from the data files; the creation runs it.
     void LoadSettingsDialog();
-    // Writes the channel choice and "Välimus" in one replacement of the
-    // settings file, then makes the main window apply them.
-    void SaveSettingsDialog();
+    // Writes the channel choice, "Välimus" and "Allikas" in one replacement
+    // of the settings file, then makes the main window apply them. An address
+    // the program would refuse stores nothing: a box says why, the field gets
+    // the focus, and it gives false.
+    bool SaveSettingsDialog();
     AppearanceValues Appearance() const;
 
     void OKBtnClick();
@@ -100,6 +105,9 @@ protected:
     void moveEvent(QMoveEvent* event) override;
 
 private:
+    void MakeSourcePage();
+    // The source page's writes, or nothing once its refusal has been told.
+    std::optional<std::vector<SettingWrite>> SourcePageWrites();
     void ShowChannels(QListWidget* list, const ChannelColumn& column, int selected);
     void UpdateChannelButtons();
 
