@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -452,8 +453,18 @@ bool TPagesDlg::TextsFit() const
 {
     const auto controls = findChildren<QWidget*>();
     return std::all_of(controls.begin(), controls.end(), [](const QWidget* control) {
-        if (const auto* label = qobject_cast<const QLabel*>(control))
+        if (const auto* label = qobject_cast<const QLabel*>(control)) {
+            if (label->wordWrap())
+                return label->heightForWidth(label->width()) <= label->height();
             return Fits(label, label->text(), label->contentsRect().width());
+        }
+        if (const auto* radio = qobject_cast<const QRadioButton*>(control)) {
+            QStyleOptionButton option;
+            option.initFrom(radio);
+            const int indicator =
+                radio->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, radio).left();
+            return Fits(radio, radio->text(), radio->width() - indicator);
+        }
         if (const auto* box = qobject_cast<const QCheckBox*>(control)) {
             QStyleOptionButton option;
             option.initFrom(box);
