@@ -1,0 +1,399 @@
+// The settings dialog's page "Allikas" on the offscreen platform: what it
+// loads, what its store writes with the other pages, the addresses it
+// refuses, "Proovi" and "Vali fail…", its names and keyboard.
+#include "data/inifile.h"
+#include "data/paths.h"
+#include "settings/seaded.h"
+#include "settings/sourcepage.h"
+#include "support/fileeventcounter.h"
+#include "support/mainwindowfixture.h"
+#include "support/plainfiles.h"
+#include "ui/messages.h"
+#include "update/scheduleaddress.h"
+#include "update/scheduleupdate.h"
+
+#include <QAccessible>
+#include <QCheckBox>
+#include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include <map>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+using namespace kavalo;
+using kavalo::testing::FileBytes;
+using kavalo::testing::FileEventCounter;
+using kavalo::testing::MainWindowFixture;
+using kavalo::testing::PutFile;
+
+namespace {
+
+const QDate Today(2005, 2, 3);
+
+QString BuildAddress() { return QString::fromStdString(std::string(ScheduleBaseAddress())); }
+
+std::string Settings() { return FileBytes(SettingsFile()).value_or(std::string()); }
+
+QString Read(std::string_view key)
+{
+    return QString::fromStdString(IniFile(SettingsFile()).ReadString("seaded", key, "<none>"));
+}
+
+// The dialog shown with the page in front, as a user meets it.
+struct ShownPage {
+    ShownPage()
+    {
+        dialog.show();
+        dialog.activateWindow();
+        dialog.PageControl1->setCurrentWidget(dialog.Allikas);
+    }
+    TPagesDlg dialog;
+    SourcePage* page = dialog.Allikas;
+};
+
+} // namespace
+
+class SeadedSourceTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void comesAfterTheOtherPages();
+    void loadsTheChoiceAndTheAddresses_data();
+    void loadsTheChoiceAndTheAddresses();
+    void onlyTheChosenFieldTakesInput();
+    void storesTheServerChoiceWithTheOtherPages_data();
+    void storesTheServerChoiceWithTheOtherPages();
+    void refusedAddressStoresNothing_data();
+    void refusedAddressStoresNothing();
+    void trialOfAnAddressTheProgramRefusesSaysWhy_data();
+    void trialOfAnAddressTheProgramRefusesSaysWhy();
+    void fileButtonOffersXmltvFiles();
+    void namesEveryControlOfThePage();
+    void keyboardGoesThroughThePage_data();
+    void keyboardGoesThroughThePage();
+
+private:
+    std::optional<MainWindowFixture> f_;
+};
+
+void SeadedSourceTest::init()
+{
+    f_.emplace(QDateTime(Today, QTime(13, 0)));
+    QVERIFY(f_->folder.IsValid());
+    UpdateInProgress = false;
+}
+
+void SeadedSourceTest::cleanup()
+{
+    DestroySettingsDialog();
+    f_->CloseWindows();
+    f_.reset();
+}
+
+void SeadedSourceTest::comesAfterTheOtherPages()
+{
+    TPagesDlg dialog;
+    const QStringList tabs{u"Kanalid"_s, u"Välimus"_s, u"Timerid"_s, u"Allikas"_s};
+    QCOMPARE(dialog.PageControl1->count(), tabs.size());
+    for (int page = 0; page < tabs.size(); ++page)
+        QCOMPARE(dialog.PageControl1->tabText(page), tabs[page]);
+    QCOMPARE(dialog.PageControl1->widget(3), dialog.Allikas);
+    QCOMPARE(dialog.Allikas->serveraadress->placeholderText(), BuildAddress());
+}
+
+void SeadedSourceTest::loadsTheChoiceAndTheAddresses_data()
+{
+    QTest::addColumn<QByteArray>("seaded");
+    QTest::addColumn<bool>("xmltv");
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("address");
+
+    QTest::newRow("a new user's file") << QByteArray() << false << QString() << QString();
+    QTest::newRow("an XMLTV file") << QByteArray("xmltvaddress=/srv/tv/kava.xml.gz") << true << QString()
+                                   << u"/srv/tv/kava.xml.gz"_s;
+    QTest::newRow("an XMLTV address in the code page")
+        << QByteArray("xmltvaddress=https://epg.example/\xd5htu.xml") << true << QString()
+        << u"https://epg.example/Õhtu.xml"_s;
+    QTest::newRow("an empty XMLTV key") << QByteArray("xmltvaddress=") << false << QString() << QString();
+    QTest::newRow("another server") << QByteArray("serveraddress=http://kava.example/p/") << false
+                                    << u"http://kava.example/p/"_s << QString();
+    QTest::newRow("the build's own server") << "serveraddress=" + BuildAddress().toLatin1() << false << QString()
+                                            << QString();
+    QTest::newRow("both keys") << QByteArray("serveraddress=http://kava.example/\r\nxmltvaddress=file:///srv/tv.xml")
+                               << true << u"http://kava.example/"_s << u"file:///srv/tv.xml"_s;
+}
+
+void SeadedSourceTest::loadsTheChoiceAndTheAddresses()
+{
+    QFETCH(QByteArray, seaded);
+    QFETCH(bool, xmltv);
+    QFETCH(QString, server);
+    QFETCH(QString, address);
+    f_->folder.WriteSettings("[seaded]\r\n" + seaded.toStdString() + "\r\n");
+    TPagesDlg dialog;
+    const SourcePage* page = dialog.Allikas;
+    QCOMPARE(page->xmltv->isChecked(), xmltv);
+    QCOMPARE(page->kavaserver->isChecked(), !xmltv);
+    QCOMPARE(page->serveraadress->text(), server);
+    QCOMPARE(page->xmltvaadress->text(), address);
+    QCOMPARE(page->serveraadress->isEnabled(), !xmltv);
+    QCOMPARE(page->xmltvaadress->isEnabled(), xmltv);
+    QCOMPARE(page->valifailbtn->isEnabled(), xmltv);
+    QCOMPARE(page->proovibtn->isEnabled(), xmltv);
+    QVERIFY(page->ltulemus->text().isEmpty());
+}
+
+void SeadedSourceTest::onlyTheChosenFieldTakesInput()
+{
+    ShownPage shown;
+    SourcePage* page = shown.page;
+    QVERIFY(page->kavaserver->isChecked());
+    QTest::mouseClick(page->xmltv, Qt::LeftButton, {}, QPoint(4, page->xmltv->height() / 2));
+    QVERIFY(page->xmltv->isChecked());
+    QVERIFY(!page->kavaserver->isChecked());
+    QVERIFY(!page->serveraadress->isEnabled());
+    QVERIFY(!page->lserver->isEnabled());
+    QVERIFY(page->xmltvaadress->isEnabled());
+    QVERIFY(page->valifailbtn->isEnabled());
+    QVERIFY(page->proovibtn->isEnabled());
+
+    QTest::mouseClick(page->kavaserver, Qt::LeftButton, {}, QPoint(4, page->kavaserver->height() / 2));
+    QVERIFY(page->serveraadress->isEnabled());
+    QVERIFY(!page->xmltvaadress->isEnabled());
+    QVERIFY(!page->lxmltv->isEnabled());
+    QVERIFY(!page->valifailbtn->isEnabled());
+    QVERIFY(!page->proovibtn->isEnabled());
+}
+
+void SeadedSourceTest::storesTheServerChoiceWithTheOtherPages_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("typed");   // into the server field
+    QTest::addColumn<QString>("server");   // the key after the store
+    QTest::addColumn<QString>("xmltv");
+
+    QTest::newRow("a new user's file, nothing typed")
+        << QByteArray() << QString() << u"<none>"_s << u"<none>"_s;
+    QTest::newRow("another server typed") << QByteArray() << u"http://kava.example/p/"_s
+                                          << u"http://kava.example/p/"_s << u"<none>"_s;
+    QTest::newRow("back from XMLTV") << QByteArray("xmltvaddress=/srv/tv.xml") << QString() << u"<none>"_s
+                                     << QString();
+    QTest::newRow("the server emptied") << QByteArray("serveraddress=http://kava.example/") << QString()
+                                        << BuildAddress() << u"<none>"_s;
+    QTest::newRow("a key the download refuses, mended")
+        << QByteArray("serveraddress=kava") << u"https://kava.example/"_s << u"https://kava.example/"_s
+        << u"<none>"_s;
+}
+
+void SeadedSourceTest::storesTheServerChoiceWithTheOtherPages()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QString, typed);
+    QFETCH(QString, server);
+    QFETCH(QString, xmltv);
+    f_->folder.WriteSettings("[seaded]\r\n" + before.toStdString() + "\r\n");
+    ShownPage shown;
+    shown.dialog.CheckBox3->setChecked(true);
+    shown.page->kavaserver->click();
+    shown.page->serveraadress->clear();
+    QTest::keyClicks(shown.page->serveraadress, typed);
+
+    FileEventCounter replacements(f_->folder.Path());
+    QVERIFY(replacements.Ok());
+    shown.dialog.Rakendabtn->click();
+    QVERIFY2(f_->messages.Shown().empty(), qPrintable(f_->messages.Texts().join(u'\n')));
+    QCOMPARE(replacements.Count("data.ini"), 1);
+    QCOMPARE(Read("serveraddress"), server);
+    QCOMPARE(Read("xmltvaddress"), xmltv);
+    QCOMPARE(Read("updateprompt"), u"1"_s);
+    // Opened again, the page shows what was stored.
+    TPagesDlg again;
+    QVERIFY(again.Allikas->kavaserver->isChecked());
+    QCOMPARE(again.Allikas->serveraadress->text(), server == BuildAddress() ? QString() : typed);
+}
+
+void SeadedSourceTest::refusedAddressStoresNothing_data()
+{
+    QTest::addColumn<bool>("byOk");
+    QTest::addColumn<bool>("xmltv");
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("named");       // in the box
+    QTest::addColumn<QString>("focused");     // the control that has the focus after it
+
+    QTest::newRow("server without its /, OK") << true << false << u"http://kava.example"_s << QString()
+                                              << u"Serveri aadress"_s << u"serveraadress"_s;
+    QTest::newRow("server over ftp, Rakenda") << false << false << u"ftp://kava.example/"_s << QString()
+                                              << u"Serveri aadress"_s << u"serveraadress"_s;
+    QTest::newRow("XMLTV without an address") << true << true << QString() << QString()
+                                              << u"XMLTV allika aadress"_s << u"xmltvaadress"_s;
+    QTest::newRow("XMLTV relative file") << false << true << QString() << u"kava.xml"_s
+                                         << u"XMLTV allika aadress"_s << u"xmltvaadress"_s;
+    QTest::newRow("XMLTV over ftp") << true << true << QString() << u"ftp://epg.example/tv.xml"_s
+                                    << u"XMLTV allika aadress"_s << u"xmltvaadress"_s;
+    QTest::newRow("the server field while XMLTV is chosen")
+        << true << true << u"kava"_s << u"/srv/tv.xml"_s << u"Kavalo kavaserver"_s << u"kavaserver"_s;
+}
+
+void SeadedSourceTest::refusedAddressStoresNothing()
+{
+    QFETCH(bool, byOk);
+    QFETCH(bool, xmltv);
+    QFETCH(QString, server);
+    QFETCH(QString, address);
+    QFETCH(QString, named);
+    QFETCH(QString, focused);
+    const std::string before = "[seaded]\r\naontop=0\r\n[kanalactive]\r\n0=1\r\n1=etv\r\n";
+    f_->folder.WriteSettings(before);
+    ShownPage shown;
+    SourcePage* page = shown.page;
+    page->serveraadress->setText(server);
+    page->xmltvaadress->setText(address);
+    (xmltv ? page->xmltv : page->kavaserver)->click();
+    shown.dialog.CheckBox1->setChecked(true);
+    // The box comes while the user is on another page.
+    shown.dialog.PageControl1->setCurrentIndex(1);
+
+    (byOk ? shown.dialog.OKBtn : shown.dialog.Rakendabtn)->click();
+    QCOMPARE(Settings(), before);
+    QCOMPARE(f_->messages.Shown().size(), std::size_t(1));
+    QCOMPARE(f_->messages.Shown().front().kind, MessageKind::Message);
+    QVERIFY2(f_->messages.Shown().front().text.contains(named), qPrintable(f_->messages.Texts().join(u'\n')));
+    QVERIFY(shown.dialog.isVisible());
+    QCOMPARE(shown.dialog.PageControl1->currentWidget(), page);
+    const std::map<QString, QWidget*> controls{
+        {u"serveraadress"_s, page->serveraadress}, {u"xmltvaadress"_s, page->xmltvaadress},
+        {u"kavaserver"_s, page->kavaserver}};
+    QTRY_COMPARE(QApplication::focusWidget(), controls.at(focused));
+    // What was typed stays, to be mended.
+    QCOMPARE(page->serveraadress->text(), server);
+    QCOMPARE(page->xmltvaadress->text(), address);
+}
+
+void SeadedSourceTest::trialOfAnAddressTheProgramRefusesSaysWhy_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("line");
+
+    QTest::newRow("empty") << QString() << u"Kirjuta XMLTV allika aadress või vali fail"_s;
+    QTest::newRow("ftp") << u"ftp://epg.example/tv.xml"_s << u"Proovimine ebaõnnestus: "_s;
+    QTest::newRow("a relative file") << u"tv.xml"_s << u"Proovimine ebaõnnestus: "_s;
+}
+
+void SeadedSourceTest::trialOfAnAddressTheProgramRefusesSaysWhy()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, line);
+    const std::string before = Settings();
+    ShownPage shown;
+    SourcePage* page = shown.page;
+    page->xmltv->click();
+    page->xmltvaadress->setText(address);
+    page->proovibtn->click();
+    QVERIFY2(page->ltulemus->text().startsWith(line), qPrintable(page->ltulemus->text()));
+    QVERIFY(page->ltulemus->text().size() > line.size() || !line.endsWith(u' '));
+    QVERIFY(page->proovibtn->isEnabled());
+    QVERIFY(f_->messages.Shown().empty());
+    QCOMPARE(Settings(), before);
+    // Read by a screen reader as the line's name.
+    QCOMPARE(QAccessible::queryAccessibleInterface(page->ltulemus)->text(QAccessible::Name), page->ltulemus->text());
+}
+
+void SeadedSourceTest::fileButtonOffersXmltvFiles()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString file = folder.filePath(u"kava.xml.gz"_s);
+    PutFile(file.toStdString(), "\x1f\x8b");
+    ShownPage shown;
+    SourcePage* page = shown.page;
+    page->xmltv->click();
+    page->xmltvaadress->setText(folder.filePath(u"vana.xml"_s));
+    page->valifailbtn->click();
+
+    QFileDialog* chooser = nullptr;
+    QTRY_VERIFY((chooser = page->findChild<QFileDialog*>()) && chooser->isVisible());
+    QCOMPARE(chooser->nameFilters(),
+             (QStringList{u"XMLTV failid (*.xml *.xml.gz)"_s, u"Kõik failid (*)"_s}));
+    QCOMPARE(chooser->fileMode(), QFileDialog::ExistingFile);
+    // It opens where the field's file lies.
+    QCOMPARE(QDir(chooser->directory()).canonicalPath(), QDir(folder.path()).canonicalPath());
+    chooser->selectFile(file);
+    static_cast<QDialog*>(chooser)->accept();
+    QCOMPARE(page->xmltvaadress->text(), file);
+    QTRY_VERIFY(!page->findChild<QFileDialog*>());
+}
+
+void SeadedSourceTest::namesEveryControlOfThePage()
+{
+    ShownPage shown;
+    const SourcePage* page = shown.page;
+    const std::vector<std::pair<QWidget*, QString>> named{
+        {page->kavaserver, u"Kavalo kavaserver"_s},
+        {page->serveraadress, u"Kavalo kavaserveri aadress"_s},
+        {page->xmltv, u"XMLTV"_s},
+        {page->xmltvaadress, u"XMLTV aadress või fail"_s},
+        {page->valifailbtn, u"Vali XMLTV fail"_s},
+        {page->proovibtn, u"Proovi XMLTV allikat"_s}};
+    for (const auto& [control, name] : named)
+        QCOMPARE(QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name), name);
+    QCOMPARE(page->lserver->buddy(), page->serveraadress);
+    QCOMPARE(page->lxmltv->buddy(), page->xmltvaadress);
+}
+
+void SeadedSourceTest::keyboardGoesThroughThePage_data()
+{
+    QTest::addColumn<bool>("xmltv");
+    QTest::addColumn<QStringList>("way");   // from the chosen button on, by Tab
+
+    QTest::newRow("the server chosen") << false
+                                       << QStringList{u"kavaserver"_s, u"serveraadress"_s, u"OK"_s};
+    QTest::newRow("XMLTV chosen") << true
+                                  << QStringList{u"xmltv"_s, u"xmltvaadress"_s, u"valifailbtn"_s, u"proovibtn"_s,
+                                                 u"OK"_s};
+}
+
+void SeadedSourceTest::keyboardGoesThroughThePage()
+{
+    QFETCH(bool, xmltv);
+    QFETCH(QStringList, way);
+    ShownPage shown;
+    SourcePage* page = shown.page;
+    const std::map<QWidget*, QString> names{
+        {page->kavaserver, u"kavaserver"_s},   {page->serveraadress, u"serveraadress"_s},
+        {page->xmltv, u"xmltv"_s},             {page->xmltvaadress, u"xmltvaadress"_s},
+        {page->valifailbtn, u"valifailbtn"_s}, {page->proovibtn, u"proovibtn"_s},
+        {shown.dialog.OKBtn, u"OK"_s}};
+    QRadioButton* chosen = xmltv ? page->xmltv : page->kavaserver;
+    chosen->click();
+    chosen->setFocus();
+    QTRY_VERIFY(chosen->hasFocus());
+    QStringList visited;
+    for (qsizetype step = 0; step < way.size(); ++step) {
+        const auto name = names.find(QApplication::focusWidget());
+        visited << (name == names.end() ? u"?"_s : name->second);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(visited, way);
+
+    // The arrows change the choice, and with it the field that takes input.
+    chosen->setFocus();
+    QTRY_VERIFY(chosen->hasFocus());
+    QTest::keyClick(chosen, xmltv ? Qt::Key_Up : Qt::Key_Down);
+    QRadioButton* other = xmltv ? page->kavaserver : page->xmltv;
+    QVERIFY(other->isChecked());
+    QVERIFY(other->hasFocus());
+    QCOMPARE(page->serveraadress->isEnabled(), xmltv);
+    QCOMPARE(page->xmltvaadress->isEnabled(), !xmltv);
+}
+
+QTEST_MAIN(SeadedSourceTest)
+#include "seaded_source.moc"
