@@ -28,6 +28,7 @@
 #include <QStyledItemDelegate>
 #include <QStyleOptionButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <algorithm>
 
 namespace kavalo {
@@ -278,6 +279,8 @@ void TPagesDlg::LoadSettingsDialog()
     Timerid->LoadReminderPage(settings);
 
     Allikas->LoadSourcePage(settings);
+    shownLoaded_ = shown_;
+    chosenCountMissing_ = settings.ReadString(ChosenChannelsSection, CountKey, "\x01") == "\x01";
 }
 
 AppearanceValues TPagesDlg::Appearance() const
@@ -291,12 +294,16 @@ bool TPagesDlg::SaveSettingsDialog()
     const std::optional<std::vector<SettingWrite>> source = SourcePageWrites();
     if (!source)
         return false;
+    const SourceValues before = ReadSourceValues(IniFile(SettingsFile()));
+    const bool leaveChoice = LeavesChannelChoiceToTheSource();
     IniBatch settings{IniFile(SettingsFile())};
     for (const SettingWrite& write : SettingsDialogWrites(shown_.codes, Appearance()))
-        settings.WriteString(write.section, write.key, write.value);
+        if (!leaveChoice || write.section != ChosenChannelsSection)
+            settings.WriteString(write.section, write.key, write.value);
     for (const SettingWrite& write : *source)
         settings.WriteString(write.section, write.key, write.value);
     settings.Commit();
+    FetchFromChangedSource(before);
 
     if (!Form1)
         return true;
@@ -414,6 +421,23 @@ std::optional<std::vector<SettingWrite>> TPagesDlg::SourcePageWrites()
     ShowMessage(refused.message);
     Allikas->FocusField(refused.field);
     return std::nullopt;
+}
+
+bool TPagesDlg::LeavesChannelChoiceToTheSource() const
+{
+    return chosenCountMissing_ && shown_ == shownLoaded_ && Allikas->Values().xmltv;
+}
+
+void TPagesDlg::FetchFromChangedSource(const SourceValues& before)
+{
+    if (!Form1 || !Form1->Schedule || UpdateInProgress)
+        return;
+    if (SameSource(before, ReadSourceValues(IniFile(SettingsFile()))))
+        return;
+    const bool ticking = Form1->Timer2->isActive();
+    Form1->Schedule->StartScheduleDownload(DownloadOrder::ByCheck);
+    if (ticking)
+        Form1->Timer2->start();
 }
 
 // ---- The frame ----

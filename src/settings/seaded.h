@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/settingsvalues.h"
+#include "settings/sourcesettings.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -108,11 +109,19 @@ private:
     void MakeSourcePage();
     // The source page's writes, or nothing once its refusal has been told.
     std::optional<std::vector<SettingWrite>> SourcePageWrites();
+    // A new user's channel choice is left to the first fetch of an XMLTV
+    // source, unless the user has made one on "Kanalid".
+    bool LeavesChannelChoiceToTheSource() const;
+    // After a store that points the program elsewhere, the listings are
+    // fetched from there now rather than at some later check.
+    void FetchFromChangedSource(const SourceValues& before);
     void ShowChannels(QListWidget* list, const ChannelColumn& column, int selected);
     void UpdateChannelButtons();
 
     ChannelColumn all_;     // ListBox1 and ListBox4
     ChannelColumn shown_;   // ListBox2 and ListBox3
+    ChannelColumn shownLoaded_;           // shown_ as loaded
+    bool chosenCountMissing_ = false;     // "kanalactive" had no "0" then
     QSize centredFrame_;    // the frame's size at the last centring
 };
 

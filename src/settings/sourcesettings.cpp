@@ -73,6 +73,14 @@ std::variant<std::vector<SettingWrite>, RefusedSource> SourceWrites(const Source
     return writes;
 }
 
+bool SameSource(const SourceValues& a, const SourceValues& b)
+{
+    if (a.xmltv != b.xmltv)
+        return false;
+    return a.xmltv ? a.xmltvAddress.trimmed() == b.xmltvAddress.trimmed()
+                   : a.serverAddress.trimmed() == b.serverAddress.trimmed();
+}
+
 std::variant<XmltvSource, QString> SourceToTry(const QString& field)
 {
     const QString text = field.trimmed();

@@ -47,6 +47,10 @@ struct RefusedSource {
 // refused by the download.
 std::variant<std::vector<SettingWrite>, RefusedSource> SourceWrites(const SourceValues& values);
 
+// Whether the program fetches from the same place with either: the same
+// choice, and the same address for it.
+bool SameSource(const SourceValues& a, const SourceValues& b);
+
 // The source "Proovi" tries for the XMLTV field, or the page's line when
 // there is nothing to try.
 std::variant<XmltvSource, QString> SourceToTry(const QString& field);

@@ -8,6 +8,7 @@
 #include "support/fileeventcounter.h"
 #include "support/mainwindowfixture.h"
 #include "support/plainfiles.h"
+#include "support/scriptedhttpserver.h"
 #include "ui/messages.h"
 #include "update/scheduleaddress.h"
 #include "update/scheduleupdate.h"
@@ -71,6 +72,8 @@ private slots:
     void onlyTheChosenFieldTakesInput();
     void storesTheServerChoiceWithTheOtherPages_data();
     void storesTheServerChoiceWithTheOtherPages();
+    void storingAnotherServerFetchesFromItNow_data();
+    void storingAnotherServerFetchesFromItNow();
     void refusedAddressStoresNothing_data();
     void refusedAddressStoresNothing();
     void trialOfAnAddressTheProgramRefusesSaysWhy_data();
@@ -218,6 +221,37 @@ void SeadedSourceTest::storesTheServerChoiceWithTheOtherPages()
     TPagesDlg again;
     QVERIFY(again.Allikas->kavaserver->isChecked());
     QCOMPARE(again.Allikas->serveraadress->text(), server == BuildAddress() ? QString() : typed);
+}
+
+void SeadedSourceTest::storingAnotherServerFetchesFromItNow_data()
+{
+    QTest::addColumn<bool>("stored");   // the server's address was in data.ini already
+    QTest::addColumn<int>("fetches");
+
+    QTest::newRow("another server") << false << 1;
+    QTest::newRow("the same server") << true << 0;
+}
+
+void SeadedSourceTest::storingAnotherServerFetchesFromItNow()
+{
+    QFETCH(bool, stored);
+    QFETCH(int, fetches);
+    ScriptedHttpServer server;
+    server.Answer({ScriptedHttpServer::Response(404, "puudub"), false, {}});
+    const QString address = QString::fromStdString(server.BaseAddress());
+    f_->folder.WriteSettings(stored ? "[seaded]\r\nserveraddress=" + server.BaseAddress() + "\r\n" : "");
+    f_->Create();
+    ShownPage shown;
+    shown.page->serveraadress->setText(address);
+    shown.dialog.Rakendabtn->click();
+    QCOMPARE(Read("serveraddress"), address);
+    QCOMPARE(UpdateInProgress, fetches > 0);
+    QTRY_VERIFY(!UpdateInProgress);
+    QCOMPARE(server.RequestCount(), std::size_t(fetches));
+    if (fetches > 0)
+        QVERIFY(server.Requests().front().starts_with("GET /2005-02-03.txt "));
+    // A failure of a fetch no one asked for is told quietly, as the checks' are.
+    QVERIFY2(f_->messages.Shown().empty(), qPrintable(f_->messages.Texts().join(u'\n')));
 }
 
 void SeadedSourceTest::refusedAddressStoresNothing_data()
