@@ -8,6 +8,9 @@
 #include "onair/onairrows.h"
 #include "schedule/Unit2.h"
 #include "settings/seaded.h"
+#include "settings/sourcepage.h"
+#include "support/scriptedhttpserver.h"
+#include "update/scheduleupdate.h"
 #include "ui/desktop.h"
 #include "support/mainwindowfixture.h"
 #include "support/plainfiles.h"
@@ -17,7 +20,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
+#include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QListWidget>
 #include <QPushButton>
@@ -74,6 +80,34 @@ QPoint Centre(const QWidget* control) { return control->mapToGlobal(control->rec
 
 void Key(const QString& key) { Xdotool({u"key"_s, key}); }
 
+// An XMLTV time of today in local time, with its offset from UTC.
+std::string XmltvTime(QTime time)
+{
+    const QDateTime at(Today, time);
+    const int offset = at.offsetFromUtc() / 60;
+    const QString zone = u"%1%2%3"_s.arg(offset < 0 ? u'-' : u'+')
+                             .arg(std::abs(offset) / 60, 2, 10, QChar(u'0'))
+                             .arg(std::abs(offset) % 60, 2, 10, QChar(u'0'));
+    return (at.toString(u"yyyyMMddHHmmss"_s) + u' ' + zone).toStdString();
+}
+
+// Two channels with a morning and an afternoon each.
+std::string XmltvDocument()
+{
+    std::string document = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tv>\n"
+                           "<channel id=\"uudised.ee\"><display-name lang=\"et\">Uudised</display-name></channel>\n"
+                           "<channel id=\"loodus.ee\"><display-name lang=\"et\">Loodus</display-name></channel>\n";
+    const auto programme = [&](const char* channel, QTime start, QTime stop, const char* title) {
+        document += "<programme start=\"" + XmltvTime(start) + "\" stop=\"" + XmltvTime(stop) + "\" channel=\"" +
+                    channel + "\"><title lang=\"et\">" + title + "</title></programme>\n";
+    };
+    programme("uudised.ee", QTime(6, 0), QTime(12, 0), "Hommik");
+    programme("uudised.ee", QTime(12, 0), QTime(18, 0), "Päevauudised");
+    programme("loodus.ee", QTime(6, 0), QTime(12, 30), "Metsad");
+    programme("loodus.ee", QTime(12, 30), QTime(20, 0), "Õhtune žürii");
+    return document + "</tv>\n";
+}
+
 // Gives the named control of the dialog the keyboard focus.
 void Focus(TPagesDlg* dialog, const QString& name)
 {
@@ -102,6 +136,7 @@ private slots:
     void closingWithoutSavingStoresNothing();
     void opensAFreshDialogEachTime();
     void storingPutsTheMainWindowBackWithTheNewRows();
+    void triedXmltvSourceFillsTheMainWindow();
 
 private:
     void keysWherever_data();
@@ -291,6 +326,43 @@ void SeadedDesktopTest::storingPutsTheMainWindowBackWithTheNewRows()
     QCOMPARE(TitleLabels[1]->Text(), u"Reporter"_s);
     QVERIFY(dialog->isVisible());
     QTRY_COMPARE(ActiveWindow(), Id(dialog));
+}
+
+void SeadedDesktopTest::triedXmltvSourceFillsTheMainWindow()
+{
+    QSKIP("The XMLTV source is not fetched and converted yet: ParseXmltvSource refuses every address");
+    // A new user's file: no channel chosen, the listings from the document.
+    f_->folder.WriteSettings(CrLf({"[seaded]", "lastleft=40", "lasttop=40"}));
+    ScriptedHttpServer web;
+    web.Answer({ScriptedHttpServer::Response(200, XmltvDocument(), "Content-Type: application/xml\r\n"), false, {}});
+    const QString address = QString::fromStdString(web.BaseAddress()) + u"tv.xml"_s;
+
+    TPagesDlg* dialog = OpenByTheOptionsImage();
+    QVERIFY(dialog);
+    SourcePage* page = dialog->Allikas;
+    QTabBar* tabs = dialog->PageControl1->tabBar();
+    ClickAt(tabs->mapToGlobal(tabs->tabRect(3).center()));
+    QTRY_COMPARE(dialog->PageControl1->currentWidget(), page);
+    ClickAt(page->xmltv->mapToGlobal(QPoint(6, page->xmltv->height() / 2)));
+    QTRY_VERIFY(page->xmltvaadress->isEnabled());
+    ClickAt(Centre(page->xmltvaadress));
+    QTRY_VERIFY(page->xmltvaadress->hasFocus());
+    Xdotool({u"type"_s, u"--delay"_s, u"5"_s, address});
+    QTRY_COMPARE(page->xmltvaadress->text(), address);
+
+    ClickAt(Centre(page->proovibtn));
+    QTRY_VERIFY_WITH_TIMEOUT(page->ltulemus->text().startsWith(u"Allikas sobib: 2 kanalit"_s), 20000);
+    QVERIFY(page->proovibtn->isEnabled());
+    QVERIFY(web.RequestCount() >= 1);
+
+    ClickAt(Centre(dialog->OKBtn));
+    QTRY_VERIFY(!dialog->isVisible());
+    QCOMPARE(IniFile(SettingsFile()).ReadString("seaded", "xmltvaddress", "-"), address.toStdString());
+    QTRY_VERIFY_WITH_TIMEOUT(ChannelNameLabels[1] && ChannelNameLabels[1]->Text() == u"Uudised"_s, 20000);
+    QTRY_COMPARE(TitleLabels[1]->Text(), u"Päevauudised"_s);
+    QCOMPARE(ChannelNameLabels[2]->Text(), u"Loodus"_s);
+    QCOMPARE(TitleLabels[2]->Text(), u"Metsad"_s);
+    QTRY_VERIFY(!UpdateInProgress);
 }
 
 QTEST_MAIN(SeadedDesktopTest)
