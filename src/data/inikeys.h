@@ -64,7 +64,7 @@ inline constexpr std::string_view FadeWhenInactiveKey = "ontopalpha";
 inline constexpr std::string_view InactiveOpacityKey = "alpha";
 // The schedule server's web folder, http(s)://…/ ending in /; missing: the build's own.
 inline constexpr std::string_view ServerAddressKey = "serveraddress";
-// An XMLTV document to take the listings from: http(s), a path or a file: URL; empty: the server.
+// An XMLTV document to take the days from in place of the server: http(s)://…, an absolute path or a file: URL; empty or missing: the server.
 inline constexpr std::string_view XmltvAddressKey = "xmltvaddress";
 
 } // namespace kavalo

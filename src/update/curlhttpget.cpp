@@ -28,7 +28,9 @@ const CurlApi& Curl()
 
 Outcome Failure(Kind kind, std::string detail, long status = 0)
 {
-    return {{}, HttpFailure{kind, status, std::move(detail)}};
+    Outcome outcome;
+    outcome.failure = HttpFailure{kind, status, std::move(detail)};
+    return outcome;
 }
 
 // The kind of failure of a transfer that curl ended with an error.
@@ -117,6 +119,15 @@ std::string_view Trimmed(std::string_view text)
     return text.substr(begin, text.find_last_not_of(blanks) + 1 - begin);
 }
 
+// The value of a header line named `name`, or nothing.
+std::optional<std::string_view> HeaderValue(std::string_view line, std::string_view name)
+{
+    const std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos || !SameNoCase(Trimmed(line.substr(0, colon)), name))
+        return std::nullopt;
+    return Trimmed(line.substr(colon + 1));
+}
+
 // A Content-Encoding header line that names any coding but identity: we
 // asked for none, and bodies are handed on as they came.
 bool NamesAnotherEncoding(std::string_view line)
@@ -166,6 +177,7 @@ struct Receiving {
     bool tooLarge = false;
     bool encoded = false;   // the answer came in a coding we did not ask for
     bool connected = false;
+    HttpValidators validators;   // of the last answer
     Clock::time_point connectedAt{};
     Clock::time_point lastActivity = Clock::now();
     RecentBytes recent;
@@ -197,9 +209,14 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
     if (line.starts_with("HTTP/")) {
         receiving->encoded = false;   // a new answer, after a redirect
         receiving->sized = false;
+        receiving->validators = {};
     }
     else if (NamesAnotherEncoding(line))
         receiving->encoded = true;
+    else if (const auto etag = HeaderValue(line, "ETag"))
+        receiving->validators.etag = *etag;
+    else if (const auto modified = HeaderValue(line, "Last-Modified"))
+        receiving->validators.lastModified = *modified;
     return bytes;
 }
 
@@ -267,8 +284,8 @@ struct HeaderListDeleter {
     void operator()(curl_slist* list) const { Curl().slist_free_all(list); }
 };
 
-Outcome Transfer(const std::string& url, const HttpGetLimits& limits, CURLM* multi,
-                 const std::atomic<bool>& cancel)
+Outcome Transfer(const std::string& url, const HttpValidators& validators, const HttpGetLimits& limits,
+                 CURLM* multi, const std::atomic<bool>& cancel)
 {
     std::unique_ptr<CURL, EasyDeleter> easy(Curl().easy_init());
     if (!easy)
@@ -281,6 +298,12 @@ Outcome Transfer(const std::string& url, const HttpGetLimits& limits, CURLM* mul
     for (const char* header :
          {"Accept: */*", "Accept-Encoding: identity", "Pragma: no-cache", "Cache-Control: no-cache"})
         list = Curl().slist_append(list, header);
+    // Header values come from an earlier answer: no line break gets through.
+    const auto oneLine = [](const std::string& value) { return value.find_first_of("\r\n") == std::string::npos; };
+    if (list && !validators.etag.empty() && oneLine(validators.etag))
+        list = Curl().slist_append(list, ("If-None-Match: " + validators.etag).c_str());
+    if (list && !validators.lastModified.empty() && oneLine(validators.lastModified))
+        list = Curl().slist_append(list, ("If-Modified-Since: " + validators.lastModified).c_str());
     std::unique_ptr<curl_slist, HeaderListDeleter> headers(list);
     if (!headers)
         return Failure(Kind::CannotStart, "curl_slist_append failed");
@@ -355,12 +378,15 @@ Outcome Transfer(const std::string& url, const HttpGetLimits& limits, CURLM* mul
         return Failure(KindOf(result, receiving.connected), errors[0] ? errors : Curl().easy_strerror(result));
     long status = 0;
     Curl().easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
+    // Not modified since the version we named: the copy we have stands.
+    if (status == 304 && !validators.empty())
+        return {{}, std::nullopt, std::move(receiving.validators), true};
     // A 206 is a piece of a file we asked for whole.
     if (status < 200 || status > 299 || status == 206)
         return Failure(Kind::BadStatus, "", status);
     if (receiving.body.empty())
         return Failure(Kind::EmptyBody, "");
-    return {std::move(receiving.body), std::nullopt};
+    return {std::move(receiving.body), std::nullopt, std::move(receiving.validators), false};
 }
 
 } // namespace
@@ -414,14 +440,14 @@ void CurlHttpGet::GetString()
     };
 
     try {
-        worker_ = std::thread([this, post, url = URL()] {
+        worker_ = std::thread([this, post, url = URL(), validators = TakeRequestValidators()] {
             // Nothing may leave this thread by an exception.
             try {
                 Outcome outcome;
                 try {
                     std::string error;
                     if (void* multi = Multi(error))
-                        outcome = Transfer(url, limits_, static_cast<CURLM*>(multi), cancel_);
+                        outcome = Transfer(url, validators, limits_, static_cast<CURLM*>(multi), cancel_);
                     else
                         outcome = Failure(Kind::CannotStart, std::move(error));
                 } catch (const std::exception& error) {
@@ -441,6 +467,7 @@ void CurlHttpGet::Finish(Outcome outcome)
     if (worker_.joinable())
         worker_.join();   // it has posted this and is ending
     busy_ = false;
+    SetAnswer(std::move(outcome.validators), outcome.notModified);
     if (outcome.failure)
         DeliverError(*outcome.failure);
     else

@@ -45,6 +45,8 @@ public:
     struct Outcome {
         std::string body;                     // when done
         std::optional<HttpFailure> failure;   // when not
+        HttpValidators validators;            // the answer's, when done
+        bool notModified = false;             // a 304 to the validators sent
     };
 
 private:

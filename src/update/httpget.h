@@ -25,6 +25,15 @@ enum class HttpFailureKind {
     TransferError,    // any other fault on the way
 };
 
+// What an answer said of its body's version (ETag, Last-Modified), and what
+// a request sends back to ask for the body only when it changed
+// (If-None-Match, If-Modified-Since). Empty parts are not sent.
+struct HttpValidators {
+    std::string etag;
+    std::string lastModified;
+    bool empty() const { return etag.empty() && lastModified.empty(); }
+};
+
 struct HttpFailure {
     HttpFailureKind kind = HttpFailureKind::TransferError;
     long status = 0;      // the HTTP status of a BadStatus
@@ -56,7 +65,23 @@ public:
     // From GetString() until the transfer's event has been delivered.
     virtual bool Busy() const = 0;
 
+    // Sent with the next GetString() only; a 304 then is a success with an
+    // empty body and AnswerNotModified(). Without them a 304 is a failure.
+    void SetRequestValidators(HttpValidators validators) { requestValidators_ = std::move(validators); }
+    // Of the answer of the transfer whose done event is being delivered or
+    // was delivered last.
+    const HttpValidators& AnswerValidators() const { return answerValidators_; }
+    bool AnswerNotModified() const { return answerNotModified_; }
+
 protected:
+    // What GetString() sends: the validators set for it, cleared for the next.
+    HttpValidators TakeRequestValidators() { return std::exchange(requestValidators_, {}); }
+    void SetAnswer(HttpValidators validators, bool notModified)
+    {
+        answerValidators_ = std::move(validators);
+        answerNotModified_ = notModified;
+    }
+
     void DeliverDone(std::string&& body) const
     {
         if (onDoneString_)
@@ -72,6 +97,9 @@ private:
     std::string url_;
     DoneHandler onDoneString_;
     ErrorHandler onError_;
+    HttpValidators requestValidators_;
+    HttpValidators answerValidators_;
+    bool answerNotModified_ = false;
 };
 
 } // namespace kavalo

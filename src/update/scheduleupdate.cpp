@@ -51,7 +51,8 @@ std::string DownloadAddress(std::string_view baseAddress, QDate date)
 }
 
 ScheduleUpdate::ScheduleUpdate(HttpGet& http, ScheduleUpdateHooks hooks, std::string baseAddress)
-    : http_(http), hooks_(std::move(hooks)), baseAddress_(std::move(baseAddress))
+    : http_(http), hooks_(std::move(hooks)), baseAddress_(std::move(baseAddress)),
+      xmltv_(http, [this](const XmltvUpdate::Outcome& outcome) { XmltvDone(outcome); })
 {
 }
 
@@ -99,8 +100,10 @@ void ScheduleUpdate::StartScheduleDownload(DownloadOrder order)
 
 void ScheduleUpdate::RequestScheduleFile()
 {
-    if (http_.Busy())
+    if (http_.Busy() || xmltv_.Busy())
         return;   // the running transfer keeps its date and brings its own event
+    if (RequestXmltvSource())
+        return;
     std::string folder;
     try {
         folder = ScheduleFolderAddress(baseAddress_);
@@ -118,6 +121,10 @@ void ScheduleUpdate::RequestScheduleFile()
 
 void ScheduleUpdate::HTTPGet1DoneString(std::string result)
 {
+    if (xmltv_.Fetching()) {
+        xmltv_.Received(std::move(result));
+        return;
+    }
     std::string stored = std::move(result);
     MakeStoredDayText(stored);
     if (!IsDaySchedule(stored)) {
@@ -147,9 +154,42 @@ void ScheduleUpdate::HTTPGet1DoneString(std::string result)
 
 void ScheduleUpdate::HTTPGet1Error(const HttpFailure& failure)
 {
+    if (xmltv_.Fetching())
+        xmltv_.TransferFailed();
     requested_ = QDate();
     SetDownloading(false);
     Failed(order_, UpdateFailedLine(HttpFailureReason(failure)), UpdateFailedText(failure), false);
+}
+
+bool ScheduleUpdate::RequestXmltvSource()
+{
+    QString refusal;
+    const auto source = ConfiguredXmltvSource(&refusal);
+    if (!source) {
+        // Refused before anything goes out: nothing is fetched.
+        SetDownloading(false);
+        Failed(order_, UpdateFailedLine(RefusedXmltvSourceReason()),
+               UpdateFailedText(RefusedXmltvSourceReason(), refusal), true);
+        return true;
+    }
+    if (source->kind == XmltvSource::Kind::None)
+        return false;
+    requested_ = QDate();
+    xmltv_.Start(*source, BroadcastDate(ScheduleCutoffHour));
+    return true;
+}
+
+void ScheduleUpdate::XmltvDone(const XmltvUpdate::Outcome& outcome)
+{
+    SetDownloading(false);
+    if (outcome.ok) {
+        status_.Clear();
+    } else {
+        Failed(order_, UpdateFailedLine(outcome.reason), UpdateFailedText(outcome.reason, outcome.detail),
+               outcome.errorReport);
+    }
+    // The days it did store are shown either way.
+    Call(hooks_.BuildOnAirRows);
 }
 
 void ScheduleUpdate::CheckScheduleAtStartup()
@@ -170,10 +210,17 @@ void ScheduleUpdate::Timer2Timer()
     const QDateTime now = Now();
     const int prompt = UpdatePrompt();
     const bool present = IniFile(DayFile(now.date())).ReadString(DayInfoSection, PresenceKey, "x") != "x";
-    if (!present && now.time().hour() > 4)
+    if (!present && now.time().hour() > 4) {
         OfferScheduleDownload(prompt);
-    else if (present && !downloading_)
+    } else if (present && !downloading_) {
         status_.Clear();   // the day is there: nothing failed stands
+        // A source covers many days, so a changed schedule would never be
+        // fetched: it is fetched again twice a day, quietly.
+        if (const auto source = ConfiguredXmltvSource(); source && XmltvUpdate::RefetchDue(*source, now)) {
+            StartScheduleDownload(DownloadOrder::ByCheck);
+            Call(hooks_.StartTimer2);
+        }
+    }
     Call(hooks_.BuildOnAirRows);
 }
 

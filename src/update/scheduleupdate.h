@@ -3,6 +3,7 @@
 #include "update/downloadstatus.h"
 #include "update/httpget.h"
 #include "update/scheduleaddress.h"
+#include "update/xmltvupdate.h"
 
 #include <QDate>
 #include <functional>
@@ -63,6 +64,10 @@ private:
     void SetDownloading(bool downloading);
     // Tells the failure the way its order asks for.
     void Failed(DownloadOrder order, const QString& shortText, const QString& text, bool errorReport);
+    // With [seaded] "xmltvaddress" set, the download is its document's: true
+    // when that took over (started, or refused and told).
+    bool RequestXmltvSource();
+    void XmltvDone(const XmltvUpdate::Outcome& outcome);
 
     HttpGet& http_;
     ScheduleUpdateHooks hooks_;
@@ -73,6 +78,7 @@ private:
     bool downloading_ = false;   // this one set UpdateInProgress
     DownloadOrder order_ = DownloadOrder::ByUser;   // of the running transfer
     DownloadStatus status_;
+    XmltvUpdate xmltv_;
 };
 
 } // namespace kavalo

@@ -21,6 +21,13 @@ struct XmltvSource {
 // reason, in Estonian, in *refusal.
 std::optional<XmltvSource> ParseXmltvSource(const QString& text, QString* refusal = nullptr);
 
+// The source that [seaded] "xmltvaddress" of the settings file names; a
+// missing key is Kind::None. Read at each call.
+std::optional<XmltvSource> ConfiguredXmltvSource(QString* refusal = nullptr);
+
+// Why a download was not started for such a key: "XMLTV-allika aadress on vale".
+QString RefusedXmltvSourceReason();
+
 // What a trial of a source found.
 struct XmltvTrialResult {
     bool ok = false;

@@ -3,7 +3,7 @@
 //   kavalo-feed settings FILE               a settings file choosing some demo channels
 //   kavalo-feed xmltv [options] INPUT DIR   day texts from an XMLTV listing
 #include "demoday.h"
-#include "xmltvfeed.h"
+#include "xmltv/xmltvfeed.h"
 
 #include "data/atomicfile.h"
 
@@ -65,8 +65,10 @@ const char* const Help =
     "                      and lines starting with # are ignored. A code is\n"
     "                      printable ASCII without [ ] = | ; \" ' and no blank at\n"
     "                      its ends. Without it: every channel of the document in\n"
-    "                      its order, the codes made from the ids (lower case,\n"
-    "                      a-z 0-9 . - only).\n"
+    "                      its order, each under its display name where that\n"
+    "                      is such a code and no other channel's (\"ETV 2\"),\n"
+    "                      else under a code made from its id (lower case,\n"
+    "                      a-z 0-9 . - only), as Kavalo's XMLTV source does.\n"
     "    --lang LIST       preferred languages of titles and descriptions, most\n"
     "                      wanted first, separated by commas (default et,en);\n"
     "                      where none is given, the first in the document.\n"

@@ -150,13 +150,13 @@ private slots:
 
         const std::string text = ReadWholeFile(Path(out + u"/2025-01-14.txt"_s)).value();
         QCOMPARE(text,
-                 std::string("[info]\n0=2\n1=etv.ee\n2=kanal2.ee\nolemas=1\n"
-                             "[etv.ee]\n0=6\n1=06:30|Terevisioon|Hommikune otsesaade & uudised.\n"
+                 std::string("[info]\n0=2\n1=ETV\n2=Kanal 2\nolemas=1\n"
+                             "[ETV]\n0=6\n1=06:30|Terevisioon|Hommikune otsesaade & uudised.\n"
                              "2=09:00|Saateid ei ole|\n"
                              "3=19:00|\xd5nne 13|Kadunud ratas. Hooaeg 1, osa 1480. Tartu maja elanikud.\n"
                              "4=19:30|Saateid ei ole|\n"
                              "5=22:00|M\xf5rv Orient Ekspressil|\n6=01:30|Saateid ei ole|\n"
-                             "[kanal2.ee]\n0=2\n1=10:00|Kodutunne|\n2=11:00|Saateid ei ole|\n"));
+                             "[Kanal 2]\n0=2\n1=10:00|Kodutunne|\n2=11:00|Saateid ei ole|\n"));
     }
 
     void takesTheChannelsAndLanguagesAsked()
@@ -287,7 +287,7 @@ private slots:
         StaticHttpServer server(web.path());
         QVERIFY2(server.Running(), qPrintable(server.Error()));
         TestProgramFolder folder;
-        folder.WriteSettings("[kanalactive]\r\n0=2\r\n1=etv.ee\r\n2=kanal2.ee\r\n[kanalinimed]\r\netv.ee=ETV\r\n");
+        folder.WriteSettings("[kanalactive]\r\n0=2\r\n1=ETV\r\n2=Kanal 2\r\n[kanalinimed]\r\nETV=ETV\r\n");
         ScopedClockForTests clock(QDateTime(today, QTime(19, 15)));
         ScopedMessageRecorderForTests boxes;
 
@@ -313,7 +313,7 @@ private slots:
                    DecodeText(texts.title.value_or(""));
         };
         QCOMPARE(row(1), u"ETV 19:00 Õnne 13"_s);
-        QCOMPARE(row(2), u"kanal2.ee 11:00 Saateid ei ole"_s);
+        QCOMPARE(row(2), u"Kanal 2 11:00 Saateid ei ole"_s);
         clock.Set(QDateTime(today.addDays(1), QTime(0, 45)));
         QCOMPARE(row(1), u"ETV 22:00 Mõrv Orient Ekspressil"_s);
         // The next morning the minute check fetches the new day.

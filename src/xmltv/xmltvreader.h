@@ -4,8 +4,8 @@
 // and programmes, the times already on the wall clock of the chosen zone,
 // the texts already chosen by language and cleaned.
 
-#include "textclean.h"
-#include "xmltvtime.h"
+#include "xmltv/textclean.h"
+#include "xmltv/xmltvtime.h"
 
 #include <QHash>
 #include <QIODevice>
@@ -60,6 +60,7 @@ inline constexpr qint64 NoStop = std::numeric_limits<qint64>::max();
 
 struct XmltvListing {
     QStringList channelIds;                  // in the order the document first names them
+    QStringList channelNames;                // of each id: its display name chosen by language, cleaned; or empty
     std::vector<XmltvProgramme> programmes;  // in document order
     TextStore texts;
     // Skipped programmes, by reason.

@@ -1,4 +1,4 @@
-#include "xmltvinput.h"
+#include "xmltv/xmltvinput.h"
 
 #include <QFile>
 #include <cerrno>

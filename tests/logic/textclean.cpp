@@ -1,5 +1,5 @@
 // The texts of a listing as entries of a day text.
-#include "textclean.h"
+#include "xmltv/textclean.h"
 
 #include "data/codepage.h"
 
@@ -154,4 +154,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TextCleanTest)
-#include "test_textclean.moc"
+#include "textclean.moc"

@@ -1,7 +1,7 @@
-#include "xmltvreader.h"
+#include "xmltv/xmltvreader.h"
 
-#include "textclean.h"
-#include "xmltvinput.h"
+#include "xmltv/textclean.h"
+#include "xmltv/xmltvinput.h"
 
 #include <QXmlStreamReader>
 #include <cstring>
@@ -134,16 +134,31 @@ private:
         if (it == channels_.end()) {
             it = channels_.insert(key, static_cast<int>(listing_.channelIds.size()));
             listing_.channelIds << key;
+            listing_.channelNames << QString();
         }
         return lastChannel_ = it.value();
     }
 
     void ReadChannel()
     {
-        const QStringView id = xml_.attributes().value("id"_L1);
-        if (!id.trimmed().isEmpty() && Wanted(id))
-            ChannelIndex(id);
-        xml_.skipCurrentElement();
+        const QString id = xml_.attributes().value("id"_L1).toString();
+        if (id.trimmed().isEmpty() || !Wanted(id)) {
+            xml_.skipCurrentElement();
+            return;
+        }
+        const int index = ChannelIndex(id);
+        Choice& name = title_;
+        name.Clear();
+        while (xml_.readNextStartElement()) {
+            if (xml_.name() == u"display-name")
+                Offer(name);
+            else
+                xml_.skipCurrentElement();
+        }
+        // The first <channel> of an id names it.
+        QString& kept = listing_.channelNames[index];
+        if (kept.isEmpty())
+            kept = name.text.Text();
     }
 
     // The text of the element at hand, cleaned as it comes: mostly one

@@ -26,6 +26,12 @@ std::optional<QString> ChannelCodeFault(const QString& code);
 // digits of the id's own hash instead, so a code depends on its id alone.
 std::vector<QString> MakeChannelCodes(const QStringList& ids);
 
+// Codes for channels with display names (names[i] of ids[i], empty where it
+// has none): the name itself where it is a valid code that no other name or
+// code shares without regard to case ("ETV", "ETV 2", "Life TV"), otherwise
+// the code of the id as above. The same document gives the same codes.
+std::vector<QString> MakeChannelCodes(const QStringList& ids, const QStringList& names);
+
 struct ChosenChannel {
     QString id;     // the XMLTV id
     QString code;   // the day texts' code

@@ -2,9 +2,9 @@
 // every day a listing covers, ChooseOnAirRow on the stored day file names
 // the programme the listing has on air, or shows "----" / "Saateid ei ole"
 // where it has nothing.
-#include "daytexts.h"
-#include "xmltvfeed.h"
-#include "xmltvreader.h"
+#include "xmltv/daytexts.h"
+#include "xmltv/xmltvfeed.h"
+#include "xmltv/xmltvreader.h"
 
 #include "data/atomicfile.h"
 #include "data/broadcast.h"
@@ -386,4 +386,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(DayTextsTest)
-#include "test_daytexts.moc"
+#include "daytexts.moc"

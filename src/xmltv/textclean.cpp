@@ -1,4 +1,4 @@
-#include "textclean.h"
+#include "xmltv/textclean.h"
 
 #include "data/codepage.h"
 

@@ -1,4 +1,4 @@
-#include "channelcodes.h"
+#include "xmltv/channelcodes.h"
 
 #include "data/codepage.h"
 
@@ -83,6 +83,41 @@ std::vector<QString> MakeChannelCodes(const QStringList& ids)
         if (code.isEmpty() || uses.value(Folded(code)) > 1 || ChannelCodeFault(code))
             code = Hashed(code, ids[i]);
         // Two hashes alike: rare enough that numbering them will do.
+        const QString base = code;
+        for (int n = 2; taken.contains(Folded(code)); ++n)
+            code = base + u'-' + QString::number(n);
+        taken.insert(Folded(code));
+    }
+    return codes;
+}
+
+std::vector<QString> MakeChannelCodes(const QStringList& ids, const QStringList& names)
+{
+    const std::vector<QString> byId = MakeChannelCodes(ids);
+    QHash<QString, int> nameUses;
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        if (const QString name = names.value(i); !name.isEmpty())
+            ++nameUses[Folded(name)];
+    const auto byName = [&](qsizetype i) {
+        const QString name = names.value(i);
+        return !name.isEmpty() && nameUses.value(Folded(name)) == 1 && !ChannelCodeFault(name);
+    };
+
+    std::vector<QString> codes(static_cast<std::size_t>(ids.size()));
+    QSet<QString> taken;
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        if (byName(i)) {
+            codes[static_cast<std::size_t>(i)] = names[i];
+            taken.insert(Folded(names[i]));
+        }
+    // An id's code may happen to be another channel's name.
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        QString& code = codes[static_cast<std::size_t>(i)];
+        if (!code.isEmpty())
+            continue;
+        code = byId[static_cast<std::size_t>(i)];
+        if (taken.contains(Folded(code)))
+            code = Hashed(code, ids[i]);
         const QString base = code;
         for (int n = 2; taken.contains(Folded(code)); ++n)
             code = base + u'-' + QString::number(n);

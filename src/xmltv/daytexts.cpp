@@ -1,4 +1,4 @@
-#include "daytexts.h"
+#include "xmltv/daytexts.h"
 
 #include "data/codepage.h"
 #include "data/inikeys.h"

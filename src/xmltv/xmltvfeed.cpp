@@ -1,9 +1,9 @@
-#include "xmltvfeed.h"
+#include "xmltv/xmltvfeed.h"
 
-#include "channelcodes.h"
-#include "daytexts.h"
-#include "xmltvinput.h"
-#include "xmltvreader.h"
+#include "xmltv/channelcodes.h"
+#include "xmltv/daytexts.h"
+#include "xmltv/xmltvinput.h"
+#include "xmltv/xmltvreader.h"
 
 #include "data/atomicfile.h"
 
@@ -118,7 +118,7 @@ XmltvFeedResult WriteXmltvDays(const XmltvFeedOptions& options, std::FILE* messa
                               .arg(listing.stopBeforeStart));
 
         if (!options.channelsFile) {
-            const std::vector<QString> codes = MakeChannelCodes(listing.channelIds);
+            const std::vector<QString> codes = MakeChannelCodes(listing.channelIds, listing.channelNames);
             for (qsizetype i = 0; i < listing.channelIds.size(); ++i)
                 chosen.push_back({listing.channelIds[i], codes[static_cast<std::size_t>(i)]});
         }

@@ -21,9 +21,9 @@
 //    ole|"; a day holds at most 100 entries a channel (the day schedule
 //    window's rows), the rest left out and told.
 
-#include "channelcodes.h"
-#include "textclean.h"
-#include "xmltvreader.h"
+#include "xmltv/channelcodes.h"
+#include "xmltv/textclean.h"
+#include "xmltv/xmltvreader.h"
 
 #include <QDate>
 #include <string>

@@ -1,4 +1,4 @@
-#include "xmltvtime.h"
+#include "xmltv/xmltvtime.h"
 
 #include <QDateTime>
 #include <algorithm>

@@ -1,5 +1,5 @@
 // Channel codes: valid names of the INI files, stable, distinct.
-#include "channelcodes.h"
+#include "xmltv/channelcodes.h"
 
 #include "data/atomicfile.h"
 #include "data/inifile.h"
@@ -59,6 +59,49 @@ private slots:
             std::reverse(reversed.begin(), reversed.end());
             QCOMPARE(MakeChannelCodes(reversed)[std::size_t(ids.size() - 1 - i)], code);
         }
+    }
+
+    void makesCodesFromDisplayNames_data()
+    {
+        QTest::addColumn<QStringList>("ids");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("codes");   // "*" : made with the id's hash
+        QTest::newRow("names that are codes")
+            << QStringList{u"etv.err.ee"_s, u"etv2.err.ee"_s, u"life.ee"_s} << QStringList{u"ETV"_s, u"ETV 2"_s, u"Life TV"_s}
+            << QStringList{u"ETV"_s, u"ETV 2"_s, u"Life TV"_s};
+        QTest::newRow("no name, a name with Estonian letters")
+            << QStringList{u"tv3.ee"_s, u"ohtu.ee"_s} << QStringList{u""_s, u"Õhtu TV"_s}
+            << QStringList{u"tv3.ee"_s, u"ohtu.ee"_s};
+        QTest::newRow("two names alike but for case")
+            << QStringList{u"a.ee"_s, u"b.ee"_s, u"c.ee"_s} << QStringList{u"Kanal 2"_s, u"KANAL 2"_s, u"Duo"_s}
+            << QStringList{u"a.ee"_s, u"b.ee"_s, u"Duo"_s};
+        QTest::newRow("names the files keep for themselves or cannot hold")
+            << QStringList{u"i.ee"_s, u"p.ee"_s, u"s.ee"_s} << QStringList{u"Info"_s, u"puudub"_s, u"[TV]"_s}
+            << QStringList{u"i.ee"_s, u"p.ee"_s, u"s.ee"_s};
+        QTest::newRow("an id's code that is another channel's name")
+            << QStringList{u"duo"_s, u"x.ee"_s} << QStringList{u""_s, u"duo"_s} << QStringList{u"*"_s, u"duo"_s};
+    }
+
+    void makesCodesFromDisplayNames()
+    {
+        QFETCH(QStringList, ids);
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, codes);
+        const std::vector<QString> made = MakeChannelCodes(ids, names);
+        QCOMPARE(made.size(), std::size_t(ids.size()));
+        QSet<QString> seen;
+        for (qsizetype i = 0; i < ids.size(); ++i) {
+            const QString& code = made[std::size_t(i)];
+            QVERIFY2(!ChannelCodeFault(code), qPrintable(code));
+            QVERIFY2(!seen.contains(code.toLower()), qPrintable(code));
+            seen.insert(code.toLower());
+            if (codes[i] == u"*")
+                QVERIFY2(QRegularExpression(u"-[0-9a-f]{4}$"_s).match(code).hasMatch(), qPrintable(code));
+            else
+                QCOMPARE(code, codes[i]);
+        }
+        // The next fetch of the same document gives the same codes.
+        QCOMPARE(MakeChannelCodes(ids, names), made);
     }
 
     void codesWorkInTheIniFiles()
@@ -144,4 +187,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(ChannelCodesTest)
-#include "test_channelcodes.moc"
+#include "channelcodes.moc"

@@ -1,6 +1,6 @@
 // XMLTV's times and their place on the wall clock of a time zone.
-#include "daytexts.h"
-#include "xmltvtime.h"
+#include "xmltv/daytexts.h"
+#include "xmltv/xmltvtime.h"
 
 #include <QTest>
 #include <QTimeZone>
@@ -125,4 +125,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(XmltvTimeTest)
-#include "test_xmltvtime.moc"
+#include "xmltvtime.moc"

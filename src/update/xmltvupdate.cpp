@@ -1,0 +1,304 @@
+#include "update/xmltvupdate.h"
+
+#include "data/atomicfile.h"
+#include "data/clock.h"
+#include "data/codepage.h"
+#include "data/iniedit.h"
+#include "data/inifile.h"
+#include "data/inikeys.h"
+#include "data/paths.h"
+#include "data/temporaryfiles.h"
+#include "update/downloadstatus.h"
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <system_error>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace kavalo {
+namespace {
+
+constexpr std::string_view StateSection = "xmltv";
+constexpr std::string_view AddressKey = "aadress";
+constexpr std::string_view EtagKey = "etag";
+constexpr std::string_view ModifiedKey = "lastmodified";
+constexpr std::string_view FetchedKey = "laaditud";   // the last successful fetch, local time
+constexpr std::string_view SizeKey = "suurus";        // of a local file at its last conversion
+constexpr std::string_view TimeKey = "muudetud";      // its modification time, nanoseconds
+
+// The most channels a first start shows.
+constexpr int FirstChannels = 10;
+
+struct State {
+    std::string address;
+    HttpValidators validators;
+    QDateTime fetched;
+    qint64 size = -1;
+    qint64 time = -1;
+};
+
+std::string SourceName(const XmltvSource& source)
+{
+    return EncodeText((source.kind == XmltvSource::Kind::File ? u"file:"_s : QString()) + source.address);
+}
+
+State ReadState()
+{
+    const IniFile ini(XmltvStateFile());
+    State state;
+    state.address = ini.ReadString(StateSection, AddressKey, "");
+    state.validators = {ini.ReadString(StateSection, EtagKey, ""), ini.ReadString(StateSection, ModifiedKey, "")};
+    state.fetched = QDateTime::fromString(QString::fromStdString(ini.ReadString(StateSection, FetchedKey, "")), Qt::ISODate);
+    bool ok = false;
+    state.size = QString::fromStdString(ini.ReadString(StateSection, SizeKey, "")).toLongLong(&ok);
+    if (!ok)
+        state.size = -1;
+    state.time = QString::fromStdString(ini.ReadString(StateSection, TimeKey, "")).toLongLong(&ok);
+    if (!ok)
+        state.time = -1;
+    return state;
+}
+
+void WriteState(const State& state)
+{
+    std::string text = "[xmltv]\r\n";
+    const auto put = [&](std::string_view key, const std::string& value) {
+        // One line each, whatever a server sent.
+        std::string line = value;
+        for (char& c : line)
+            if (c == '\r' || c == '\n')
+                c = ' ';
+        // Quoted, as a read drops one pair of quotes: an ETag keeps its own.
+        text.append(key).append("=\"").append(line).append("\"\r\n");
+    };
+    put(AddressKey, state.address);
+    put(EtagKey, state.validators.etag);
+    put(ModifiedKey, state.validators.lastModified);
+    put(FetchedKey, state.fetched.toString(Qt::ISODate).toStdString());
+    put(SizeKey, std::to_string(state.size));
+    put(TimeKey, std::to_string(state.time));
+    ReplaceFileAtomically(XmltvStateFile(), text);
+}
+
+bool DayPresent(QDate date) { return IniFile(DayFile(date)).ReadInteger(DayInfoSection, PresenceKey, 0) != 0; }
+
+// The file's size and modification time, or false with the reason.
+bool Stat(const std::filesystem::path& file, qint64& size, qint64& time, QString& why)
+{
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) {
+        why = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    size = static_cast<qint64>(info.st_size);
+    time = static_cast<qint64>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+    return true;
+}
+
+// A new user's first fetch shows the document's first channels; a choice
+// already made stays. Display names go where none is kept yet, so a name
+// the user gave stays too. One replacement of the settings file.
+void TakeChannels(const std::vector<XmltvChannel>& channels)
+{
+    const std::filesystem::path file = SettingsFile();
+    const IniFile ini(file);
+    std::string content = ReadFileForRewrite(file).value_or(std::string());
+    const std::string before = content;
+    if (ini.ReadString(ChosenChannelsSection, CountKey, "").empty() && !channels.empty()) {
+        const int count = std::min<int>(FirstChannels, static_cast<int>(channels.size()));
+        std::vector<std::pair<std::string, std::string>> chosen{{std::string(CountKey), std::to_string(count)}};
+        for (int i = 0; i < count; ++i)
+            chosen.push_back({std::to_string(i + 1), EncodeText(channels[static_cast<std::size_t>(i)].code)});
+        content = WithIniValues(std::move(content), ChosenChannelsSection, chosen);
+    }
+    std::vector<std::pair<std::string, std::string>> names;
+    for (const XmltvChannel& channel : channels) {
+        const std::string code = EncodeText(channel.code);
+        if (channel.name != channel.code && ini.ReadString(ChannelNamesSection, code, "").empty())
+            names.push_back({code, EncodeText(channel.name)});
+    }
+    if (!names.empty())
+        content = WithIniValues(std::move(content), ChannelNamesSection, names);
+    if (content != before)
+        ReplaceFileAtomically(file, content);
+}
+
+} // namespace
+
+std::filesystem::path XmltvStateFile() { return DataFolder() / "xmltv.ini"; }
+
+QString NoProgrammeTodayReason() { return u"Allikas ei sisalda tänase päeva kava"_s; }
+
+XmltvUpdate::XmltvUpdate(HttpGet& http, std::function<void(const Outcome&)> done)
+    : http_(http), done_(std::move(done))
+{
+}
+
+bool XmltvUpdate::RefetchDue(const XmltvSource& source, const QDateTime& now)
+{
+    if (source.kind == XmltvSource::Kind::None || now.time().hour() < 5)
+        return false;
+    const State state = ReadState();
+    return state.address != SourceName(source) || !state.fetched.isValid() ||
+           state.fetched.secsTo(now) > XmltvRefetchSeconds || state.fetched > now;
+}
+
+void XmltvUpdate::Start(const XmltvSource& source, QDate today)
+{
+    if (busy_)
+        return;
+    busy_ = true;
+    source_ = source;
+    today_ = today;
+    validators_ = {};
+    fileSize_ = fileTime_ = -1;
+    const State state = ReadState();
+    const bool same = state.address == SourceName(source);
+
+    if (source.kind == XmltvSource::Kind::File) {
+        const std::filesystem::path file = source.address.toStdString();
+        QString why;
+        if (!Stat(file, fileSize_, fileTime_, why)) {
+            Finish({false, u"allikat ei saa lugeda"_s, source.address + u": "_s + why, false});
+            return;
+        }
+        if (same && state.size == fileSize_ && state.time == fileTime_) {
+            Unchanged();
+            return;
+        }
+        Convert(file, {});
+        return;
+    }
+    http_.SetRequestValidators(same ? state.validators : HttpValidators{});
+    http_.SetURL(source.address.toStdString());
+    fetching_ = true;
+    http_.GetString();
+}
+
+void XmltvUpdate::Received(std::string body)
+{
+    fetching_ = false;
+    if (http_.AnswerNotModified()) {
+        Unchanged();
+        return;
+    }
+    validators_ = http_.AnswerValidators();
+    Convert({}, std::move(body));
+}
+
+void XmltvUpdate::TransferFailed()
+{
+    fetching_ = false;
+    busy_ = false;
+}
+
+void XmltvUpdate::Unchanged()
+{
+    // The days stored from it stand; it was fetched all the same.
+    try {
+        State state = ReadState();
+        state.fetched = Now();
+        WriteState(state);
+    } catch (const std::exception& error) {
+        Finish({false, NotStoredReason(), DecodeText(error.what()), true});
+        return;
+    }
+    if (DayPresent(today_))
+        Finish({true, {}, {}, false});
+    else
+        Finish({false, NoProgrammeTodayReason(), {}, false});
+}
+
+void XmltvUpdate::Convert(std::filesystem::path document, std::string body)
+{
+    const QDate today = today_;
+    const std::filesystem::path folder = DataFolder();
+    conversion_.Start(
+        [document, folder, today, body = std::make_shared<std::string>(std::move(body))]() mutable {
+            // A downloaded document goes to a file beside the days, held
+            // while it is read, so the conversion holds its texts and not
+            // the document too.
+            std::string temporary;
+            int fd = -1;
+            struct Removing {
+                int& fd;
+                std::string& path;
+                ~Removing()
+                {
+                    if (fd >= 0) {
+                        ::unlink(path.c_str());
+                        ::close(fd);
+                    }
+                }
+            } removing{fd, temporary};
+            if (document.empty()) {
+                fd = CreateHeldTemporary(folder / "xmltv-document.ini", temporary);
+                const auto failed = [&] {
+                    XmltvConversion result;
+                    result.notStored = true;
+                    result.failure = NotStoredReason();
+                    result.detail = QString::fromStdString((folder / "xmltv-document.ini").string()) + u": "_s +
+                                    QString::fromLocal8Bit(std::strerror(errno));
+                    return result;
+                };
+                if (fd < 0)
+                    return failed();
+                for (std::size_t at = 0; at < body->size();) {
+                    const ssize_t written = ::write(fd, body->data() + at, body->size() - at);
+                    if (written < 0 && errno == EINTR)
+                        continue;
+                    if (written <= 0)
+                        return failed();
+                    at += static_cast<std::size_t>(written);
+                }
+                std::string().swap(*body);
+                document = temporary;
+            }
+            return ConvertXmltvDocument(document, today.addDays(-1), today, [](QDate date) { return DayFile(date); });
+        },
+        [this](XmltvConversion conversion) { Converted(conversion); });
+}
+
+void XmltvUpdate::Converted(const XmltvConversion& conversion)
+{
+    if (conversion.notStored) {
+        Finish({false, NotStoredReason(), conversion.detail, true});
+        return;
+    }
+    if (!conversion.failure.isEmpty()) {
+        Finish({false, conversion.failure, conversion.detail, false});
+        return;
+    }
+    try {
+        State state;
+        state.address = SourceName(source_);
+        state.validators = validators_;
+        state.fetched = Now();
+        state.size = fileSize_;
+        state.time = fileTime_;
+        WriteState(state);
+        TakeChannels(conversion.channels);
+    } catch (const std::exception& error) {
+        Finish({false, NotStoredReason(), DecodeText(error.what()), true});
+        return;
+    }
+    if (conversion.today)
+        Finish({true, {}, {}, false});
+    else
+        Finish({false, NoProgrammeTodayReason(), {}, false});
+}
+
+void XmltvUpdate::Finish(Outcome outcome)
+{
+    busy_ = false;
+    fetching_ = false;
+    if (done_)
+        done_(outcome);
+}
+
+} // namespace kavalo

@@ -1,0 +1,79 @@
+#pragma once
+
+// The download when [seaded] "xmltvaddress" names an XMLTV source: the
+// document in place of the day's text, converted off the GUI thread into
+// the day files of every day it covers from yesterday on.
+
+#include "update/httpget.h"
+#include "xmltv/xmltvconversion.h"
+#include "xmltv/xmltvsource.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace kavalo {
+
+// What was last fetched and converted, kept beside the day files so that
+// the next fetch asks for the document only when it changed.
+std::filesystem::path XmltvStateFile();   // data/xmltv.ini
+
+// The source fetched again from this often, from 05:00 on.
+inline constexpr qint64 XmltvRefetchSeconds = 12 * 60 * 60;
+
+// Why a download failed: the document has nothing on the day to be shown.
+QString NoProgrammeTodayReason();   // "Allikas ei sisalda tänase päeva kava"
+
+class XmltvUpdate {
+public:
+    struct Outcome {
+        bool ok = false;
+        QString reason;   // short, in Estonian, when not ok
+        QString detail;   // the system's or the reader's own words
+        bool errorReport = false;   // a failure to store: the error report tells it
+    };
+
+    // done runs on the GUI thread once a Start() has an outcome; not after
+    // this object is gone.
+    XmltvUpdate(HttpGet& http, std::function<void(const Outcome&)> done);
+
+    // From Start() until done has run.
+    bool Busy() const { return busy_; }
+    // The client's running transfer is this one's: its events come here.
+    bool Fetching() const { return fetching_; }
+
+    // Fetches or reads the source for the broadcast day `today`. Ignored
+    // while Busy().
+    void Start(const XmltvSource& source, QDate today);
+    // The events of the client's transfer while Fetching().
+    void Received(std::string body);
+    void TransferFailed();
+
+    // Whether the minute check fetches the source again though the day is
+    // there: from 05:00 on, when its last successful fetch is over 12 hours
+    // old or was of another source.
+    static bool RefetchDue(const XmltvSource& source, const QDateTime& now);
+
+private:
+    void Unchanged();
+    void Convert(std::filesystem::path document, std::string body);
+    void Converted(const XmltvConversion& conversion);
+    void Finish(Outcome outcome);
+
+    HttpGet& http_;
+    std::function<void(const Outcome&)> done_;
+    XmltvSource source_;
+    QDate today_;
+    bool busy_ = false;
+    bool fetching_ = false;
+    // Of the document being converted, kept once it is stored.
+    HttpValidators validators_;
+    qint64 fileSize_ = -1;
+    qint64 fileTime_ = -1;
+    BackgroundXmltvConversion conversion_;
+};
+
+} // namespace kavalo

@@ -1,0 +1,134 @@
+#include "xmltv/xmltvconversion.h"
+
+#include "data/atomicfile.h"
+#include "ui/messages.h"
+#include "update/daytext.h"
+#include "xmltv/channelcodes.h"
+#include "xmltv/daytexts.h"
+#include "xmltv/xmltvinput.h"
+#include "xmltv/xmltvreader.h"
+
+#include <QMetaObject>
+#include <QTimeZone>
+#include <exception>
+#include <system_error>
+
+using namespace Qt::StringLiterals;
+
+namespace kavalo {
+namespace {
+
+// Whether a programme is on air at some time of the broadcast day.
+bool OnAirOn(const feed::XmltvListing& listing, QDate date)
+{
+    const qint64 begin = feed::DayStart(date);
+    const qint64 end = feed::DayStart(date.addDays(1));
+    for (const feed::XmltvProgramme& p : listing.programmes)
+        if (p.start < end && (p.start >= begin || (p.stop != feed::NoStop && p.stop > begin)))
+            return true;
+    return false;
+}
+
+} // namespace
+
+XmltvConversion ConvertXmltvDocument(const std::filesystem::path& file, QDate from, QDate today,
+                                     const std::function<std::filesystem::path(QDate)>& dayFile)
+{
+    XmltvConversion result;
+    feed::XmltvListing listing;
+    try {
+        feed::XmltvReadOptions options;
+        options.zone = QTimeZone::systemTimeZone();
+        feed::XmltvInput input(QString::fromStdString(file.string()));
+        listing = feed::ReadXmltv(input, options);
+    } catch (const feed::InputError& error) {
+        result.failure = u"allikat ei saa lugeda"_s;
+        result.detail = QString::fromLocal8Bit(error.what());
+        return result;
+    } catch (const feed::XmltvError& error) {
+        result.failure = u"allikas ei ole XMLTV-kava"_s;
+        result.detail = QString::fromStdString(error.what());
+        return result;
+    } catch (const std::exception& error) {
+        result.failure = u"allikat ei saa lugeda"_s;
+        result.detail = QString::fromLocal8Bit(error.what());
+        return result;
+    }
+
+    const std::vector<QString> codes = feed::MakeChannelCodes(listing.channelIds, listing.channelNames);
+    std::vector<feed::ChosenChannel> chosen;
+    for (qsizetype i = 0; i < listing.channelIds.size(); ++i) {
+        const QString& code = codes[static_cast<std::size_t>(i)];
+        chosen.push_back({listing.channelIds[i], code});
+        const QString name = listing.channelNames.value(i);
+        result.channels.push_back({code, name.isEmpty() ? code : name});
+    }
+    result.today = OnAirOn(listing, today);
+
+    const feed::DayTexts days(listing, chosen);
+    if (!days.First().isValid())
+        return result;
+    try {
+        for (QDate date = std::max(days.First(), from); date.isValid() && date <= days.Last(); date = date.addDays(1)) {
+            std::string text = days.Text(date).bytes;
+            MakeStoredDayText(text);
+            ReplaceFileAtomically(dayFile(date), text);
+            result.days.push_back(date);
+        }
+    } catch (const std::exception& error) {
+        result.notStored = true;
+        result.failure = u"kava ei saa salvestada"_s;
+        result.detail = QString::fromLocal8Bit(error.what());
+    }
+    return result;
+}
+
+BackgroundXmltvConversion::~BackgroundXmltvConversion()
+{
+    if (worker_.joinable())
+        worker_.join();
+}
+
+void BackgroundXmltvConversion::Start(std::function<XmltvConversion()> work,
+                                      std::function<void(XmltvConversion)> done)
+{
+    if (busy_)
+        return;
+    if (worker_.joinable())
+        worker_.join();   // ended: it posted the last result
+    busy_ = true;
+    std::function<void(XmltvConversion)> deliver = [this, done = std::move(done)](XmltvConversion result) {
+        busy_ = false;
+        ReportingErrors([&] { done(std::move(result)); });
+    };
+    const auto post = [this](std::function<void(XmltvConversion)> deliver, XmltvConversion result) {
+        QMetaObject::invokeMethod(
+            &context_, [deliver = std::move(deliver), result = std::move(result)]() mutable { deliver(std::move(result)); },
+            Qt::QueuedConnection);
+    };
+    try {
+        worker_ = std::thread([post, work = std::move(work), deliver]() mutable {
+            // Nothing may leave this thread by an exception.
+            XmltvConversion result;
+            try {
+                result = work();
+            } catch (const std::exception& error) {
+                result.failure = u"allikat ei saa lugeda"_s;
+                result.detail = QString::fromLocal8Bit(error.what());
+            } catch (...) {
+                result.failure = u"allikat ei saa lugeda"_s;
+            }
+            try {
+                post(std::move(deliver), std::move(result));
+            } catch (...) {
+            }
+        });
+    } catch (const std::system_error& error) {
+        XmltvConversion result;
+        result.failure = u"allikat ei saa lugeda"_s;
+        result.detail = QString::fromLocal8Bit(error.what());
+        post(std::move(deliver), std::move(result));
+    }
+}
+
+} // namespace kavalo

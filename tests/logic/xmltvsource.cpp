@@ -1,0 +1,190 @@
+// The key's text as a source, and a trial run of a source: the real client
+// against a scripted server on loopback, real files, the clock frozen.
+#include "xmltv/xmltvsource.h"
+
+#include "data/atomicfile.h"
+#include "data/clock.h"
+#include "data/paths.h"
+#include "support/onairfiles.h"
+#include "support/scriptedhttpserver.h"
+#include "support/xmltvdocuments.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <filesystem>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+using namespace kavalo;
+using namespace kavalo::testing;
+
+Q_DECLARE_METATYPE(kavalo::XmltvSource::Kind)
+
+namespace {
+
+const QDate Today(2025, 3, 12);
+
+std::optional<XmltvTrialResult> Try(const XmltvSource& source)
+{
+    QObject context;
+    std::optional<XmltvTrialResult> found;
+    TryXmltvSource(source, &context, [&](const XmltvTrialResult& result) { found = result; });
+    if (!QTest::qWaitFor([&] { return found.has_value(); }, 20000))
+        return std::nullopt;
+    return found;
+}
+
+QByteArray Bytes(const std::string& bytes) { return QByteArray::fromStdString(bytes); }
+
+} // namespace
+
+class XmltvSourceTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        for (const char* name : {"http_proxy", "all_proxy", "ALL_PROXY"})
+            qunsetenv(name);
+    }
+
+    void readsTheKeysText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<XmltvSource::Kind>("kind");
+        QTest::addColumn<QString>("address");
+        using Kind = XmltvSource::Kind;
+        QTest::newRow("empty") << u""_s << Kind::None << u""_s;
+        QTest::newRow("blanks") << u"  \t"_s << Kind::None << u""_s;
+        QTest::newRow("http") << u"http://epg.example.ee/tv.xml"_s << Kind::Web << u"http://epg.example.ee/tv.xml"_s;
+        QTest::newRow("https, a port, a query, blanks around")
+            << u" https://epg.example.ee:8443/xmltv.xml.gz?lang=et "_s << Kind::Web
+            << u"https://epg.example.ee:8443/xmltv.xml.gz?lang=et"_s;
+        QTest::newRow("scheme in capitals") << u"HTTP://epg.example.ee/tv.xml"_s << Kind::Web
+                                            << u"HTTP://epg.example.ee/tv.xml"_s;
+        QTest::newRow("absolute path") << u"/home/mari/.xmltv/tv.xml"_s << Kind::File << u"/home/mari/.xmltv/tv.xml"_s;
+        QTest::newRow("file URL") << u"file:///home/mari/tv%20kava.xml"_s << Kind::File
+                                  << u"/home/mari/tv kava.xml"_s;
+        QTest::newRow("file URL of localhost") << u"file://localhost/var/lib/xmltv/tv.xml"_s << Kind::File
+                                               << u"/var/lib/xmltv/tv.xml"_s;
+    }
+
+    void readsTheKeysText()
+    {
+        QFETCH(QString, text);
+        QFETCH(XmltvSource::Kind, kind);
+        QFETCH(QString, address);
+        QString refusal;
+        const auto source = ParseXmltvSource(text, &refusal);
+        QVERIFY2(source, qPrintable(refusal));
+        QCOMPARE(source->kind, kind);
+        QCOMPARE(source->address, address);
+    }
+
+    void refusesWhatNamesNoDocument_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("relative path") << u"tv.xml"_s;
+        QTest::newRow("home folder sign") << u"~/tv.xml"_s;
+        QTest::newRow("ftp") << u"ftp://epg.example.ee/tv.xml"_s;
+        QTest::newRow("no host") << u"http:///tv.xml"_s;
+        QTest::newRow("one slash") << u"http:/epg.example.ee/tv.xml"_s;
+        QTest::newRow("blank inside") << u"http://epg.example.ee/tv kava.xml"_s;
+        QTest::newRow("line break inside") << u"http://epg.example.ee/\ntv.xml"_s;
+        QTest::newRow("file URL of another host") << u"file://server/share/tv.xml"_s;
+        QTest::newRow("a folder") << u"/home/mari/"_s;
+        QTest::newRow("schedule server folder") << u"epg.example.ee/tv.xml"_s;
+    }
+
+    void refusesWhatNamesNoDocument()
+    {
+        QFETCH(QString, text);
+        QString refusal;
+        QCOMPARE(ParseXmltvSource(text, &refusal), std::nullopt);
+        QVERIFY(!refusal.isEmpty());
+    }
+
+    void triesASourceWithoutTouchingTheProgramsFiles_data()
+    {
+        QTest::addColumn<bool>("web");
+        QTest::addColumn<bool>("compressed");
+        QTest::newRow("web") << true << false;
+        QTest::newRow("web, gzip") << true << true;
+        QTest::newRow("file") << false << false;
+        QTest::newRow("file, gzip") << false << true;
+    }
+
+    void triesASourceWithoutTouchingTheProgramsFiles()
+    {
+        QFETCH(bool, web);
+        QFETCH(bool, compressed);
+        TestProgramFolder folder;
+        ScopedClockForTests clock(QDateTime(Today, QTime(20, 0)));
+        QByteArray document = TwoChannelsDocument(Today.addDays(-1), 3);
+        if (compressed)
+            document = Gzipped(document);
+        ScriptedHttpServer server;
+        server.Answer({ScriptedHttpServer::Response(200, document.toStdString()), false, {}});
+        QTemporaryDir elsewhere;
+        const QString file = elsewhere.filePath(u"tv.xml"_s);
+        ReplaceFileAtomically(file.toStdString(), document.toStdString());
+
+        const XmltvSource source = web ? XmltvSource{XmltvSource::Kind::Web, QString::fromStdString(server.BaseAddress()) + u"tv.xml"_s}
+                                       : XmltvSource{XmltvSource::Kind::File, file};
+        const auto result = Try(source);
+        QVERIFY(result);
+        QVERIFY2(result->ok, qPrintable(result->failure));
+        QCOMPARE(result->channels, 2);
+        QCOMPARE(result->days, 3);
+        QVERIFY(!std::filesystem::exists(DataFolder()));
+        QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"tv.xml"_s});
+    }
+
+    void saysWhyATrialFailed_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<int>("days");
+        const QByteArray other = TwoChannelsDocument(Today.addDays(3), 2);
+        QTest::newRow("another day only") << Bytes(ScriptedHttpServer::Response(200, other.toStdString()))
+                                          << u"Allikas ei sisalda tänase päeva kava"_s << 2;
+        const QByteArray good = TwoChannelsDocument(Today, 1);
+        QTest::newRow("malformed")
+            << Bytes(ScriptedHttpServer::Response(200, good.left(good.size() - 40).toStdString() + "<programme"))
+            << u"Allikas ei ole XMLTV-kava.\nline "_s << 0;
+        QTest::newRow("no XMLTV") << Bytes(ScriptedHttpServer::Response(200, "<html><body>Logi sisse</body></html>"))
+                                  << u"Allikas ei ole XMLTV-kava.\nline 1"_s << 0;
+        QTest::newRow("not found") << Bytes(ScriptedHttpServer::Response(404, "none"))
+                                   << u"Server vastas veaga 404."_s << 0;
+    }
+
+    void saysWhyATrialFailed()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, failure);
+        QFETCH(int, days);
+        TestProgramFolder folder;
+        ScopedClockForTests clock(QDateTime(Today, QTime(20, 0)));
+        ScriptedHttpServer server;
+        server.Answer({answer.toStdString(), false, {}});
+        const auto result = Try({XmltvSource::Kind::Web, QString::fromStdString(server.BaseAddress()) + u"tv.xml"_s});
+        QVERIFY(result);
+        QVERIFY(!result->ok);
+        QVERIFY2(result->failure.startsWith(failure), qPrintable(result->failure));
+        QCOMPARE(result->days, days);
+    }
+
+    void saysWhenAFileCannotBeRead()
+    {
+        QTemporaryDir dir;
+        const auto result = Try({XmltvSource::Kind::File, dir.filePath(u"missing.xml"_s)});
+        QVERIFY(result);
+        QVERIFY(!result->ok);
+        QVERIFY2(result->failure.startsWith(u"Allikat ei saa lugeda."_s), qPrintable(result->failure));
+    }
+};
+
+QTEST_GUILESS_MAIN(XmltvSourceTest)
+#include "xmltvsource.moc"

@@ -1,0 +1,415 @@
+// The download from an XMLTV source: the real client against a scripted
+// server on loopback, real files in a temporary folder, the clock frozen.
+// The main window's part is a log of the hooks it gives.
+#include "update/xmltvupdate.h"
+
+#include "data/atomicfile.h"
+#include "data/clock.h"
+#include "data/codepage.h"
+#include "data/dayfilefaults.h"
+#include "data/inifile.h"
+#include "data/paths.h"
+#include "onair/onairchoice.h"
+#include "support/onairfiles.h"
+#include "support/scriptedhttpserver.h"
+#include "support/xmltvdocuments.h"
+#include "ui/messages.h"
+#include "update/curlhttpget.h"
+#include "update/scheduleupdate.h"
+
+#include <QTest>
+#include <QTimer>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace kavalo;
+using namespace kavalo::testing;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QDate Today(2025, 3, 12);
+
+QDateTime At(QDate date, int hour, int minute) { return QDateTime(date, QTime(hour, minute)); }
+
+std::string Reply(int status, const QByteArray& body, std::string_view headers = {})
+{
+    return ScriptedHttpServer::Response(status, body.toStdString(), headers);
+}
+
+bool HasHeaderLine(const std::string& request, const std::string& line)
+{
+    return request.find("\r\n" + line + "\r\n") != std::string::npos;
+}
+
+bool HasHeader(const std::string& request, const std::string& name)
+{
+    return request.find("\r\n" + name + ":") != std::string::npos;
+}
+
+// Every file of the data folder with its bytes and modification time.
+using Snapshot = std::map<std::string, std::pair<std::string, std::filesystem::file_time_type>>;
+Snapshot DataFiles()
+{
+    Snapshot files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(DataFolder(), error))
+        files[entry.path().filename().string()] = {ReadWholeFile(entry.path()).value_or(""),
+                                                   std::filesystem::last_write_time(entry.path())};
+    return files;
+}
+
+QString Row(int row)
+{
+    ScheduleEntry record = FirstOnAirRecord;
+    OnAirRowTexts texts;
+    DayFileFaultReport faults;
+    ChooseOnAirRow(row, record, texts, faults);
+    if (!faults.Faults().empty())
+        return u"malformed entries"_s;
+    return DecodeText(texts.name.value_or("")) + u' ' + DecodeText(texts.time.value_or("")) + u' ' +
+           DecodeText(texts.title.value_or(""));
+}
+
+std::string Setting(std::string_view section, std::string_view key)
+{
+    return IniFile(SettingsFile()).ReadString(section, key, "<none>");
+}
+
+struct Fixture {
+    Fixture()
+    {
+        IniFile::ForgetCachedFilesForTests();
+        http.SetOnDoneString([this](const std::string& result) { update->HTTPGet1DoneString(result); });
+        http.SetOnError([this](const HttpFailure& failure) { update->HTTPGet1Error(failure); });
+        update = std::make_unique<ScheduleUpdate>(
+            http, ScheduleUpdateHooks{[this] { ++rebuilds; }, {}, {}}, server.BaseAddress());
+    }
+
+    void UseSource(const QString& address, const std::string& more = {})
+    {
+        folder.WriteSettings("[seaded]\r\nxmltvaddress=" + EncodeText(address) + "\r\n" + more);
+    }
+    QString WebAddress() const { return QString::fromStdString(server.BaseAddress()) + u"epg/tv.xml.gz"_s; }
+
+    // "Uuenda", and waits for its end.
+    bool Uuenda()
+    {
+        const int before = rebuilds;
+        const std::size_t boxesBefore = boxes.Shown().size();
+        update->UuendaClick();
+        return QTest::qWaitFor([&] { return !UpdateInProgress && (rebuilds > before || boxes.Shown().size() > boxesBefore); },
+                               30000);
+    }
+
+    TestProgramFolder folder;
+    ScopedClockForTests clock{At(Today, 20, 15)};
+    ScopedMessageRecorderForTests boxes;
+    ScriptedHttpServer server;
+    CurlHttpGet http;
+    int rebuilds = 0;
+    std::unique_ptr<ScheduleUpdate> update;
+};
+
+} // namespace
+
+class XmltvUpdateTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Fixture> f;
+
+private slots:
+    void initTestCase()
+    {
+        for (const char* name : {"http_proxy", "all_proxy", "ALL_PROXY"})
+            qunsetenv(name);
+    }
+    void init() { f = std::make_unique<Fixture>(); }
+    void cleanup() { f.reset(); }
+
+    void storesEveryDayAndShowsTheCurrentMinute_data()
+    {
+        QTest::addColumn<bool>("compressed");
+        QTest::newRow("plain") << false;
+        QTest::newRow("gzip") << true;
+    }
+
+    void storesEveryDayAndShowsTheCurrentMinute()
+    {
+        QFETCH(bool, compressed);
+        const QByteArray document = TwoChannelsDocument(Today.addDays(-1), 3);
+        f->server.Answer({Reply(200, compressed ? Gzipped(document) : document), false, {}});
+        f->UseSource(f->WebAddress());
+
+        QVERIFY(f->Uuenda());
+        QCOMPARE(f->boxes.Texts(), QStringList());
+        QCOMPARE(f->server.RequestCount(), std::size_t{1});
+        QVERIFY(f->server.Requests()[0].starts_with("GET /epg/tv.xml.gz HTTP/1.0\r\n"));
+        QVERIFY(!HasHeader(f->server.Requests()[0], "If-None-Match"));
+        for (QDate date = Today.addDays(-1); date <= Today.addDays(1); date = date.addDays(1)) {
+            const IniFile day(DayFile(date));
+            QCOMPARE(day.ReadString("info", "0", ""), "2");
+            QCOMPARE(day.ReadString("info", "1", ""), "ETV");
+            QCOMPARE(day.ReadString("info", "2", ""), "ETV 2");
+            QCOMPARE(day.ReadInteger("info", "olemas", 0), 1);
+        }
+        QVERIFY(!std::filesystem::exists(DayFile(Today.addDays(2))));
+        QCOMPARE(Setting("kanalactive", "0"), "2");
+        QCOMPARE(Row(1), u"ETV 20:00 ETV 2 20"_s);
+        QCOMPARE(Row(2), u"ETV 2 20:00 ETV 2 2 20"_s);
+        f->clock.Set(At(Today.addDays(1), 7, 30));
+        QCOMPARE(Row(2), u"ETV 2 07:00 ETV 2 3 7"_s);
+    }
+
+    void asksAgainWithTheValidatorsAndKeepsTheDaysOnA304()
+    {
+        f->server.Answer({{Reply(200, TwoChannelsDocument(Today, 2),
+                                 "ETag: \"v1-abc\"\r\nLast-Modified: Wed, 12 Mar 2025 04:00:00 GMT\r\n"),
+                           false, {}},
+                          {Reply(304, {}, "ETag: \"v1-abc\"\r\n"), false, {}}});
+        f->UseSource(f->WebAddress());
+        QVERIFY(f->Uuenda());
+        QCOMPARE(f->boxes.Texts(), QStringList());
+        const Snapshot before = DataFiles();
+        QVERIFY(before.count("2025-03-12.ini"));
+        f->clock.Set(At(Today, 21, 0));
+
+        const int rebuilds = f->rebuilds;
+        QVERIFY(f->Uuenda());
+        QCOMPARE(f->boxes.Texts(), QStringList());
+        QCOMPARE(f->rebuilds, rebuilds + 1);
+        QCOMPARE(f->server.RequestCount(), std::size_t{2});
+        const std::string second = f->server.Requests()[1];
+        QVERIFY2(HasHeaderLine(second, "If-None-Match: \"v1-abc\""), second.c_str());
+        QVERIFY2(HasHeaderLine(second, "If-Modified-Since: Wed, 12 Mar 2025 04:00:00 GMT"), second.c_str());
+        Snapshot after = DataFiles();
+        // Only the note of when it was fetched changes.
+        after.erase("xmltv.ini");
+        Snapshot days = before;
+        days.erase("xmltv.ini");
+        QVERIFY(after == days);
+        QCOMPARE(Row(1), u"ETV 21:00 ETV 1 21"_s);
+    }
+
+    void aNewSourceIsFetchedWhole()
+    {
+        f->server.Answer({Reply(200, TwoChannelsDocument(Today, 1), "ETag: \"v1\"\r\n"), false, {}});
+        f->UseSource(f->WebAddress());
+        QVERIFY(f->Uuenda());
+        f->UseSource(f->WebAddress() + u"?other"_s);
+        QVERIFY(f->Uuenda());
+        QCOMPARE(f->server.RequestCount(), std::size_t{2});
+        QVERIFY(!HasHeader(f->server.Requests()[1], "If-None-Match"));
+    }
+
+    void aDocumentThatFailsIsToldOnce_data()
+    {
+        QTest::addColumn<QByteArray>("document");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QStringList>("storedDays");
+        const QByteArray good = TwoChannelsDocument(Today, 2);
+        QTest::newRow("malformed") << good.left(good.size() / 2) + "<programme start=\"x\"><title>"
+                                   << u"Uuendamine ebaõnnestus: allikas ei ole XMLTV-kava"_s
+                                   << QStringList{u"2025-03-11.ini"_s};
+        QTest::newRow("no XMLTV") << QByteArray("<html><body>Palun logi sisse</body></html>")
+                                  << u"Uuendamine ebaõnnestus: allikas ei ole XMLTV-kava"_s
+                                  << QStringList{u"2025-03-11.ini"_s};
+        QTest::newRow("other days only") << TwoChannelsDocument(Today.addDays(2), 2)
+                                         << u"Uuendamine ebaõnnestus: Allikas ei sisalda tänase päeva kava"_s
+                                         << QStringList{u"2025-03-11.ini"_s, u"2025-03-14.ini"_s, u"2025-03-15.ini"_s,
+                                                        u"xmltv.ini"_s};
+    }
+
+    void aDocumentThatFailsIsToldOnce()
+    {
+        QFETCH(QByteArray, document);
+        QFETCH(QString, status);
+        QFETCH(QStringList, storedDays);
+        f->folder.WriteDay(Today.addDays(-1), "[info]\r\nolemas=1\r\n");
+        const std::string yesterday = ReadWholeFile(DayFile(Today.addDays(-1))).value();
+        f->server.Answer({Reply(200, document), false, {}});
+        f->UseSource(f->WebAddress());
+        int told = 0;
+        QObject::connect(&f->update->Status(), &DownloadStatus::changed, [&] { ++told; });
+
+        // The minute checks find no day and fetch; a failure stands quietly.
+        f->clock.Set(At(Today, 6, 0));
+        for (int minute = 0; minute < 2; ++minute) {
+            f->update->Timer2Timer();
+            QTRY_VERIFY_WITH_TIMEOUT(!UpdateInProgress, 30000);
+        }
+        QCOMPARE(f->update->Status().Text(), status);
+        QCOMPARE(told, 1);
+        QCOMPARE(f->boxes.Texts(), QStringList());
+        QStringList names;
+        for (const auto& [name, file] : DataFiles())
+            names << QString::fromStdString(name);
+        QCOMPARE(names, storedDays);
+        // A day it does not cover is left as it was.
+        QCOMPARE(ReadWholeFile(DayFile(Today.addDays(-1))).value(), yesterday);
+    }
+
+    void readsALocalFileWhenItChanged()
+    {
+        QTemporaryDir elsewhere;
+        const std::filesystem::path file = elsewhere.filePath(u"tv.xml"_s).toStdString();
+        ReplaceFileAtomically(file, Gzipped(TwoChannelsDocument(Today, 1)).toStdString());
+        f->UseSource(QString::fromStdString(file.string()));
+        QVERIFY(f->Uuenda());
+        QCOMPARE(f->boxes.Texts(), QStringList());
+        QCOMPARE(Row(1), u"ETV 20:00 ETV 1 20"_s);
+        const auto written = std::filesystem::last_write_time(DayFile(Today));
+
+        QVERIFY(f->Uuenda());
+        QCOMPARE(f->boxes.Texts(), QStringList());
+        QCOMPARE(std::filesystem::last_write_time(DayFile(Today)), written);
+
+        std::vector<XmltvTestProgramme> changed{{u"etv.err.ee"_s, At(Today, 19, 30), At(Today, 22, 0), u"Muudetud kava"_s}};
+        ReplaceFileAtomically(file, XmltvTestDocument({u"etv.err.ee=ETV"_s}, changed).toStdString());
+        QVERIFY(f->Uuenda());
+        QCOMPARE(f->boxes.Texts(), QStringList());
+        QCOMPARE(Row(1), u"ETV 19:30 Muudetud kava"_s);
+        QCOMPARE(f->server.RequestCount(), std::size_t{0});
+    }
+
+    void refusesAnAddressAndFetchesNothing_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("relative file") << u"kava/tv.xml"_s;
+        QTest::newRow("ftp") << u"ftp://127.0.0.1/tv.xml"_s;
+        QTest::newRow("blank in a web address") << u"http://127.0.0.1/tv kava.xml"_s;
+        QTest::newRow("file of another host") << u"file://server/tv.xml"_s;
+    }
+
+    void refusesAnAddressAndFetchesNothing()
+    {
+        QFETCH(QString, address);
+        f->UseSource(address);
+        f->update->UuendaClick();
+        QVERIFY(!UpdateInProgress);
+        QCOMPARE(f->boxes.Shown().size(), std::size_t{1});
+        QVERIFY2(f->boxes.Texts()[0].startsWith(u"Uuendamine ebaõnnestus: XMLTV-allika aadress on vale.\n"_s),
+                 qPrintable(f->boxes.Texts()[0]));
+        QCOMPARE(f->server.RequestCount(), std::size_t{0});
+        QVERIFY(!std::filesystem::exists(XmltvStateFile()));
+    }
+
+    void aFirstStartShowsTheFirstChannels_data()
+    {
+        QTest::addColumn<std::string>("settings");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QString>("nameOfSecond");
+        QTest::newRow("a new user")
+            << std::string()
+            << QStringList{u"10"_s, u"ETV"_s, u"kanal-o.ee"_s, u"K3"_s, u"K4"_s, u"K5"_s, u"K6"_s, u"K7"_s, u"K8"_s,
+                           u"K9"_s, u"K10"_s, u"<none>"_s}
+            << u"Kanal Õ"_s;
+        QTest::newRow("a choice made")
+            << std::string("[kanalactive]\r\n0=1\r\n1=K7\r\n[kanalinimed]\r\nkanal-o.ee=Minu kanal\r\n")
+            << QStringList{u"1"_s, u"K7"_s, u"<none>"_s} << u"Minu kanal"_s;
+        QTest::newRow("a choice of none") << std::string("[kanalactive]\r\n0=0\r\n")
+                                          << QStringList{u"0"_s, u"<none>"_s} << u"Kanal Õ"_s;
+    }
+
+    void aFirstStartShowsTheFirstChannels()
+    {
+        QFETCH(std::string, settings);
+        QFETCH(QStringList, shown);
+        QFETCH(QString, nameOfSecond);
+        QStringList channels{u"etv.err.ee=ETV"_s, u"kanal-o.ee=Kanal Õ"_s};
+        std::vector<XmltvTestProgramme> programmes;
+        for (int i = 3; i <= 12; ++i)
+            channels << u"k%1.ee=K%1"_s.arg(i);
+        for (const QString& channel : channels)
+            programmes.push_back({channel.section(u'=', 0, 0), At(Today, 20, 0), At(Today, 21, 0), u"Uudised"_s});
+        f->server.Answer({Reply(200, XmltvTestDocument(channels, programmes)), false, {}});
+        f->UseSource(f->WebAddress(), settings);
+
+        QVERIFY(f->Uuenda());
+        QCOMPARE(f->boxes.Texts(), QStringList());
+        QStringList chosen;
+        for (int key = 0; key < shown.size(); ++key)
+            chosen << QString::fromStdString(Setting("kanalactive", std::to_string(key)));
+        QCOMPARE(chosen, shown);
+        QCOMPARE(DecodeText(Setting("kanalinimed", "kanal-o.ee")), nameOfSecond);
+        // A name that is its code needs no entry.
+        QCOMPARE(Setting("kanalinimed", "ETV"), "<none>");
+        QCOMPARE(IniFile(SettingsFile()).ReadString("seaded", "xmltvaddress", ""), EncodeText(f->WebAddress()));
+    }
+
+    void fetchesAgainTwiceADay()
+    {
+        f->server.Answer({{Reply(200, TwoChannelsDocument(Today, 2), "ETag: \"1\"\r\n"), false, {}},
+                          {Reply(304, {}), false, {}}});
+        f->UseSource(f->WebAddress());
+        f->clock.Set(At(Today, 5, 30));
+        f->update->Timer2Timer();
+        QTRY_VERIFY_WITH_TIMEOUT(!UpdateInProgress && std::filesystem::exists(DayFile(Today)), 30000);
+        QCOMPARE(f->server.RequestCount(), std::size_t{1});
+
+        f->clock.Set(At(Today, 17, 30));
+        f->update->Timer2Timer();
+        QVERIFY(!UpdateInProgress);
+        // Past midnight but before 05:00 the day is there and nothing is due.
+        f->clock.Set(At(Today.addDays(1), 4, 59));
+        f->update->Timer2Timer();
+        QVERIFY(!UpdateInProgress);
+        QCOMPARE(f->server.RequestCount(), std::size_t{1});
+
+        f->clock.Set(At(Today.addDays(1), 5, 31));
+        f->update->Timer2Timer();
+        QVERIFY(UpdateInProgress);
+        QTRY_VERIFY_WITH_TIMEOUT(!UpdateInProgress, 30000);
+        QCOMPARE(f->server.RequestCount(), std::size_t{2});
+        QVERIFY(HasHeaderLine(f->server.Requests()[1], "If-None-Match: \"1\""));
+        QCOMPARE(f->update->Status().Text(), QString());
+        QCOMPARE(f->boxes.Texts(), QStringList());
+    }
+
+    void theMinuteHandlersRunWhileALargeDocumentConverts()
+    {
+        // Sixty channels over eight days, long descriptions: some tens of
+        // megabytes for the conversion's thread.
+        QStringList channels;
+        QString xml = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tv>\n"_s;
+        const QString description = u"Pikk kirjeldus, mis kordub. "_s.repeated(30);
+        for (int c = 0; c < 60; ++c)
+            xml += u"<channel id=\"c%1.ee\"><display-name>Kanal %1</display-name></channel>\n"_s.arg(c);
+        for (int c = 0; c < 60; ++c)
+            for (int d = -1; d < 7; ++d)
+                for (int h = 0; h < 24; ++h)
+                    for (int m = 0; m < 60; m += 20)
+                        xml += u"<programme start=\"%1\" channel=\"c%2.ee\"><title>Saade %3</title><desc>%4</desc></programme>\n"_s
+                                   .arg(XmltvTestTime(At(Today.addDays(d), h, m)))
+                                   .arg(c)
+                                   .arg(h)
+                                   .arg(description);
+        xml += u"</tv>\n"_s;
+        QTemporaryDir elsewhere;
+        const std::filesystem::path file = elsewhere.filePath(u"tv.xml"_s).toStdString();
+        ReplaceFileAtomically(file, xml.toStdString());
+        xml.clear();
+        f->UseSource(QString::fromStdString(file.string()));
+
+        f->update->UuendaClick();
+        QVERIFY(UpdateInProgress);
+        // While it converts, the minute check runs, builds the rows and
+        // starts no second conversion.
+        bool ranWhileConverting = false;
+        QTimer::singleShot(0, [&] {
+            const int before = f->rebuilds;
+            f->update->Timer2Timer();
+            ranWhileConverting = UpdateInProgress && f->rebuilds == before + 1;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(!UpdateInProgress, 120000);
+        QVERIFY(ranWhileConverting);
+        QCOMPARE(f->boxes.Texts(), QStringList());
+        QCOMPARE(Row(1), u"Kanal 0 20:00 Saade 20"_s);
+    }
+};
+
+QTEST_GUILESS_MAIN(XmltvUpdateTest)
+#include "xmltvupdate.moc"
