@@ -10,6 +10,7 @@
 #include "settings/seaded.h"
 #include "settings/sourcepage.h"
 #include "support/scriptedhttpserver.h"
+#include "support/xmltvdocuments.h"
 #include "update/scheduleupdate.h"
 #include "ui/desktop.h"
 #include "support/mainwindowfixture.h"
@@ -80,34 +81,6 @@ QPoint Centre(const QWidget* control) { return control->mapToGlobal(control->rec
 
 void Key(const QString& key) { Xdotool({u"key"_s, key}); }
 
-// An XMLTV time of today in local time, with its offset from UTC.
-std::string XmltvTime(QTime time)
-{
-    const QDateTime at(Today, time);
-    const int offset = at.offsetFromUtc() / 60;
-    const QString zone = u"%1%2%3"_s.arg(offset < 0 ? u'-' : u'+')
-                             .arg(std::abs(offset) / 60, 2, 10, QChar(u'0'))
-                             .arg(std::abs(offset) % 60, 2, 10, QChar(u'0'));
-    return (at.toString(u"yyyyMMddHHmmss"_s) + u' ' + zone).toStdString();
-}
-
-// Two channels with a morning and an afternoon each.
-std::string XmltvDocument()
-{
-    std::string document = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tv>\n"
-                           "<channel id=\"uudised.ee\"><display-name lang=\"et\">Uudised</display-name></channel>\n"
-                           "<channel id=\"loodus.ee\"><display-name lang=\"et\">Loodus</display-name></channel>\n";
-    const auto programme = [&](const char* channel, QTime start, QTime stop, const char* title) {
-        document += "<programme start=\"" + XmltvTime(start) + "\" stop=\"" + XmltvTime(stop) + "\" channel=\"" +
-                    channel + "\"><title lang=\"et\">" + title + "</title></programme>\n";
-    };
-    programme("uudised.ee", QTime(6, 0), QTime(12, 0), "Hommik");
-    programme("uudised.ee", QTime(12, 0), QTime(18, 0), "Päevauudised");
-    programme("loodus.ee", QTime(6, 0), QTime(12, 30), "Metsad");
-    programme("loodus.ee", QTime(12, 30), QTime(20, 0), "Õhtune žürii");
-    return document + "</tv>\n";
-}
-
 // Gives the named control of the dialog the keyboard focus.
 void Focus(TPagesDlg* dialog, const QString& name)
 {
@@ -117,6 +90,18 @@ void Focus(TPagesDlg* dialog, const QString& name)
     QWidget* control = controls.at(name);
     control->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(control->hasFocus());
+}
+
+// Two channels with a morning and an afternoon each.
+std::string XmltvDocument()
+{
+    const auto at = [](int hour, int minute) { return QDateTime(Today, QTime(hour, minute)); };
+    return XmltvTestDocument({u"uudised.ee=Uudised"_s, u"loodus.ee=Loodus"_s},
+                             {{u"uudised.ee"_s, at(6, 0), at(12, 0), u"Hommik"_s},
+                              {u"uudised.ee"_s, at(12, 0), at(18, 0), u"Päevauudised"_s},
+                              {u"loodus.ee"_s, at(6, 0), at(12, 30), u"Metsad"_s},
+                              {u"loodus.ee"_s, at(12, 30), at(20, 0), u"Õhtune žürii"_s}})
+        .toStdString();
 }
 
 } // namespace
@@ -330,7 +315,6 @@ void SeadedDesktopTest::storingPutsTheMainWindowBackWithTheNewRows()
 
 void SeadedDesktopTest::triedXmltvSourceFillsTheMainWindow()
 {
-    QSKIP("The XMLTV source is not fetched and converted yet: ParseXmltvSource refuses every address");
     // A new user's file: no channel chosen, the listings from the document.
     f_->folder.WriteSettings(CrLf({"[seaded]", "lastleft=40", "lasttop=40"}));
     ScriptedHttpServer web;
@@ -351,7 +335,8 @@ void SeadedDesktopTest::triedXmltvSourceFillsTheMainWindow()
     QTRY_COMPARE(page->xmltvaadress->text(), address);
 
     ClickAt(Centre(page->proovibtn));
-    QTRY_VERIFY_WITH_TIMEOUT(page->ltulemus->text().startsWith(u"Allikas sobib: 2 kanalit"_s), 20000);
+    QTRY_VERIFY2_WITH_TIMEOUT(page->ltulemus->text().startsWith(u"Allikas sobib: 2 kanalit"_s),
+                              qPrintable(page->ltulemus->text()), 20000);
     QVERIFY(page->proovibtn->isEnabled());
     QVERIFY(web.RequestCount() >= 1);
 
@@ -361,7 +346,7 @@ void SeadedDesktopTest::triedXmltvSourceFillsTheMainWindow()
     QTRY_VERIFY_WITH_TIMEOUT(ChannelNameLabels[1] && ChannelNameLabels[1]->Text() == u"Uudised"_s, 20000);
     QTRY_COMPARE(TitleLabels[1]->Text(), u"Päevauudised"_s);
     QCOMPARE(ChannelNameLabels[2]->Text(), u"Loodus"_s);
-    QCOMPARE(TitleLabels[2]->Text(), u"Metsad"_s);
+    QCOMPARE(TitleLabels[2]->Text(), u"Õhtune žürii"_s);
     QTRY_VERIFY(!UpdateInProgress);
 }
 
