@@ -150,13 +150,10 @@ void SourcePage::proovibtnClick()
         return;
     }
     trial_ = new QObject(this);
-    // The focus goes on to the line that will tell the outcome, not elsewhere.
-    const bool hadFocus = proovibtn->hasFocus();
-    ltulemus->setFocusPolicy(Qt::StrongFocus);
-    if (hadFocus)
-        ltulemus->setFocus(Qt::OtherFocusReason);
-    proovibtn->setEnabled(false);
+    // The line first: a focused button that rests hands the focus on to the
+    // next in the chain, which is then the line that tells the outcome.
     ShowResult(TrialRunningText());
+    proovibtn->setEnabled(false);
     TryXmltvSource(std::get<XmltvSource>(source), trial_,
                    [this](const XmltvTrialResult& result) { ReportingErrors([&] { TrialDone(result); }); });
 }

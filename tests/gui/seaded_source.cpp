@@ -9,6 +9,9 @@
 #include "support/mainwindowfixture.h"
 #include "support/plainfiles.h"
 #include "support/scriptedhttpserver.h"
+#include "support/xmltvdocuments.h"
+#include "onair/onairrows.h"
+#include "ui/ellipslabel.h"
 #include "ui/messages.h"
 #include "update/scheduleaddress.h"
 #include "update/scheduleupdate.h"
@@ -19,9 +22,11 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <map>
 #include <optional>
@@ -30,8 +35,10 @@ using namespace Qt::StringLiterals;
 using namespace kavalo;
 using kavalo::testing::FileBytes;
 using kavalo::testing::FileEventCounter;
+using kavalo::testing::Gzipped;
 using kavalo::testing::MainWindowFixture;
 using kavalo::testing::PutFile;
+using kavalo::testing::TwoChannelsDocument;
 
 namespace {
 
@@ -45,6 +52,16 @@ QString Read(std::string_view key)
 {
     return QString::fromStdString(IniFile(SettingsFile()).ReadString("seaded", key, "<none>"));
 }
+
+// A document in a folder of the test's own, as a grabber leaves one.
+struct DocumentFile {
+    explicit DocumentFile(const QByteArray& content)
+    {
+        PutFile(path.toStdString(), content.toStdString());
+    }
+    QTemporaryDir folder;
+    QString path = folder.filePath(u"tv.xml"_s);
+};
 
 // The dialog shown with the page in front, as a user meets it.
 struct ShownPage {
@@ -72,12 +89,19 @@ private slots:
     void onlyTheChosenFieldTakesInput();
     void storesTheServerChoiceWithTheOtherPages_data();
     void storesTheServerChoiceWithTheOtherPages();
+    void storesTheXmltvChoice_data();
+    void storesTheXmltvChoice();
+    void storingAnXmltvSourceFillsTheMainWindowNow();
     void storingAnotherServerFetchesFromItNow_data();
     void storingAnotherServerFetchesFromItNow();
     void refusedAddressStoresNothing_data();
     void refusedAddressStoresNothing();
     void trialOfAnAddressTheProgramRefusesSaysWhy_data();
     void trialOfAnAddressTheProgramRefusesSaysWhy();
+    void trialTellsWhatTheDocumentHolds_data();
+    void trialTellsWhatTheDocumentHolds();
+    void closingTheDialogDuringATrialIsSafe_data();
+    void closingTheDialogDuringATrialIsSafe();
     void fileButtonOffersXmltvFiles();
     void namesEveryControlOfThePage();
     void keyboardGoesThroughThePage_data();
@@ -223,6 +247,64 @@ void SeadedSourceTest::storesTheServerChoiceWithTheOtherPages()
     QCOMPARE(again.Allikas->serveraadress->text(), server == BuildAddress() ? QString() : typed);
 }
 
+void SeadedSourceTest::storesTheXmltvChoice_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<bool>("xmltv");
+    QTest::addColumn<bool>("addsAChannel");   // on "Kanalid" before the store
+    QTest::addColumn<QString>("count");       // "kanalactive" "0" after it
+
+    QTest::newRow("a new user's XMLTV: the first fetch chooses") << QByteArray() << true << false << u"<none>"_s;
+    QTest::newRow("a new user's XMLTV and a choice of channels") << QByteArray() << true << true << u"24"_s;
+    QTest::newRow("XMLTV with the choice there was")
+        << QByteArray("[kanalactive]\r\n0=1\r\n1=etv\r\n") << true << false << u"1"_s;
+    QTest::newRow("a new user's server: the list shown is stored")
+        << QByteArray() << false << false << u"23"_s;
+}
+
+void SeadedSourceTest::storesTheXmltvChoice()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(bool, xmltv);
+    QFETCH(bool, addsAChannel);
+    QFETCH(QString, count);
+    f_->folder.WriteSettings(before.toStdString());
+    f_->folder.WriteDay(Today, "[info]\r\nolemas=1\r\n0=1\r\n1=etv\r\n");
+    ShownPage shown;
+    if (addsAChannel) {
+        shown.dialog.ListBox1->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
+        shown.dialog.addClick();
+    }
+    SourcePage* page = shown.page;
+    (xmltv ? page->xmltv : page->kavaserver)->click();
+    QTest::keyClicks(page->xmltvaadress, u"/var/lib/xmltv/tv.xml"_s);
+    shown.dialog.OKBtn->click();
+    QVERIFY2(f_->messages.Shown().empty(), qPrintable(f_->messages.Texts().join(u'\n')));
+    QVERIFY(!shown.dialog.isVisible());
+    QCOMPARE(Read("xmltvaddress"), xmltv ? u"/var/lib/xmltv/tv.xml"_s : u"<none>"_s);
+    QCOMPARE(QString::fromStdString(IniFile(SettingsFile()).ReadString("kanalactive", "0", "<none>")), count);
+
+    TPagesDlg again;
+    QCOMPARE(again.Allikas->xmltv->isChecked(), xmltv);
+    QCOMPARE(again.Allikas->xmltvaadress->text(), xmltv ? u"/var/lib/xmltv/tv.xml"_s : QString());
+}
+
+void SeadedSourceTest::storingAnXmltvSourceFillsTheMainWindowNow()
+{
+    const DocumentFile document(TwoChannelsDocument(Today.addDays(-1), 3));
+    f_->Create();
+    ShownPage shown;
+    shown.page->xmltv->click();
+    shown.page->xmltvaadress->setText(document.path);
+    shown.dialog.Rakendabtn->click();
+    QTRY_VERIFY(!UpdateInProgress);
+    QVERIFY2(f_->messages.Shown().empty(), qPrintable(f_->messages.Texts().join(u'\n')));
+    QVERIFY(std::filesystem::exists(DayFile(Today)));
+    QTRY_COMPARE(ChannelNameLabels[1]->Text(), u"ETV"_s);
+    QCOMPARE(TitleLabels[1]->Text(), u"ETV 2 13"_s);
+    QCOMPARE(ChannelNameLabels[2]->Text(), u"ETV 2"_s);
+}
+
 void SeadedSourceTest::storingAnotherServerFetchesFromItNow_data()
 {
     QTest::addColumn<bool>("stored");   // the server's address was in data.ini already
@@ -339,6 +421,88 @@ void SeadedSourceTest::trialOfAnAddressTheProgramRefusesSaysWhy()
     QCOMPARE(Settings(), before);
     // Read by a screen reader as the line's name.
     QCOMPARE(QAccessible::queryAccessibleInterface(page->ltulemus)->text(QAccessible::Name), page->ltulemus->text());
+}
+
+void SeadedSourceTest::trialTellsWhatTheDocumentHolds_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QString>("line");   // the start of the page's line after the trial
+
+    QTest::newRow("two channels over three days")
+        << TwoChannelsDocument(Today.addDays(-1), 3) << u"Allikas sobib: 2 kanalit, 3 päeva"_s;
+    QTest::newRow("gzip-compressed") << Gzipped(TwoChannelsDocument(Today, 1)) << u"Allikas sobib: 2 kanalit, 1 päev"_s;
+    QTest::newRow("other days only") << TwoChannelsDocument(Today.addDays(3), 2)
+                                     << u"Proovimine ebaõnnestus: Allikas ei sisalda tänase päeva kava"_s;
+    QTest::newRow("cut short") << TwoChannelsDocument(Today, 1).left(300) << u"Proovimine ebaõnnestus: "_s;
+    QTest::newRow("no XMLTV") << QByteArray("[info]\nolemas=1\n") << u"Proovimine ebaõnnestus: "_s;
+}
+
+void SeadedSourceTest::trialTellsWhatTheDocumentHolds()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(QString, line);
+    const DocumentFile file(document);
+    f_->folder.WriteSettings("[seaded]\r\naontop=1\r\n");
+    const std::string before = Settings();
+    ShownPage shown;
+    SourcePage* page = shown.page;
+    page->xmltv->click();
+    page->xmltvaadress->setText(file.path);
+    page->proovibtn->setFocus();
+    QTRY_VERIFY(page->proovibtn->hasFocus());
+    QTest::keyClick(page->proovibtn, Qt::Key_Space);
+
+    // While it runs: the button rests, the line says so and has the focus.
+    QVERIFY(!page->proovibtn->isEnabled());
+    QCOMPARE(page->ltulemus->text(), u"Proovin allikat…"_s);
+    QVERIFY(page->ltulemus->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(page->proovibtn->isEnabled(), 20000);
+    QVERIFY2(page->ltulemus->text().startsWith(line), qPrintable(page->ltulemus->text()));
+    QVERIFY(page->ltulemus->hasFocus());
+    QCOMPARE(QAccessible::queryAccessibleInterface(page->ltulemus)->text(QAccessible::Name), page->ltulemus->text());
+    QVERIFY(shown.dialog.TextsFit());
+    // A trial stores nothing and tells in no box.
+    QVERIFY(f_->messages.Shown().empty());
+    QCOMPARE(Settings(), before);
+    QVERIFY(!std::filesystem::exists(DataFolder()));
+}
+
+void SeadedSourceTest::closingTheDialogDuringATrialIsSafe_data()
+{
+    QTest::addColumn<bool>("destroyed");   // else only closed
+
+    QTest::newRow("Katkesta") << false;
+    QTest::newRow("a fresh opening in its place") << true;
+}
+
+void SeadedSourceTest::closingTheDialogDuringATrialIsSafe()
+{
+    QFETCH(bool, destroyed);
+    ScriptedHttpServer web;
+    // The answer waits until the dialog has gone.
+    web.Answer({std::string(), true, ScriptedHttpServer::Response(200, TwoChannelsDocument(Today, 1).toStdString())});
+    TPagesDlg* dialog = OpenSettingsDialog();
+    QVERIFY(dialog);
+    QPointer<SourcePage> page = dialog->Allikas;
+    page->xmltv->click();
+    page->xmltvaadress->setText(QString::fromStdString(web.BaseAddress()) + u"tv.xml"_s);
+    page->proovibtn->click();
+    QTRY_COMPARE(web.RequestCount(), std::size_t(1));
+    if (destroyed)
+        QVERIFY(OpenSettingsDialog());
+    else
+        dialog->katkestabtn->click();
+    web.Release();
+    if (destroyed) {
+        QVERIFY(page.isNull());
+        QVERIFY(PagesDlg);
+        QCOMPARE(PagesDlg->Allikas->ltulemus->text(), QString());
+    } else {
+        QVERIFY(!dialog->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(page->proovibtn->isEnabled(), 20000);
+        QCOMPARE(page->ltulemus->text(), u"Allikas sobib: 2 kanalit, 1 päev"_s);
+    }
+    QVERIFY(f_->messages.Shown().empty());
 }
 
 void SeadedSourceTest::fileButtonOffersXmltvFiles()

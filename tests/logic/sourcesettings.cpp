@@ -47,12 +47,18 @@ private slots:
     void readsTheChoiceAndTheAddresses();
     void storesTheServerChoice_data();
     void storesTheServerChoice();
+    void storesTheXmltvChoice_data();
+    void storesTheXmltvChoice();
     void refusesWhatTheProgramWouldRefuse_data();
     void refusesWhatTheProgramWouldRefuse();
     void storingWhatWasReadChangesNoValue_data();
     void storingWhatWasReadChangesNoValue();
     void triesOnlyAnAddressTheProgramTakes_data();
     void triesOnlyAnAddressTheProgramTakes();
+    void triesWhatTheProgramWouldFetch_data();
+    void triesWhatTheProgramWouldFetch();
+    void tellsAChangedSource_data();
+    void tellsAChangedSource();
     void tellsTheTrialsOutcome_data();
     void tellsTheTrialsOutcome();
 };
@@ -121,6 +127,46 @@ void SourceSettingsTest::storesTheServerChoice()
     const auto stored = SourceWrites(values);
     QVERIFY(std::holds_alternative<std::vector<SettingWrite>>(stored));
     QCOMPARE(Lines(std::get<std::vector<SettingWrite>>(stored)), writes);
+}
+
+void SourceSettingsTest::storesTheXmltvChoice_data()
+{
+    QTest::addColumn<SourceValues>("values");
+    QTest::addColumn<QByteArrayList>("writes");   // file bytes
+
+    QTest::newRow("a web address") << Values(true, {}, u"https://epg.example/tv.xml.gz"_s)
+                                   << QByteArrayList{"xmltvaddress=https://epg.example/tv.xml.gz"};
+    QTest::newRow("blanks round it") << Values(true, {}, u" http://epg.example/tv.xml\t"_s)
+                                     << QByteArrayList{"xmltvaddress=http://epg.example/tv.xml"};
+    QTest::newRow("a file") << Values(true, {}, u"/var/lib/xmltv/tv.xml"_s, false, true)
+                            << QByteArrayList{"xmltvaddress=/var/lib/xmltv/tv.xml"};
+    QTest::newRow("a file: URL") << Values(true, {}, u"file:///var/lib/xmltv/tv.xml"_s)
+                                 << QByteArrayList{"xmltvaddress=file:///var/lib/xmltv/tv.xml"};
+    QTest::newRow("a file of Estonian name, in the code page")
+        << Values(true, {}, u"/home/jüri/Õhtu.xml"_s) << QByteArrayList{"xmltvaddress=/home/j\xfcri/\xd5htu.xml"};
+    QTest::newRow("a file beyond the code page, in UTF-8")
+        << Values(true, {}, u"/home/Яна/tv.xml"_s) << QByteArrayList{"xmltvaddress=/home/\xd0\xaf\xd0\xbd\xd0\xb0/tv.xml"};
+    QTest::newRow("the server field kept with it")
+        << Values(true, u"http://kava.example/"_s, u"/srv/tv.xml"_s, true, true)
+        << QByteArrayList{"serveraddress=http://kava.example/", "xmltvaddress=/srv/tv.xml"};
+    QTest::newRow("the emptied server field too")
+        << Values(true, {}, u"/srv/tv.xml"_s, true)
+        << QByteArrayList{"serveraddress=" + BuildAddress().toLatin1(), "xmltvaddress=/srv/tv.xml"};
+}
+
+void SourceSettingsTest::storesTheXmltvChoice()
+{
+    QFETCH(SourceValues, values);
+    QFETCH(QByteArrayList, writes);
+    const auto stored = SourceWrites(values);
+    QVERIFY2(std::holds_alternative<std::vector<SettingWrite>>(stored),
+             std::holds_alternative<RefusedSource>(stored) ? qPrintable(std::get<RefusedSource>(stored).message) : "");
+    QByteArrayList bytes;
+    for (const SettingWrite& write : std::get<std::vector<SettingWrite>>(stored)) {
+        QCOMPARE(write.section, std::string_view("seaded"));
+        bytes << QByteArray::fromStdString(write.key + '=' + write.value);
+    }
+    QCOMPARE(bytes, writes);
 }
 
 void SourceSettingsTest::refusesWhatTheProgramWouldRefuse_data()
@@ -209,6 +255,60 @@ void SourceSettingsTest::triesOnlyAnAddressTheProgramTakes()
     // A refusal says why, after the colon.
     if (line.endsWith(u' '))
         QVERIFY2(shown.size() > line.size(), qPrintable(shown));
+}
+
+void SourceSettingsTest::triesWhatTheProgramWouldFetch_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("address");
+
+    QTest::newRow("web") << u" https://epg.example/tv.xml "_s << int(XmltvSource::Kind::Web)
+                         << u"https://epg.example/tv.xml"_s;
+    QTest::newRow("a file") << u"/var/lib/xmltv/tv.xml"_s << int(XmltvSource::Kind::File)
+                            << u"/var/lib/xmltv/tv.xml"_s;
+    QTest::newRow("a file: URL") << u"file:///var/lib/xmltv/tv%20kava.xml"_s << int(XmltvSource::Kind::File)
+                                 << u"/var/lib/xmltv/tv kava.xml"_s;
+}
+
+void SourceSettingsTest::triesWhatTheProgramWouldFetch()
+{
+    QFETCH(QString, field);
+    QFETCH(int, kind);
+    QFETCH(QString, address);
+    const auto tried = SourceToTry(field);
+    QVERIFY2(std::holds_alternative<XmltvSource>(tried),
+             std::holds_alternative<QString>(tried) ? qPrintable(std::get<QString>(tried)) : "");
+    QCOMPARE(int(std::get<XmltvSource>(tried).kind), kind);
+    QCOMPARE(std::get<XmltvSource>(tried).address, address);
+}
+
+void SourceSettingsTest::tellsAChangedSource_data()
+{
+    QTest::addColumn<SourceValues>("before");
+    QTest::addColumn<SourceValues>("after");
+    QTest::addColumn<bool>("same");
+
+    const SourceValues server = Values(false, u"http://kava.example/"_s, u"/srv/tv.xml"_s);
+    const SourceValues file = Values(true, u"http://kava.example/"_s, u"/srv/tv.xml"_s);
+    QTest::newRow("nothing changed") << server << server << true;
+    QTest::newRow("to XMLTV") << server << file << false;
+    QTest::newRow("back to the server") << file << server << false;
+    QTest::newRow("another server") << server << Values(false, u"http://muu.example/"_s, {}) << false;
+    QTest::newRow("the server's field while XMLTV is taken")
+        << file << Values(true, u"http://muu.example/"_s, u"/srv/tv.xml"_s) << true;
+    QTest::newRow("another document") << file << Values(true, {}, u"/srv/muu.xml"_s) << false;
+    QTest::newRow("the XMLTV field while the server is taken")
+        << server << Values(false, u"http://kava.example/"_s, u"/srv/muu.xml"_s) << true;
+    QTest::newRow("blanks only") << file << Values(true, u"http://kava.example/"_s, u" /srv/tv.xml "_s) << true;
+}
+
+void SourceSettingsTest::tellsAChangedSource()
+{
+    QFETCH(SourceValues, before);
+    QFETCH(SourceValues, after);
+    QFETCH(bool, same);
+    QCOMPARE(SameSource(before, after), same);
 }
 
 void SourceSettingsTest::tellsTheTrialsOutcome_data()
