@@ -42,8 +42,6 @@ QPushButton* MakeButton(const QString& text, QWidget* parent, QRect place, const
     button->setGeometry(place);
     button->setAccessibleName(accessible);
     button->setToolTip(accessible);
-    // Enter in a field is the dialog's OK, not this button's.
-    button->setAutoDefault(false);
     return button;
 }
 

@@ -86,7 +86,9 @@ void Focus(TPagesDlg* dialog, const QString& name)
 {
     const std::map<QString, QWidget*> controls{{u"ListBox2"_s, dialog->ListBox2}, {u"Edit1"_s, dialog->Edit1},
                                                {u"Edit2"_s, dialog->Edit2},       {u"ComboBox1"_s, dialog->ComboBox1},
-                                               {u"CheckBox1"_s, dialog->CheckBox1}};
+                                               {u"CheckBox1"_s, dialog->CheckBox1},
+                                               {u"serveraadress"_s, dialog->Allikas->serveraadress},
+                                               {u"xmltv"_s, dialog->Allikas->xmltv}};
     QWidget* control = controls.at(name);
     control->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(control->hasFocus());
@@ -206,6 +208,8 @@ void SeadedDesktopTest::keysWherever_data()
     QTest::newRow("in a line length") << 1 << u"Edit2"_s;
     QTest::newRow("in a position box") << 1 << u"ComboBox1"_s;
     QTest::newRow("on a check box") << 1 << u"CheckBox1"_s;
+    QTest::newRow("in the server's address") << 3 << u"serveraadress"_s;
+    QTest::newRow("on a choice of source") << 3 << u"xmltv"_s;
 }
 
 void SeadedDesktopTest::escSavesAndStaysOpen_data() { keysWherever_data(); }
