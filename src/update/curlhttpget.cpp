@@ -300,10 +300,15 @@ Outcome Transfer(const std::string& url, const HttpValidators& validators, const
         list = Curl().slist_append(list, header);
     // Header values come from an earlier answer: no line break gets through.
     const auto oneLine = [](const std::string& value) { return value.find_first_of("\r\n") == std::string::npos; };
-    if (list && !validators.etag.empty() && oneLine(validators.etag))
+    bool conditional = false;   // a 304 answers a version we named
+    if (list && !validators.etag.empty() && oneLine(validators.etag)) {
         list = Curl().slist_append(list, ("If-None-Match: " + validators.etag).c_str());
-    if (list && !validators.lastModified.empty() && oneLine(validators.lastModified))
+        conditional = true;
+    }
+    if (list && !validators.lastModified.empty() && oneLine(validators.lastModified)) {
         list = Curl().slist_append(list, ("If-Modified-Since: " + validators.lastModified).c_str());
+        conditional = true;
+    }
     std::unique_ptr<curl_slist, HeaderListDeleter> headers(list);
     if (!headers)
         return Failure(Kind::CannotStart, "curl_slist_append failed");
@@ -379,7 +384,7 @@ Outcome Transfer(const std::string& url, const HttpValidators& validators, const
     long status = 0;
     Curl().easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
     // Not modified since the version we named: the copy we have stands.
-    if (status == 304 && !validators.empty())
+    if (status == 304 && conditional)
         return {{}, std::nullopt, std::move(receiving.validators), true};
     // A 206 is a piece of a file we asked for whole.
     if (status < 200 || status > 299 || status == 206)

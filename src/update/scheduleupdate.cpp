@@ -216,7 +216,7 @@ void ScheduleUpdate::Timer2Timer()
         status_.Clear();   // the day is there: nothing failed stands
         // A source covers many days, so a changed schedule would never be
         // fetched: it is fetched again twice a day, quietly.
-        if (const auto source = ConfiguredXmltvSource(); source && XmltvUpdate::RefetchDue(*source, now)) {
+        if (const auto source = ConfiguredXmltvSource(); source && xmltv_.RefetchDue(*source, now)) {
             StartScheduleDownload(DownloadOrder::ByCheck);
             Call(hooks_.StartTimer2);
         }

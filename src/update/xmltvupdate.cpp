@@ -10,6 +10,7 @@
 #include "data/temporaryfiles.h"
 #include "update/downloadstatus.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -30,6 +31,8 @@ constexpr std::string_view ModifiedKey = "lastmodified";
 constexpr std::string_view FetchedKey = "laaditud";   // the last successful fetch, local time
 constexpr std::string_view SizeKey = "suurus";        // of a local file at its last conversion
 constexpr std::string_view TimeKey = "muudetud";      // its modification time, nanoseconds
+constexpr std::string_view FirstKey = "esimene";      // the first and last day written from it
+constexpr std::string_view LastKey = "viimane";
 
 // The most channels a first start shows.
 constexpr int FirstChannels = 10;
@@ -40,6 +43,8 @@ struct State {
     QDateTime fetched;
     qint64 size = -1;
     qint64 time = -1;
+    QDate first;
+    QDate last;
 };
 
 std::string SourceName(const XmltvSource& source)
@@ -61,6 +66,8 @@ State ReadState()
     state.time = QString::fromStdString(ini.ReadString(StateSection, TimeKey, "")).toLongLong(&ok);
     if (!ok)
         state.time = -1;
+    state.first = QDate::fromString(QString::fromStdString(ini.ReadString(StateSection, FirstKey, "")), Qt::ISODate);
+    state.last = QDate::fromString(QString::fromStdString(ini.ReadString(StateSection, LastKey, "")), Qt::ISODate);
     return state;
 }
 
@@ -82,6 +89,8 @@ void WriteState(const State& state)
     put(FetchedKey, state.fetched.toString(Qt::ISODate).toStdString());
     put(SizeKey, std::to_string(state.size));
     put(TimeKey, std::to_string(state.time));
+    put(FirstKey, state.first.toString(Qt::ISODate).toStdString());
+    put(LastKey, state.last.toString(Qt::ISODate).toStdString());
     ReplaceFileAtomically(XmltvStateFile(), text);
 }
 
@@ -101,7 +110,7 @@ bool Stat(const std::filesystem::path& file, qint64& size, qint64& time, QString
 }
 
 // A new user's first fetch shows the document's first channels; a choice
-// already made stays. Display names go where none is kept yet, so a name
+// already made stays, an empty one ("0=0") too. Display names go where none is kept yet, so a name
 // the user gave stays too. One replacement of the settings file.
 void TakeChannels(const std::vector<XmltvChannel>& channels)
 {
@@ -109,11 +118,24 @@ void TakeChannels(const std::vector<XmltvChannel>& channels)
     const IniFile ini(file);
     std::string content = ReadFileForRewrite(file).value_or(std::string());
     const std::string before = content;
-    if (ini.ReadString(ChosenChannelsSection, CountKey, "").empty() && !channels.empty()) {
+    // No choice yet: no list, or one of absent channels only, as the
+    // settings dialog saves when it is stored before the first fetch.
+    const std::string listed = ini.ReadString(ChosenChannelsSection, CountKey, "");
+    const int oldCount = std::clamp(ini.ReadInteger(ChosenChannelsSection, CountKey, 0), 0, 53);
+    bool none = listed.empty();
+    if (!none && oldCount > 0) {
+        none = true;
+        for (int k = 1; k <= oldCount && none; ++k)
+            none = QString::fromStdString(ini.ReadString(ChosenChannelsSection, std::to_string(k), "Puudub"))
+                       .compare(u"Puudub"_s, Qt::CaseInsensitive) == 0;
+    }
+    if (none && !channels.empty()) {
         const int count = std::min<int>(FirstChannels, static_cast<int>(channels.size()));
         std::vector<std::pair<std::string, std::string>> chosen{{std::string(CountKey), std::to_string(count)}};
         for (int i = 0; i < count; ++i)
             chosen.push_back({std::to_string(i + 1), EncodeText(channels[static_cast<std::size_t>(i)].code)});
+        for (int k = count + 1; k <= oldCount; ++k)
+            chosen.push_back({std::to_string(k), std::string(UnusedSlotValue)});
         content = WithIniValues(std::move(content), ChosenChannelsSection, chosen);
     }
     std::vector<std::pair<std::string, std::string>> names;
@@ -139,9 +161,11 @@ XmltvUpdate::XmltvUpdate(HttpGet& http, std::function<void(const Outcome&)> done
 {
 }
 
-bool XmltvUpdate::RefetchDue(const XmltvSource& source, const QDateTime& now)
+bool XmltvUpdate::RefetchDue(const XmltvSource& source, const QDateTime& now) const
 {
     if (source.kind == XmltvSource::Kind::None || now.time().hour() < 5)
+        return false;
+    if (started_.isValid() && started_ <= now && started_.secsTo(now) < XmltvRetrySeconds)
         return false;
     const State state = ReadState();
     return state.address != SourceName(source) || !state.fetched.isValid() ||
@@ -155,6 +179,8 @@ void XmltvUpdate::Start(const XmltvSource& source, QDate today)
     busy_ = true;
     source_ = source;
     today_ = today;
+    started_ = Now();
+    whole_ = false;
     validators_ = {};
     fileSize_ = fileTime_ = -1;
     const State state = ReadState();
@@ -199,9 +225,23 @@ void XmltvUpdate::TransferFailed()
 
 void XmltvUpdate::Unchanged()
 {
+    State state = ReadState();
+    // Today's file came from it and is gone (removed by hand): the document
+    // once more, whole.
+    if (!DayPresent(today_) && !whole_ && state.first.isValid() && state.first <= today_ && today_ <= state.last) {
+        whole_ = true;
+        if (source_.kind == XmltvSource::Kind::File) {
+            Convert(source_.address.toStdString(), {});
+            return;
+        }
+        http_.SetRequestValidators({});
+        http_.SetURL(source_.address.toStdString());
+        fetching_ = true;
+        http_.GetString();
+        return;
+    }
     // The days stored from it stand; it was fetched all the same.
     try {
-        State state = ReadState();
         state.fetched = Now();
         WriteState(state);
     } catch (const std::exception& error) {
@@ -217,6 +257,7 @@ void XmltvUpdate::Unchanged()
 void XmltvUpdate::Convert(std::filesystem::path document, std::string body)
 {
     const QDate today = today_;
+    // Paths are made here: the worker reads none of the program's settings.
     const std::filesystem::path folder = DataFolder();
     conversion_.Start(
         [document, folder, today, body = std::make_shared<std::string>(std::move(body))]() mutable {
@@ -259,7 +300,9 @@ void XmltvUpdate::Convert(std::filesystem::path document, std::string body)
                 std::string().swap(*body);
                 document = temporary;
             }
-            return ConvertXmltvDocument(document, today.addDays(-1), today, [](QDate date) { return DayFile(date); });
+            return ConvertXmltvDocument(document, today.addDays(-1), today, [&folder](QDate date) {
+                return folder / (date.toString(u"yyyy-MM-dd").toStdString() + ".ini");
+            });
         },
         [this](XmltvConversion conversion) { Converted(conversion); });
 }
@@ -281,6 +324,10 @@ void XmltvUpdate::Converted(const XmltvConversion& conversion)
         state.fetched = Now();
         state.size = fileSize_;
         state.time = fileTime_;
+        if (!conversion.days.empty()) {
+            state.first = conversion.days.front();
+            state.last = conversion.days.back();
+        }
         WriteState(state);
         TakeChannels(conversion.channels);
     } catch (const std::exception& error) {

@@ -21,8 +21,10 @@ namespace kavalo {
 // the next fetch asks for the document only when it changed.
 std::filesystem::path XmltvStateFile();   // data/xmltv.ini
 
-// The source fetched again from this often, from 05:00 on.
+// The source fetched again from this often, from 05:00 on; a fetch again
+// that failed is tried again after a while, not every minute.
 inline constexpr qint64 XmltvRefetchSeconds = 12 * 60 * 60;
+inline constexpr qint64 XmltvRetrySeconds = 30 * 60;
 
 // Why a download failed: the document has nothing on the day to be shown.
 QString NoProgrammeTodayReason();   // "Allikas ei sisalda tänase päeva kava"
@@ -54,8 +56,9 @@ public:
 
     // Whether the minute check fetches the source again though the day is
     // there: from 05:00 on, when its last successful fetch is over 12 hours
-    // old or was of another source.
-    static bool RefetchDue(const XmltvSource& source, const QDateTime& now);
+    // old or was of another source, and this one has not tried for half an
+    // hour.
+    bool RefetchDue(const XmltvSource& source, const QDateTime& now) const;
 
 private:
     void Unchanged();
@@ -67,8 +70,10 @@ private:
     std::function<void(const Outcome&)> done_;
     XmltvSource source_;
     QDate today_;
+    QDateTime started_;   // of the last Start()
     bool busy_ = false;
     bool fetching_ = false;
+    bool whole_ = false;   // fetched again without validators, a day being gone
     // Of the document being converted, kept once it is stored.
     HttpValidators validators_;
     qint64 fileSize_ = -1;

@@ -190,6 +190,8 @@ private slots:
               Reply(ScriptedHttpServer::Response(200, "abc", "Content-Encoding: identity, br\r\n")), UnaskedEncoding);
         Fails("gzip without a stated length", Reply(ok + "Content-Encoding: gzip\r\n\r\n" + GzippedDayText()),
               UnaskedEncoding);
+        // Not modified since a version we never named.
+        Fails("304 unasked for", Reply(ScriptedHttpServer::Response(304, "")), BadStatus, 304);
         Fails("206 a piece of the file",
               Reply(ScriptedHttpServer::Response(206, "[info]\nolemas=1\n", "Content-Range: bytes 0-15/4000\r\n")),
               BadStatus, 206);
@@ -226,6 +228,59 @@ private slots:
         } else {
             QCOMPARE(event.body, body);
         }
+    }
+
+    void asksForAChangedBodyOnly_data()
+    {
+        QTest::addColumn<std::string>("etag");
+        QTest::addColumn<std::string>("modified");
+        QTest::addColumn<std::vector<std::string>>("sent");
+        QTest::newRow("both") << "\"v1\""s << "Wed, 12 Mar 2025 04:00:00 GMT"s
+                              << std::vector<std::string>{"If-None-Match: \"v1\"",
+                                                          "If-Modified-Since: Wed, 12 Mar 2025 04:00:00 GMT"};
+        QTest::newRow("a weak tag only") << "W/\"x\""s << ""s << std::vector<std::string>{"If-None-Match: W/\"x\""};
+        QTest::newRow("a date only") << ""s << "Tue, 11 Mar 2025 22:00:00 GMT"s
+                                     << std::vector<std::string>{"If-Modified-Since: Tue, 11 Mar 2025 22:00:00 GMT"};
+        QTest::newRow("a line break in a tag is not sent")
+            << "\"a\"\r\nX-Injected: 1"s << ""s << std::vector<std::string>{};
+    }
+
+    void asksForAChangedBodyOnly()
+    {
+        QFETCH(std::string, etag);
+        QFETCH(std::string, modified);
+        QFETCH(std::vector<std::string>, sent);
+        ScriptedHttpServer server;
+        server.Answer({{ScriptedHttpServer::Response(304, "", "ETag: \"v1\"\r\n"), false, {}},
+                       {ScriptedHttpServer::Response(200, "new", "ETag: \"v2\"\r\nLast-Modified: Thu, 13 Mar 2025 04:00:00 GMT\r\n"),
+                        false, {}}});
+        Client client;
+        client.http.SetURL(server.BaseAddress() + "tv.xml");
+        client.http.SetRequestValidators({etag, modified});
+        client.http.GetString();
+        QTRY_COMPARE(client.events.size(), std::size_t{1});
+        std::vector<std::string> conditions;
+        for (const std::string& line : HeaderLines(server.Requests()[0]))
+            if (line.starts_with("If-") || line.starts_with("X-"))
+                conditions.push_back(line);
+        QCOMPARE(conditions, sent);
+        if (sent.empty()) {
+            QVERIFY(client.events[0].failure);   // a 304 to nothing asked
+        } else {
+            QVERIFY(!client.events[0].failure);
+            QCOMPARE(client.events[0].body, std::string());
+            QVERIFY(client.http.AnswerNotModified());
+        }
+
+        // The validators went with that request only; the answer's own are kept.
+        client.http.GetString();
+        QTRY_COMPARE(client.events.size(), std::size_t{2});
+        for (const std::string& line : HeaderLines(server.Requests()[1]))
+            QVERIFY2(!line.starts_with("If-"), line.c_str());
+        QCOMPARE(client.events[1].body, "new"s);
+        QVERIFY(!client.http.AnswerNotModified());
+        QCOMPARE(client.http.AnswerValidators().etag, "\"v2\""s);
+        QCOMPARE(client.http.AnswerValidators().lastModified, "Thu, 13 Mar 2025 04:00:00 GMT"s);
     }
 
     void failsWithoutAConnection_data()

@@ -194,6 +194,39 @@ private slots:
         QCOMPARE(Row(1), u"ETV 21:00 ETV 1 21"_s);
     }
 
+    void aDayRemovedByHandComesBack_data()
+    {
+        QTest::addColumn<bool>("web");
+        QTest::newRow("web") << true;
+        QTest::newRow("file") << false;
+    }
+
+    void aDayRemovedByHandComesBack()
+    {
+        QFETCH(bool, web);
+        const QByteArray document = TwoChannelsDocument(Today, 2);
+        f->server.Answer({{Reply(200, document, "ETag: \"v1\"\r\n"), false, {}},
+                          {Reply(304, {}), false, {}},
+                          {Reply(200, document, "ETag: \"v1\"\r\n"), false, {}}});
+        QTemporaryDir elsewhere;
+        const QString file = elsewhere.filePath(u"tv.xml"_s);
+        ReplaceFileAtomically(file.toStdString(), document.toStdString());
+        f->UseSource(web ? f->WebAddress() : file);
+        QVERIFY(f->Uuenda());
+        std::filesystem::remove(DayFile(Today));
+
+        QVERIFY(f->Uuenda());
+        QCOMPARE(f->boxes.Texts(), QStringList());
+        QCOMPARE(Row(1), u"ETV 20:00 ETV 1 20"_s);
+        if (web) {
+            QCOMPARE(f->server.RequestCount(), std::size_t{3});
+            QVERIFY(HasHeader(f->server.Requests()[1], "If-None-Match"));
+            QVERIFY(!HasHeader(f->server.Requests()[2], "If-None-Match"));
+        } else {
+            QCOMPARE(f->server.RequestCount(), std::size_t{0});
+        }
+    }
+
     void aNewSourceIsFetchedWhole()
     {
         f->server.Answer({Reply(200, TwoChannelsDocument(Today, 1), "ETag: \"v1\"\r\n"), false, {}});
@@ -312,6 +345,18 @@ private slots:
             << QStringList{u"1"_s, u"K7"_s, u"<none>"_s} << u"Minu kanal"_s;
         QTest::newRow("a choice of none") << std::string("[kanalactive]\r\n0=0\r\n")
                                           << QStringList{u"0"_s, u"<none>"_s} << u"Kanal Õ"_s;
+        // What the settings dialog saves for a new user before the first fetch.
+        std::string absent = "[kanalactive]\r\n0=23\r\n";
+        for (int k = 1; k <= 23; ++k)
+            absent += std::to_string(k) + "=Puudub\r\n";
+        QTest::newRow("absent channels only")
+            << absent
+            << QStringList{u"10"_s, u"ETV"_s, u"kanal-o.ee"_s, u"K3"_s, u"K4"_s, u"K5"_s, u"K6"_s, u"K7"_s, u"K8"_s,
+                           u"K9"_s, u"K10"_s, u"0"_s}
+            << u"Kanal Õ"_s;
+        QTest::newRow("an absent channel beside a real one")
+            << std::string("[kanalactive]\r\n0=2\r\n1=Puudub\r\n2=K4\r\n")
+            << QStringList{u"2"_s, u"Puudub"_s, u"K4"_s} << u"Kanal Õ"_s;
     }
 
     void aFirstStartShowsTheFirstChannels()
@@ -367,31 +412,34 @@ private slots:
         QVERIFY(HasHeaderLine(f->server.Requests()[1], "If-None-Match: \"1\""));
         QCOMPARE(f->update->Status().Text(), QString());
         QCOMPARE(f->boxes.Texts(), QStringList());
+
+        // A fetch again that fails is not tried every minute, only after a
+        // while; the days stand meanwhile.
+        f->server.Answer({Reply(503, "busy"), false, {}});
+        f->clock.Set(At(Today.addDays(1), 17, 32));
+        f->update->Timer2Timer();
+        QTRY_VERIFY_WITH_TIMEOUT(!UpdateInProgress, 30000);
+        QCOMPARE(f->server.RequestCount(), std::size_t{3});
+        QCOMPARE(f->update->Status().Text(), u"Uuendamine ebaõnnestus: server vastas veaga 503"_s);
+        f->clock.Set(At(Today.addDays(1), 17, 33));
+        f->update->Timer2Timer();
+        QVERIFY(!UpdateInProgress);
+        f->clock.Set(At(Today.addDays(1), 18, 2));
+        f->update->Timer2Timer();
+        QVERIFY(UpdateInProgress);
+        QTRY_VERIFY_WITH_TIMEOUT(!UpdateInProgress, 30000);
+        QCOMPARE(f->server.RequestCount(), std::size_t{4});
+        QCOMPARE(f->boxes.Texts(), QStringList());
     }
 
     void theMinuteHandlersRunWhileALargeDocumentConverts()
     {
-        // Sixty channels over eight days, long descriptions: some tens of
-        // megabytes for the conversion's thread.
-        QStringList channels;
-        QString xml = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tv>\n"_s;
-        const QString description = u"Pikk kirjeldus, mis kordub. "_s.repeated(30);
-        for (int c = 0; c < 60; ++c)
-            xml += u"<channel id=\"c%1.ee\"><display-name>Kanal %1</display-name></channel>\n"_s.arg(c);
-        for (int c = 0; c < 60; ++c)
-            for (int d = -1; d < 7; ++d)
-                for (int h = 0; h < 24; ++h)
-                    for (int m = 0; m < 60; m += 20)
-                        xml += u"<programme start=\"%1\" channel=\"c%2.ee\"><title>Saade %3</title><desc>%4</desc></programme>\n"_s
-                                   .arg(XmltvTestTime(At(Today.addDays(d), h, m)))
-                                   .arg(c)
-                                   .arg(h)
-                                   .arg(description);
-        xml += u"</tv>\n"_s;
+        // Sixty channels over eight days: some tens of megabytes for the
+        // conversion's thread.
+        const QByteArray xml = LargeDocument(Today.addDays(-1), 60, 8);
         QTemporaryDir elsewhere;
         const std::filesystem::path file = elsewhere.filePath(u"tv.xml"_s).toStdString();
         ReplaceFileAtomically(file, xml.toStdString());
-        xml.clear();
         f->UseSource(QString::fromStdString(file.string()));
 
         f->update->UuendaClick();

@@ -69,6 +69,28 @@ inline QByteArray TwoChannelsDocument(QDate first, int days)
     return XmltvTestDocument({QStringLiteral("etv.err.ee=ETV"), QStringLiteral("etv2.err.ee=ETV 2")}, programmes);
 }
 
+// Channels "Kanal 0", "Kanal 1", ... (ids c0.ee, ...) with a programme every
+// 20 minutes of each day from `first` on, "Saade <hour>" with a long
+// description: tens of megabytes for sixty channels over eight days.
+inline QByteArray LargeDocument(QDate first, int channels, int days)
+{
+    QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tv>\n");
+    const QString description = QStringLiteral("Pikk kirjeldus, mis kordub. ").repeated(30);
+    for (int c = 0; c < channels; ++c)
+        xml += QStringLiteral("<channel id=\"c%1.ee\"><display-name>Kanal %1</display-name></channel>\n").arg(c);
+    for (int c = 0; c < channels; ++c)
+        for (int d = 0; d < days; ++d)
+            for (int h = 0; h < 24; ++h)
+                for (int m = 0; m < 60; m += 20)
+                    xml += QStringLiteral("<programme start=\"%1\" channel=\"c%2.ee\"><title>Saade %3</title><desc>%4</desc></programme>\n")
+                               .arg(XmltvTestTime(QDateTime(first.addDays(d), QTime(h, m))))
+                               .arg(c)
+                               .arg(h)
+                               .arg(description);
+    xml += QStringLiteral("</tv>\n");
+    return xml.toUtf8();
+}
+
 inline QByteArray Gzipped(const QByteArray& data)
 {
     z_stream stream{};

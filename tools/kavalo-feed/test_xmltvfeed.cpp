@@ -16,6 +16,7 @@
 #include "update/curlhttpget.h"
 #include "update/daytext.h"
 #include "update/scheduleupdate.h"
+#include "xmltv/xmltvconversion.h"
 
 #include <QDir>
 #include <QProcess>
@@ -173,6 +174,49 @@ private slots:
         QVERIFY2(text.starts_with("[info]\n0=2\n1=kanal2\n2=etv\nolemas=1\n[kanal2]\n0=2\n1=08:00|Kodutunne|\n"),
                  text.c_str());
         QVERIFY2(text.find("\n1=05:00|Morning TV|Algas kell 04:30. Morning news.\n") != std::string::npos, text.c_str());
+    }
+
+    void makesTheCodesTheProgramMakes()
+    {
+        // Names that are codes, one that is not (Õ), none, and two alike.
+        const QByteArray listing =
+            "<tv>\n"
+            "<channel id=\"etv.err.ee\"><display-name lang=\"et\">ETV</display-name></channel>\n"
+            "<channel id=\"ohtu.ee\"><display-name lang=\"et\">\xc3\x95htu</display-name></channel>\n"
+            "<channel id=\"Nimeta.ee\"/>\n"
+            "<channel id=\"a.ee\"><display-name lang=\"en\">Duo</display-name></channel>\n"
+            "<channel id=\"b.ee\"><display-name>duo</display-name></channel>\n"
+            "<channel id=\"life.ee\"><display-name lang=\"en\">Life</display-name>"
+            "<display-name lang=\"et\">Life TV</display-name></channel>\n"
+            "<programme start=\"20250114120000 +0000\" channel=\"etv.err.ee\"><title>Uudised</title></programme>\n"
+            "</tv>\n";
+        QTemporaryDir dir;
+        const std::filesystem::path input = Path(dir.filePath(u"listing.xml"_s));
+        ReplaceFileAtomically(input, listing.toStdString());
+        const Run run = Feed({u"xmltv"_s, dir.filePath(u"listing.xml"_s), dir.filePath(u"web"_s)});
+        QVERIFY2(run.status == 0, run.err.constData());
+
+        const QDate day(2025, 1, 14);
+        const std::filesystem::path program = Path(dir.filePath(u"program.ini"_s));
+        const XmltvConversion converted =
+            ConvertXmltvDocument(input, day, day, [&](QDate date) { return date == day ? program : Path(dir.filePath(u"other.ini"_s)); });
+        QCOMPARE(converted.failure, QString());
+
+        const IniFile fed(Path(dir.filePath(u"web/2025-01-14.txt"_s)));
+        const IniFile stored(program);
+        QStringList fedCodes;
+        QStringList storedCodes;
+        for (int k = 1; k <= 6; ++k) {
+            fedCodes << QString::fromStdString(fed.ReadString("info", std::to_string(k), ""));
+            storedCodes << QString::fromStdString(stored.ReadString("info", std::to_string(k), ""));
+        }
+        QCOMPARE(fedCodes, storedCodes);
+        QCOMPARE(fedCodes.first(), u"ETV"_s);
+        QCOMPARE(fedCodes[1], u"ohtu.ee"_s);
+        QCOMPARE(fedCodes[2], u"nimeta.ee"_s);
+        QCOMPARE(fedCodes[3], u"a.ee"_s);
+        QCOMPARE(fedCodes[4], u"b.ee"_s);
+        QCOMPARE(fedCodes[5], u"Life TV"_s);
     }
 
     void refusesBadInputAndReplacesNothing_data()
