@@ -7,6 +7,7 @@
 #include "data/inikeys.h"
 #include "data/paths.h"
 #include "settings/reminderpage.h"
+#include "settings/sourcepage.h"
 #include "ui/messages.h"
 #include "ui/skin.h"
 #include "update/scheduleupdate.h"
@@ -21,11 +22,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QStyleOptionButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <algorithm>
 
 namespace kavalo {
@@ -215,6 +218,8 @@ TPagesDlg::TPagesDlg(QWidget* parent)
     Timerid->ListBox5->setItemDelegate(new WholeMarksDelegate(Timerid->ListBox5));
     PageControl1->addTab(Timerid, u"Timerid"_s);
 
+    MakeSourcePage();
+
     // ---- The bottom strip ----
     const int buttonTop = ClientHeight - ButtonStripHeight + 2;
     OKBtn = MakeButton(u"OK"_s, this, QRect(187, buttonTop, 75, 25));
@@ -272,6 +277,10 @@ void TPagesDlg::LoadSettingsDialog()
 
     // 5. and 6. The reminders page.
     Timerid->LoadReminderPage(settings);
+
+    Allikas->LoadSourcePage(settings);
+    shownLoaded_ = shown_;
+    chosenCountMissing_ = settings.ReadString(ChosenChannelsSection, CountKey, "\x01") == "\x01";
 }
 
 AppearanceValues TPagesDlg::Appearance() const
@@ -280,16 +289,25 @@ AppearanceValues TPagesDlg::Appearance() const
             Edit3->text(),          ComboBox1->currentText(), ComboBox2->currentText()};
 }
 
-void TPagesDlg::SaveSettingsDialog()
+bool TPagesDlg::SaveSettingsDialog()
 {
+    const std::optional<std::vector<SettingWrite>> source = SourcePageWrites();
+    if (!source)
+        return false;
+    const SourceValues before = ReadSourceValues(IniFile(SettingsFile()));
+    const bool leaveChoice = LeavesChannelChoiceToTheSource();
     IniBatch settings{IniFile(SettingsFile())};
     for (const SettingWrite& write : SettingsDialogWrites(shown_.codes, Appearance()))
+        if (!leaveChoice || write.section != ChosenChannelsSection)
+            settings.WriteString(write.section, write.key, write.value);
+    for (const SettingWrite& write : *source)
         settings.WriteString(write.section, write.key, write.value);
     Timerid->StoreReminderOptions(settings);
     settings.Commit();
+    FetchFromChangedSource(before);
 
     if (!Form1)
-        return;
+        return true;
     const bool wasActive = isActiveWindow();
     Form1->ApplyWindowSettings();
     Form1->LayoutCaptionButtons();
@@ -298,12 +316,13 @@ void TPagesDlg::SaveSettingsDialog()
         raise();
         activateWindow();
     }
+    return true;
 }
 
 void TPagesDlg::OKBtnClick()
 {
-    SaveSettingsDialog();
-    accept();
+    if (SaveSettingsDialog())
+        accept();
 }
 
 void TPagesDlg::RakendabtnClick() { SaveSettingsDialog(); }
@@ -385,6 +404,43 @@ void TPagesDlg::Button1Click()
     ShowChannels(ListBox2, shown_, SelectedRow(ListBox2));
 }
 
+// ---- "Allikas" ----
+
+void TPagesDlg::MakeSourcePage()
+{
+    Allikas = new SourcePage;
+    PageControl1->addTab(Allikas, u"Allikas"_s);
+}
+
+std::optional<std::vector<SettingWrite>> TPagesDlg::SourcePageWrites()
+{
+    auto writes = SourceWrites(Allikas->Values());
+    if (auto* accepted = std::get_if<std::vector<SettingWrite>>(&writes))
+        return std::move(*accepted);
+    const auto& refused = std::get<RefusedSource>(writes);
+    PageControl1->setCurrentWidget(Allikas);
+    ShowMessage(refused.message);
+    Allikas->FocusField(refused.field);
+    return std::nullopt;
+}
+
+bool TPagesDlg::LeavesChannelChoiceToTheSource() const
+{
+    return chosenCountMissing_ && shown_ == shownLoaded_ && Allikas->Values().xmltv;
+}
+
+void TPagesDlg::FetchFromChangedSource(const SourceValues& before)
+{
+    if (!Form1 || !Form1->Schedule || UpdateInProgress)
+        return;
+    if (SameSource(before, ReadSourceValues(IniFile(SettingsFile()))))
+        return;
+    const bool ticking = Form1->Timer2->isActive();
+    Form1->Schedule->StartScheduleDownload(DownloadOrder::ByCheck);
+    if (ticking)
+        Form1->Timer2->start();
+}
+
 // ---- The frame ----
 
 void TPagesDlg::CentreOnScreen()
@@ -422,8 +478,18 @@ bool TPagesDlg::TextsFit() const
 {
     const auto controls = findChildren<QWidget*>();
     return std::all_of(controls.begin(), controls.end(), [](const QWidget* control) {
-        if (const auto* label = qobject_cast<const QLabel*>(control))
+        if (const auto* label = qobject_cast<const QLabel*>(control)) {
+            if (label->wordWrap())
+                return label->heightForWidth(label->width()) <= label->height();
             return Fits(label, label->text(), label->contentsRect().width());
+        }
+        if (const auto* radio = qobject_cast<const QRadioButton*>(control)) {
+            QStyleOptionButton option;
+            option.initFrom(radio);
+            const int indicator =
+                radio->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, radio).left();
+            return Fits(radio, radio->text(), radio->width() - indicator);
+        }
         if (const auto* box = qobject_cast<const QCheckBox*>(control)) {
             QStyleOptionButton option;
             option.initFrom(box);

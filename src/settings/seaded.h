@@ -1,9 +1,11 @@
 #pragma once
 
 #include "settings/settingsvalues.h"
+#include "settings/sourcesettings.h"
 
 #include <QDialog>
 #include <QPointer>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,9 +22,10 @@ class QTabWidget;
 namespace kavalo {
 
 class ReminderPage;
+class SourcePage;
 
-// The settings dialog "Seaded": the pages "Kanalid", "Välimus" and "Timerid"
-// over the buttons "OK", "Katkesta" and "Rakenda". Modeless and made afresh
+// The settings dialog "Seaded": the pages "Kanalid", "Välimus", "Timerid" and
+// "Allikas" over the buttons "OK", "Katkesta" and "Rakenda". Modeless and made afresh
 // for every opening; its creation fills the pages from the data files.
 class TPagesDlg : public QDialog {
     Q_OBJECT
@@ -34,6 +37,7 @@ public:
     QWidget* TabSheet1;      // "Kanalid"
     QWidget* TabSheet2;      // "Välimus"
     ReminderPage* Timerid;   // "Timerid"
+    SourcePage* Allikas;     // "Allikas"
 
     QPushButton* OKBtn;         // saves and closes; Enter
     QPushButton* katkestabtn;   // closes without saving
@@ -73,9 +77,11 @@ public:
 
     // Fills every page from the data files; the creation runs it.
     void LoadSettingsDialog();
-    // Writes the channel choice, "Välimus" and the reminders' options in one
-    // replacement of the settings file, then makes the main window apply them.
-    void SaveSettingsDialog();
+    // Writes the channel choice, "Välimus", the reminders' options and
+    // "Allikas" in one replacement of the settings file, then makes the main
+    // window apply them. An address the program would refuse stores nothing:
+    // a box says why, the field gets the focus, and it gives false.
+    bool SaveSettingsDialog();
     AppearanceValues Appearance() const;
 
     void OKBtnClick();
@@ -100,11 +106,22 @@ protected:
     void moveEvent(QMoveEvent* event) override;
 
 private:
+    void MakeSourcePage();
+    // The source page's writes, or nothing once its refusal has been told.
+    std::optional<std::vector<SettingWrite>> SourcePageWrites();
+    // A new user's channel choice is left to the first fetch of an XMLTV
+    // source, unless the user has made one on "Kanalid".
+    bool LeavesChannelChoiceToTheSource() const;
+    // After a store that points the program elsewhere, the listings are
+    // fetched from there now rather than at some later check.
+    void FetchFromChangedSource(const SourceValues& before);
     void ShowChannels(QListWidget* list, const ChannelColumn& column, int selected);
     void UpdateChannelButtons();
 
     ChannelColumn all_;     // ListBox1 and ListBox4
     ChannelColumn shown_;   // ListBox2 and ListBox3
+    ChannelColumn shownLoaded_;           // shown_ as loaded
+    bool chosenCountMissing_ = false;     // "kanalactive" had no "0" then
     QSize centredFrame_;    // the frame's size at the last centring
 };
 

@@ -8,6 +8,10 @@
 #include "onair/onairrows.h"
 #include "schedule/Unit2.h"
 #include "settings/seaded.h"
+#include "settings/sourcepage.h"
+#include "support/scriptedhttpserver.h"
+#include "support/xmltvdocuments.h"
+#include "update/scheduleupdate.h"
 #include "ui/desktop.h"
 #include "support/mainwindowfixture.h"
 #include "support/plainfiles.h"
@@ -17,7 +21,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
+#include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QListWidget>
 #include <QPushButton>
@@ -79,10 +86,24 @@ void Focus(TPagesDlg* dialog, const QString& name)
 {
     const std::map<QString, QWidget*> controls{{u"ListBox2"_s, dialog->ListBox2}, {u"Edit1"_s, dialog->Edit1},
                                                {u"Edit2"_s, dialog->Edit2},       {u"ComboBox1"_s, dialog->ComboBox1},
-                                               {u"CheckBox1"_s, dialog->CheckBox1}};
+                                               {u"CheckBox1"_s, dialog->CheckBox1},
+                                               {u"serveraadress"_s, dialog->Allikas->serveraadress},
+                                               {u"xmltv"_s, dialog->Allikas->xmltv}};
     QWidget* control = controls.at(name);
     control->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(control->hasFocus());
+}
+
+// Two channels with a morning and an afternoon each.
+std::string XmltvDocument()
+{
+    const auto at = [](int hour, int minute) { return QDateTime(Today, QTime(hour, minute)); };
+    return XmltvTestDocument({u"uudised.ee=Uudised"_s, u"loodus.ee=Loodus"_s},
+                             {{u"uudised.ee"_s, at(6, 0), at(12, 0), u"Hommik"_s},
+                              {u"uudised.ee"_s, at(12, 0), at(18, 0), u"Päevauudised"_s},
+                              {u"loodus.ee"_s, at(6, 0), at(12, 30), u"Metsad"_s},
+                              {u"loodus.ee"_s, at(12, 30), at(20, 0), u"Õhtune žürii"_s}})
+        .toStdString();
 }
 
 } // namespace
@@ -102,6 +123,7 @@ private slots:
     void closingWithoutSavingStoresNothing();
     void opensAFreshDialogEachTime();
     void storingPutsTheMainWindowBackWithTheNewRows();
+    void triedXmltvSourceFillsTheMainWindow();
 
 private:
     void keysWherever_data();
@@ -186,6 +208,8 @@ void SeadedDesktopTest::keysWherever_data()
     QTest::newRow("in a line length") << 1 << u"Edit2"_s;
     QTest::newRow("in a position box") << 1 << u"ComboBox1"_s;
     QTest::newRow("on a check box") << 1 << u"CheckBox1"_s;
+    QTest::newRow("in the server's address") << 3 << u"serveraadress"_s;
+    QTest::newRow("on a choice of source") << 3 << u"xmltv"_s;
 }
 
 void SeadedDesktopTest::escSavesAndStaysOpen_data() { keysWherever_data(); }
@@ -291,6 +315,43 @@ void SeadedDesktopTest::storingPutsTheMainWindowBackWithTheNewRows()
     QCOMPARE(TitleLabels[1]->Text(), u"Reporter"_s);
     QVERIFY(dialog->isVisible());
     QTRY_COMPARE(ActiveWindow(), Id(dialog));
+}
+
+void SeadedDesktopTest::triedXmltvSourceFillsTheMainWindow()
+{
+    // A new user's file: no channel chosen, the listings from the document.
+    f_->folder.WriteSettings(CrLf({"[seaded]", "lastleft=40", "lasttop=40"}));
+    ScriptedHttpServer web;
+    web.Answer({ScriptedHttpServer::Response(200, XmltvDocument(), "Content-Type: application/xml\r\n"), false, {}});
+    const QString address = QString::fromStdString(web.BaseAddress()) + u"tv.xml"_s;
+
+    TPagesDlg* dialog = OpenByTheOptionsImage();
+    QVERIFY(dialog);
+    SourcePage* page = dialog->Allikas;
+    QTabBar* tabs = dialog->PageControl1->tabBar();
+    ClickAt(tabs->mapToGlobal(tabs->tabRect(3).center()));
+    QTRY_COMPARE(dialog->PageControl1->currentWidget(), page);
+    ClickAt(page->xmltv->mapToGlobal(QPoint(6, page->xmltv->height() / 2)));
+    QTRY_VERIFY(page->xmltvaadress->isEnabled());
+    ClickAt(Centre(page->xmltvaadress));
+    QTRY_VERIFY(page->xmltvaadress->hasFocus());
+    Xdotool({u"type"_s, u"--delay"_s, u"5"_s, address});
+    QTRY_COMPARE(page->xmltvaadress->text(), address);
+
+    ClickAt(Centre(page->proovibtn));
+    QTRY_VERIFY2_WITH_TIMEOUT(page->ltulemus->text().startsWith(u"Allikas sobib: 2 kanalit"_s),
+                              qPrintable(page->ltulemus->text()), 20000);
+    QVERIFY(page->proovibtn->isEnabled());
+    QVERIFY(web.RequestCount() >= 1);
+
+    ClickAt(Centre(dialog->OKBtn));
+    QTRY_VERIFY(!dialog->isVisible());
+    QCOMPARE(IniFile(SettingsFile()).ReadString("seaded", "xmltvaddress", "-"), address.toStdString());
+    QTRY_VERIFY_WITH_TIMEOUT(ChannelNameLabels[1] && ChannelNameLabels[1]->Text() == u"Uudised"_s, 20000);
+    QTRY_COMPARE(TitleLabels[1]->Text(), u"Päevauudised"_s);
+    QCOMPARE(ChannelNameLabels[2]->Text(), u"Loodus"_s);
+    QCOMPARE(TitleLabels[2]->Text(), u"Õhtune žürii"_s);
+    QTRY_VERIFY(!UpdateInProgress);
 }
 
 QTEST_MAIN(SeadedDesktopTest)

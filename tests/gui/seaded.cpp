@@ -8,6 +8,7 @@
 #include "schedule/Unit2.h"
 #include "settings/reminderpage.h"
 #include "settings/seaded.h"
+#include "settings/sourcepage.h"
 #include "support/fileeventcounter.h"
 #include "support/mainwindowfixture.h"
 #include "support/plainfiles.h"
@@ -536,10 +537,12 @@ void SeadedTest::opensAFreshDialogOnKanalid()
     QCOMPARE(first->windowTitle(), u"Seaded"_s);
     QCOMPARE(first->size(), QSize(427, 397));
     QCOMPARE(first->PageControl1->currentWidget(), first->TabSheet1);
-    QCOMPARE(first->PageControl1->count(), 3);
+    QCOMPARE(first->PageControl1->count(), 4);
     QCOMPARE(first->PageControl1->tabText(1), u"Välimus"_s);
     QCOMPARE(first->PageControl1->tabText(2), u"Timerid"_s);
     QCOMPARE(first->PageControl1->widget(2), first->Timerid);
+    QCOMPARE(first->PageControl1->tabText(3), u"Allikas"_s);
+    QCOMPARE(first->PageControl1->widget(3), first->Allikas);
     QVERIFY(first->OKBtn->isDefault());
 
     // Unsaved edits go with the old one; the new one shows the file now.

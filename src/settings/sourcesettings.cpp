@@ -1,0 +1,108 @@
+#include "settings/sourcesettings.h"
+
+#include "data/codepage.h"
+#include "data/inifile.h"
+#include "data/inikeys.h"
+#include "update/scheduleaddress.h"
+#include "xmltv/xmltvsource.h"
+
+namespace kavalo {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A value no one writes by hand tells a missing key from an empty one.
+constexpr std::string_view MissingKey = "\x01";
+
+QString Count(int n, const QString& one, const QString& many)
+{
+    return (n == 1 ? one : many).arg(n);
+}
+
+QString EmptyXmltvText() { return u"Kirjuta XMLTV allika aadress või vali fail"_s; }
+
+} // namespace
+
+SourceValues ReadSourceValues(const IniFile& settings)
+{
+    SourceValues values;
+    const std::string xmltv = settings.ReadString(SettingsSection, XmltvAddressKey, MissingKey);
+    values.xmltvKeyStored = xmltv != MissingKey;
+    if (values.xmltvKeyStored)
+        values.xmltvAddress = DecodeText(xmltv);
+    values.xmltv = !values.xmltvAddress.trimmed().isEmpty();
+    const std::string server = settings.ReadString(SettingsSection, ServerAddressKey, MissingKey);
+    values.serverKeyStored = server != MissingKey;
+    if (values.serverKeyStored && server != ScheduleBaseAddress())
+        values.serverAddress = DecodeText(server);
+    return values;
+}
+
+std::variant<std::vector<SettingWrite>, RefusedSource> SourceWrites(const SourceValues& values)
+{
+    std::vector<SettingWrite> writes;
+
+    const QString server = values.serverAddress.trimmed();
+    if (!server.isEmpty()) {
+        const std::string bytes = EncodeText(server);
+        if (!IsScheduleFolderAddress(bytes)) {
+            QString message = u"Serveri aadress on vale: see peab algama http:// või https:// ja lõppema märgiga /"_s;
+            if (values.xmltv)
+                message += u" (valiku „Kavalo kavaserver“ all)"_s;
+            return RefusedSource{SourceField::ServerAddress, message};
+        }
+        writes.push_back({SettingsSection, std::string(ServerAddressKey), bytes});
+    } else if (values.serverKeyStored) {
+        writes.push_back({SettingsSection, std::string(ServerAddressKey), std::string(ScheduleBaseAddress())});
+    }
+
+    std::string xmltv;
+    if (values.xmltv) {
+        const QString text = values.xmltvAddress.trimmed();
+        if (text.isEmpty())
+            return RefusedSource{SourceField::XmltvAddress, EmptyXmltvText()};
+        QString refusal;
+        if (!ParseXmltvSource(text, &refusal))
+            return RefusedSource{SourceField::XmltvAddress, u"XMLTV allika aadress on vale: %1"_s.arg(refusal)};
+        xmltv = EncodeText(text);
+    } else if (!values.xmltvKeyStored) {
+        return writes;
+    }
+    writes.push_back({SettingsSection, std::string(XmltvAddressKey), xmltv});
+    return writes;
+}
+
+bool SameSource(const SourceValues& a, const SourceValues& b)
+{
+    if (a.xmltv != b.xmltv)
+        return false;
+    return a.xmltv ? a.xmltvAddress.trimmed() == b.xmltvAddress.trimmed()
+                   : a.serverAddress.trimmed() == b.serverAddress.trimmed();
+}
+
+std::variant<XmltvSource, QString> SourceToTry(const QString& field)
+{
+    const QString text = field.trimmed();
+    if (text.isEmpty())
+        return EmptyXmltvText();
+    QString refusal;
+    const std::optional<XmltvSource> source = ParseXmltvSource(text, &refusal);
+    if (!source)
+        return u"Proovimine ebaõnnestus: %1"_s.arg(refusal);
+    return *source;
+}
+
+QString TrialRunningText() { return u"Proovin allikat…"_s; }
+
+QString TrialResultText(const XmltvTrialResult& result)
+{
+    if (!result.ok) {
+        const QString reason = result.failure.trimmed();
+        return reason.isEmpty() ? u"Proovimine ebaõnnestus"_s : u"Proovimine ebaõnnestus: %1"_s.arg(reason);
+    }
+    return u"Allikas sobib: %1, %2"_s.arg(Count(result.channels, u"%1 kanal"_s, u"%1 kanalit"_s),
+                                          Count(result.days, u"%1 päev"_s, u"%1 päeva"_s));
+}
+
+} // namespace kavalo

@@ -1,0 +1,597 @@
+// The settings dialog's page "Allikas" on the offscreen platform: what it
+// loads, what its store writes with the other pages, the addresses it
+// refuses, "Proovi" and "Vali fail…", its names and keyboard.
+#include "data/inifile.h"
+#include "data/paths.h"
+#include "settings/seaded.h"
+#include "settings/sourcepage.h"
+#include "support/fileeventcounter.h"
+#include "support/mainwindowfixture.h"
+#include "support/plainfiles.h"
+#include "support/scriptedhttpserver.h"
+#include "support/xmltvdocuments.h"
+#include "onair/onairrows.h"
+#include "ui/ellipslabel.h"
+#include "ui/messages.h"
+#include "update/scheduleaddress.h"
+#include "update/scheduleupdate.h"
+
+#include <QAccessible>
+#include <QCheckBox>
+#include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <map>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+using namespace kavalo;
+using kavalo::testing::FileBytes;
+using kavalo::testing::FileEventCounter;
+using kavalo::testing::Gzipped;
+using kavalo::testing::MainWindowFixture;
+using kavalo::testing::PutFile;
+using kavalo::testing::TwoChannelsDocument;
+
+namespace {
+
+const QDate Today(2005, 2, 3);
+
+QString BuildAddress() { return QString::fromStdString(std::string(ScheduleBaseAddress())); }
+
+std::string Settings() { return FileBytes(SettingsFile()).value_or(std::string()); }
+
+QString Read(std::string_view key)
+{
+    return QString::fromStdString(IniFile(SettingsFile()).ReadString("seaded", key, "<none>"));
+}
+
+// A document in a folder of the test's own, as a grabber leaves one.
+struct DocumentFile {
+    explicit DocumentFile(const QByteArray& content)
+    {
+        PutFile(path.toStdString(), content.toStdString());
+    }
+    QTemporaryDir folder;
+    QString path = folder.filePath(u"tv.xml"_s);
+};
+
+// The dialog shown with the page in front, as a user meets it.
+struct ShownPage {
+    ShownPage()
+    {
+        dialog.show();
+        dialog.activateWindow();
+        dialog.PageControl1->setCurrentWidget(dialog.Allikas);
+    }
+    TPagesDlg dialog;
+    SourcePage* page = dialog.Allikas;
+};
+
+} // namespace
+
+class SeadedSourceTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void comesAfterTheOtherPages();
+    void loadsTheChoiceAndTheAddresses_data();
+    void loadsTheChoiceAndTheAddresses();
+    void onlyTheChosenFieldTakesInput();
+    void storesTheServerChoiceWithTheOtherPages_data();
+    void storesTheServerChoiceWithTheOtherPages();
+    void storesTheXmltvChoice_data();
+    void storesTheXmltvChoice();
+    void storingAnXmltvSourceFillsTheMainWindowNow();
+    void storingAnotherServerFetchesFromItNow_data();
+    void storingAnotherServerFetchesFromItNow();
+    void refusedAddressStoresNothing_data();
+    void refusedAddressStoresNothing();
+    void trialOfAnAddressTheProgramRefusesSaysWhy_data();
+    void trialOfAnAddressTheProgramRefusesSaysWhy();
+    void trialTellsWhatTheDocumentHolds_data();
+    void trialTellsWhatTheDocumentHolds();
+    void closingTheDialogDuringATrialIsSafe_data();
+    void closingTheDialogDuringATrialIsSafe();
+    void fileButtonOffersXmltvFiles();
+    void namesEveryControlOfThePage();
+    void keyboardGoesThroughThePage_data();
+    void keyboardGoesThroughThePage();
+
+private:
+    std::optional<MainWindowFixture> f_;
+};
+
+void SeadedSourceTest::init()
+{
+    f_.emplace(QDateTime(Today, QTime(13, 0)));
+    QVERIFY(f_->folder.IsValid());
+    UpdateInProgress = false;
+}
+
+void SeadedSourceTest::cleanup()
+{
+    DestroySettingsDialog();
+    f_->CloseWindows();
+    f_.reset();
+}
+
+void SeadedSourceTest::comesAfterTheOtherPages()
+{
+    TPagesDlg dialog;
+    const QStringList tabs{u"Kanalid"_s, u"Välimus"_s, u"Timerid"_s, u"Allikas"_s};
+    QCOMPARE(dialog.PageControl1->count(), tabs.size());
+    for (int page = 0; page < tabs.size(); ++page)
+        QCOMPARE(dialog.PageControl1->tabText(page), tabs[page]);
+    QCOMPARE(dialog.PageControl1->widget(3), dialog.Allikas);
+    QCOMPARE(dialog.Allikas->serveraadress->placeholderText(), BuildAddress());
+}
+
+void SeadedSourceTest::loadsTheChoiceAndTheAddresses_data()
+{
+    QTest::addColumn<QByteArray>("seaded");
+    QTest::addColumn<bool>("xmltv");
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("address");
+
+    QTest::newRow("a new user's file") << QByteArray() << false << QString() << QString();
+    QTest::newRow("an XMLTV file") << QByteArray("xmltvaddress=/srv/tv/kava.xml.gz") << true << QString()
+                                   << u"/srv/tv/kava.xml.gz"_s;
+    QTest::newRow("an XMLTV address in the code page")
+        << QByteArray("xmltvaddress=https://epg.example/\xd5htu.xml") << true << QString()
+        << u"https://epg.example/Õhtu.xml"_s;
+    QTest::newRow("an empty XMLTV key") << QByteArray("xmltvaddress=") << false << QString() << QString();
+    QTest::newRow("another server") << QByteArray("serveraddress=http://kava.example/p/") << false
+                                    << u"http://kava.example/p/"_s << QString();
+    QTest::newRow("the build's own server") << "serveraddress=" + BuildAddress().toLatin1() << false << QString()
+                                            << QString();
+    QTest::newRow("both keys") << QByteArray("serveraddress=http://kava.example/\r\nxmltvaddress=file:///srv/tv.xml")
+                               << true << u"http://kava.example/"_s << u"file:///srv/tv.xml"_s;
+}
+
+void SeadedSourceTest::loadsTheChoiceAndTheAddresses()
+{
+    QFETCH(QByteArray, seaded);
+    QFETCH(bool, xmltv);
+    QFETCH(QString, server);
+    QFETCH(QString, address);
+    f_->folder.WriteSettings("[seaded]\r\n" + seaded.toStdString() + "\r\n");
+    TPagesDlg dialog;
+    const SourcePage* page = dialog.Allikas;
+    QCOMPARE(page->xmltv->isChecked(), xmltv);
+    QCOMPARE(page->kavaserver->isChecked(), !xmltv);
+    QCOMPARE(page->serveraadress->text(), server);
+    QCOMPARE(page->xmltvaadress->text(), address);
+    QCOMPARE(page->serveraadress->isEnabled(), !xmltv);
+    QCOMPARE(page->xmltvaadress->isEnabled(), xmltv);
+    QCOMPARE(page->valifailbtn->isEnabled(), xmltv);
+    QCOMPARE(page->proovibtn->isEnabled(), xmltv);
+    QVERIFY(page->ltulemus->text().isEmpty());
+}
+
+void SeadedSourceTest::onlyTheChosenFieldTakesInput()
+{
+    ShownPage shown;
+    SourcePage* page = shown.page;
+    QVERIFY(page->kavaserver->isChecked());
+    QTest::mouseClick(page->xmltv, Qt::LeftButton, {}, QPoint(4, page->xmltv->height() / 2));
+    QVERIFY(page->xmltv->isChecked());
+    QVERIFY(!page->kavaserver->isChecked());
+    QVERIFY(!page->serveraadress->isEnabled());
+    QVERIFY(!page->lserver->isEnabled());
+    QVERIFY(page->xmltvaadress->isEnabled());
+    QVERIFY(page->valifailbtn->isEnabled());
+    QVERIFY(page->proovibtn->isEnabled());
+
+    QTest::mouseClick(page->kavaserver, Qt::LeftButton, {}, QPoint(4, page->kavaserver->height() / 2));
+    QVERIFY(page->serveraadress->isEnabled());
+    QVERIFY(!page->xmltvaadress->isEnabled());
+    QVERIFY(!page->lxmltv->isEnabled());
+    QVERIFY(!page->valifailbtn->isEnabled());
+    QVERIFY(!page->proovibtn->isEnabled());
+}
+
+void SeadedSourceTest::storesTheServerChoiceWithTheOtherPages_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("typed");   // into the server field
+    QTest::addColumn<QString>("server");   // the key after the store
+    QTest::addColumn<QString>("xmltv");
+
+    QTest::newRow("a new user's file, nothing typed")
+        << QByteArray() << QString() << u"<none>"_s << u"<none>"_s;
+    QTest::newRow("another server typed") << QByteArray() << u"http://kava.example/p/"_s
+                                          << u"http://kava.example/p/"_s << u"<none>"_s;
+    QTest::newRow("back from XMLTV") << QByteArray("xmltvaddress=/srv/tv.xml") << QString() << u"<none>"_s
+                                     << QString();
+    QTest::newRow("the server emptied") << QByteArray("serveraddress=http://kava.example/") << QString()
+                                        << BuildAddress() << u"<none>"_s;
+    QTest::newRow("a key the download refuses, mended")
+        << QByteArray("serveraddress=kava") << u"https://kava.example/"_s << u"https://kava.example/"_s
+        << u"<none>"_s;
+}
+
+void SeadedSourceTest::storesTheServerChoiceWithTheOtherPages()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QString, typed);
+    QFETCH(QString, server);
+    QFETCH(QString, xmltv);
+    f_->folder.WriteSettings("[seaded]\r\n" + before.toStdString() + "\r\n");
+    ShownPage shown;
+    shown.dialog.CheckBox3->setChecked(true);
+    shown.page->kavaserver->click();
+    shown.page->serveraadress->clear();
+    QTest::keyClicks(shown.page->serveraadress, typed);
+
+    FileEventCounter replacements(f_->folder.Path());
+    QVERIFY(replacements.Ok());
+    shown.dialog.Rakendabtn->click();
+    QVERIFY2(f_->messages.Shown().empty(), qPrintable(f_->messages.Texts().join(u'\n')));
+    QCOMPARE(replacements.Count("data.ini"), 1);
+    QCOMPARE(Read("serveraddress"), server);
+    QCOMPARE(Read("xmltvaddress"), xmltv);
+    QCOMPARE(Read("updateprompt"), u"1"_s);
+    // Opened again, the page shows what was stored.
+    TPagesDlg again;
+    QVERIFY(again.Allikas->kavaserver->isChecked());
+    QCOMPARE(again.Allikas->serveraadress->text(), server == BuildAddress() ? QString() : typed);
+}
+
+void SeadedSourceTest::storesTheXmltvChoice_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<bool>("xmltv");
+    QTest::addColumn<bool>("addsAChannel");   // on "Kanalid" before the store
+    QTest::addColumn<QString>("count");       // "kanalactive" "0" after it
+
+    QTest::newRow("a new user's XMLTV: the first fetch chooses") << QByteArray() << true << false << u"<none>"_s;
+    QTest::newRow("a new user's XMLTV and a choice of channels") << QByteArray() << true << true << u"24"_s;
+    QTest::newRow("XMLTV with the choice there was")
+        << QByteArray("[kanalactive]\r\n0=1\r\n1=etv\r\n") << true << false << u"1"_s;
+    QTest::newRow("a new user's server: the list shown is stored")
+        << QByteArray() << false << false << u"23"_s;
+}
+
+void SeadedSourceTest::storesTheXmltvChoice()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(bool, xmltv);
+    QFETCH(bool, addsAChannel);
+    QFETCH(QString, count);
+    f_->folder.WriteSettings(before.toStdString());
+    f_->folder.WriteDay(Today, "[info]\r\nolemas=1\r\n0=1\r\n1=etv\r\n");
+    ShownPage shown;
+    if (addsAChannel) {
+        shown.dialog.ListBox1->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
+        shown.dialog.addClick();
+    }
+    SourcePage* page = shown.page;
+    (xmltv ? page->xmltv : page->kavaserver)->click();
+    QTest::keyClicks(page->xmltvaadress, u"/var/lib/xmltv/tv.xml"_s);
+    shown.dialog.OKBtn->click();
+    QVERIFY2(f_->messages.Shown().empty(), qPrintable(f_->messages.Texts().join(u'\n')));
+    QVERIFY(!shown.dialog.isVisible());
+    QCOMPARE(Read("xmltvaddress"), xmltv ? u"/var/lib/xmltv/tv.xml"_s : u"<none>"_s);
+    QCOMPARE(QString::fromStdString(IniFile(SettingsFile()).ReadString("kanalactive", "0", "<none>")), count);
+
+    TPagesDlg again;
+    QCOMPARE(again.Allikas->xmltv->isChecked(), xmltv);
+    QCOMPARE(again.Allikas->xmltvaadress->text(), xmltv ? u"/var/lib/xmltv/tv.xml"_s : QString());
+}
+
+void SeadedSourceTest::storingAnXmltvSourceFillsTheMainWindowNow()
+{
+    const DocumentFile document(TwoChannelsDocument(Today.addDays(-1), 3));
+    f_->Create();
+    ShownPage shown;
+    shown.page->xmltv->click();
+    shown.page->xmltvaadress->setText(document.path);
+    shown.dialog.Rakendabtn->click();
+    QTRY_VERIFY(!UpdateInProgress);
+    QVERIFY2(f_->messages.Shown().empty(), qPrintable(f_->messages.Texts().join(u'\n')));
+    QVERIFY(std::filesystem::exists(DayFile(Today)));
+    QTRY_COMPARE(ChannelNameLabels[1]->Text(), u"ETV"_s);
+    QCOMPARE(TitleLabels[1]->Text(), u"ETV 2 13"_s);
+    QCOMPARE(ChannelNameLabels[2]->Text(), u"ETV 2"_s);
+}
+
+void SeadedSourceTest::storingAnotherServerFetchesFromItNow_data()
+{
+    QTest::addColumn<bool>("stored");   // the server's address was in data.ini already
+    QTest::addColumn<int>("fetches");
+
+    QTest::newRow("another server") << false << 1;
+    QTest::newRow("the same server") << true << 0;
+}
+
+void SeadedSourceTest::storingAnotherServerFetchesFromItNow()
+{
+    QFETCH(bool, stored);
+    QFETCH(int, fetches);
+    ScriptedHttpServer server;
+    server.Answer({ScriptedHttpServer::Response(404, "puudub"), false, {}});
+    const QString address = QString::fromStdString(server.BaseAddress());
+    f_->folder.WriteSettings(stored ? "[seaded]\r\nserveraddress=" + server.BaseAddress() + "\r\n" : "");
+    f_->Create();
+    ShownPage shown;
+    shown.page->serveraadress->setText(address);
+    shown.dialog.Rakendabtn->click();
+    QCOMPARE(Read("serveraddress"), address);
+    QCOMPARE(UpdateInProgress, fetches > 0);
+    QTRY_VERIFY(!UpdateInProgress);
+    QCOMPARE(server.RequestCount(), std::size_t(fetches));
+    if (fetches > 0)
+        QVERIFY(server.Requests().front().starts_with("GET /2005-02-03.txt "));
+    // A failure of a fetch no one asked for is told quietly, as the checks' are.
+    QVERIFY2(f_->messages.Shown().empty(), qPrintable(f_->messages.Texts().join(u'\n')));
+}
+
+void SeadedSourceTest::refusedAddressStoresNothing_data()
+{
+    QTest::addColumn<bool>("byOk");
+    QTest::addColumn<bool>("xmltv");
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("named");       // in the box
+    QTest::addColumn<QString>("focused");     // the control that has the focus after it
+
+    QTest::newRow("server without its /, OK") << true << false << u"http://kava.example"_s << QString()
+                                              << u"Serveri aadress"_s << u"serveraadress"_s;
+    QTest::newRow("server over ftp, Rakenda") << false << false << u"ftp://kava.example/"_s << QString()
+                                              << u"Serveri aadress"_s << u"serveraadress"_s;
+    QTest::newRow("XMLTV without an address") << true << true << QString() << QString()
+                                              << u"XMLTV allika aadress"_s << u"xmltvaadress"_s;
+    QTest::newRow("XMLTV relative file") << false << true << QString() << u"kava.xml"_s
+                                         << u"XMLTV allika aadress"_s << u"xmltvaadress"_s;
+    QTest::newRow("XMLTV over ftp") << true << true << QString() << u"ftp://epg.example/tv.xml"_s
+                                    << u"XMLTV allika aadress"_s << u"xmltvaadress"_s;
+    QTest::newRow("the server field while XMLTV is chosen")
+        << true << true << u"kava"_s << u"/srv/tv.xml"_s << u"Kavalo kavaserver"_s << u"kavaserver"_s;
+}
+
+void SeadedSourceTest::refusedAddressStoresNothing()
+{
+    QFETCH(bool, byOk);
+    QFETCH(bool, xmltv);
+    QFETCH(QString, server);
+    QFETCH(QString, address);
+    QFETCH(QString, named);
+    QFETCH(QString, focused);
+    const std::string before = "[seaded]\r\naontop=0\r\n[kanalactive]\r\n0=1\r\n1=etv\r\n";
+    f_->folder.WriteSettings(before);
+    ShownPage shown;
+    SourcePage* page = shown.page;
+    page->serveraadress->setText(server);
+    page->xmltvaadress->setText(address);
+    (xmltv ? page->xmltv : page->kavaserver)->click();
+    shown.dialog.CheckBox1->setChecked(true);
+    // The box comes while the user is on another page.
+    shown.dialog.PageControl1->setCurrentIndex(1);
+
+    (byOk ? shown.dialog.OKBtn : shown.dialog.Rakendabtn)->click();
+    QCOMPARE(Settings(), before);
+    QCOMPARE(f_->messages.Shown().size(), std::size_t(1));
+    QCOMPARE(f_->messages.Shown().front().kind, MessageKind::Message);
+    QVERIFY2(f_->messages.Shown().front().text.contains(named), qPrintable(f_->messages.Texts().join(u'\n')));
+    QVERIFY(shown.dialog.isVisible());
+    QCOMPARE(shown.dialog.PageControl1->currentWidget(), page);
+    const std::map<QString, QWidget*> controls{
+        {u"serveraadress"_s, page->serveraadress}, {u"xmltvaadress"_s, page->xmltvaadress},
+        {u"kavaserver"_s, page->kavaserver}};
+    QTRY_COMPARE(QApplication::focusWidget(), controls.at(focused));
+    // What was typed stays, to be mended.
+    QCOMPARE(page->serveraadress->text(), server);
+    QCOMPARE(page->xmltvaadress->text(), address);
+}
+
+void SeadedSourceTest::trialOfAnAddressTheProgramRefusesSaysWhy_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("line");
+
+    QTest::newRow("empty") << QString() << u"Kirjuta XMLTV allika aadress või vali fail"_s;
+    QTest::newRow("ftp") << u"ftp://epg.example/tv.xml"_s << u"Proovimine ebaõnnestus: "_s;
+    QTest::newRow("a relative file") << u"tv.xml"_s << u"Proovimine ebaõnnestus: "_s;
+}
+
+void SeadedSourceTest::trialOfAnAddressTheProgramRefusesSaysWhy()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, line);
+    const std::string before = Settings();
+    ShownPage shown;
+    SourcePage* page = shown.page;
+    page->xmltv->click();
+    page->xmltvaadress->setText(address);
+    page->proovibtn->click();
+    QVERIFY2(page->ltulemus->text().startsWith(line), qPrintable(page->ltulemus->text()));
+    QVERIFY(page->ltulemus->text().size() > line.size() || !line.endsWith(u' '));
+    QVERIFY(page->proovibtn->isEnabled());
+    QVERIFY(f_->messages.Shown().empty());
+    QCOMPARE(Settings(), before);
+    // Read by a screen reader as the line's name.
+    QCOMPARE(QAccessible::queryAccessibleInterface(page->ltulemus)->text(QAccessible::Name), page->ltulemus->text());
+}
+
+void SeadedSourceTest::trialTellsWhatTheDocumentHolds_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QString>("line");   // the start of the page's line after the trial
+
+    QTest::newRow("two channels over three days")
+        << TwoChannelsDocument(Today.addDays(-1), 3) << u"Allikas sobib: 2 kanalit, 3 päeva"_s;
+    QTest::newRow("gzip-compressed") << Gzipped(TwoChannelsDocument(Today, 1)) << u"Allikas sobib: 2 kanalit, 1 päev"_s;
+    QTest::newRow("other days only") << TwoChannelsDocument(Today.addDays(3), 2)
+                                     << u"Proovimine ebaõnnestus: Allikas ei sisalda tänase päeva kava"_s;
+    QTest::newRow("cut short") << TwoChannelsDocument(Today, 1).left(300) << u"Proovimine ebaõnnestus: "_s;
+    QTest::newRow("no XMLTV") << QByteArray("[info]\nolemas=1\n") << u"Proovimine ebaõnnestus: "_s;
+}
+
+void SeadedSourceTest::trialTellsWhatTheDocumentHolds()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(QString, line);
+    const DocumentFile file(document);
+    f_->folder.WriteSettings("[seaded]\r\naontop=1\r\n");
+    const std::string before = Settings();
+    ShownPage shown;
+    SourcePage* page = shown.page;
+    page->xmltv->click();
+    page->xmltvaadress->setText(file.path);
+    page->proovibtn->setFocus();
+    QTRY_VERIFY(page->proovibtn->hasFocus());
+    QTest::keyClick(page->proovibtn, Qt::Key_Space);
+
+    // While it runs: the button rests, the line says so and has the focus.
+    QVERIFY(!page->proovibtn->isEnabled());
+    QCOMPARE(page->ltulemus->text(), u"Proovin allikat…"_s);
+    QVERIFY(page->ltulemus->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(page->proovibtn->isEnabled(), 20000);
+    QVERIFY2(page->ltulemus->text().startsWith(line), qPrintable(page->ltulemus->text()));
+    QVERIFY(page->ltulemus->hasFocus());
+    QCOMPARE(QAccessible::queryAccessibleInterface(page->ltulemus)->text(QAccessible::Name), page->ltulemus->text());
+    QVERIFY(shown.dialog.TextsFit());
+    // A trial stores nothing and tells in no box.
+    QVERIFY(f_->messages.Shown().empty());
+    QCOMPARE(Settings(), before);
+    QVERIFY(!std::filesystem::exists(DataFolder()));
+}
+
+void SeadedSourceTest::closingTheDialogDuringATrialIsSafe_data()
+{
+    QTest::addColumn<bool>("destroyed");   // else only closed
+
+    QTest::newRow("Katkesta") << false;
+    QTest::newRow("a fresh opening in its place") << true;
+}
+
+void SeadedSourceTest::closingTheDialogDuringATrialIsSafe()
+{
+    QFETCH(bool, destroyed);
+    ScriptedHttpServer web;
+    // The answer waits until the dialog has gone.
+    web.Answer({std::string(), true, ScriptedHttpServer::Response(200, TwoChannelsDocument(Today, 1).toStdString())});
+    TPagesDlg* dialog = OpenSettingsDialog();
+    QVERIFY(dialog);
+    QPointer<SourcePage> page = dialog->Allikas;
+    page->xmltv->click();
+    page->xmltvaadress->setText(QString::fromStdString(web.BaseAddress()) + u"tv.xml"_s);
+    page->proovibtn->click();
+    QTRY_COMPARE(web.RequestCount(), std::size_t(1));
+    if (destroyed)
+        QVERIFY(OpenSettingsDialog());
+    else
+        dialog->katkestabtn->click();
+    web.Release();
+    if (destroyed) {
+        QVERIFY(page.isNull());
+        QVERIFY(PagesDlg);
+        QCOMPARE(PagesDlg->Allikas->ltulemus->text(), QString());
+    } else {
+        QVERIFY(!dialog->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(page->proovibtn->isEnabled(), 20000);
+        QCOMPARE(page->ltulemus->text(), u"Allikas sobib: 2 kanalit, 1 päev"_s);
+    }
+    QVERIFY(f_->messages.Shown().empty());
+}
+
+void SeadedSourceTest::fileButtonOffersXmltvFiles()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString file = folder.filePath(u"kava.xml.gz"_s);
+    PutFile(file.toStdString(), "\x1f\x8b");
+    ShownPage shown;
+    SourcePage* page = shown.page;
+    page->xmltv->click();
+    page->xmltvaadress->setText(folder.filePath(u"vana.xml"_s));
+    page->valifailbtn->click();
+
+    QFileDialog* chooser = nullptr;
+    QTRY_VERIFY((chooser = page->findChild<QFileDialog*>()) && chooser->isVisible());
+    QCOMPARE(chooser->nameFilters(),
+             (QStringList{u"XMLTV failid (*.xml *.xml.gz)"_s, u"Kõik failid (*)"_s}));
+    QCOMPARE(chooser->fileMode(), QFileDialog::ExistingFile);
+    // It opens where the field's file lies.
+    QCOMPARE(QDir(chooser->directory()).canonicalPath(), QDir(folder.path()).canonicalPath());
+    chooser->selectFile(file);
+    static_cast<QDialog*>(chooser)->accept();
+    QCOMPARE(page->xmltvaadress->text(), file);
+    QTRY_VERIFY(!page->findChild<QFileDialog*>());
+}
+
+void SeadedSourceTest::namesEveryControlOfThePage()
+{
+    ShownPage shown;
+    const SourcePage* page = shown.page;
+    const std::vector<std::pair<QWidget*, QString>> named{
+        {page->kavaserver, u"Kavalo kavaserver"_s},
+        {page->serveraadress, u"Kavalo kavaserveri aadress"_s},
+        {page->xmltv, u"XMLTV"_s},
+        {page->xmltvaadress, u"XMLTV aadress või fail"_s},
+        {page->valifailbtn, u"Vali XMLTV fail"_s},
+        {page->proovibtn, u"Proovi XMLTV allikat"_s}};
+    for (const auto& [control, name] : named)
+        QCOMPARE(QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name), name);
+    QCOMPARE(page->lserver->buddy(), page->serveraadress);
+    QCOMPARE(page->lxmltv->buddy(), page->xmltvaadress);
+}
+
+void SeadedSourceTest::keyboardGoesThroughThePage_data()
+{
+    QTest::addColumn<bool>("xmltv");
+    QTest::addColumn<QStringList>("way");   // from the chosen button on, by Tab
+
+    QTest::newRow("the server chosen") << false
+                                       << QStringList{u"kavaserver"_s, u"serveraadress"_s, u"OK"_s};
+    QTest::newRow("XMLTV chosen") << true
+                                  << QStringList{u"xmltv"_s, u"xmltvaadress"_s, u"valifailbtn"_s, u"proovibtn"_s,
+                                                 u"OK"_s};
+}
+
+void SeadedSourceTest::keyboardGoesThroughThePage()
+{
+    QFETCH(bool, xmltv);
+    QFETCH(QStringList, way);
+    ShownPage shown;
+    SourcePage* page = shown.page;
+    const std::map<QWidget*, QString> names{
+        {page->kavaserver, u"kavaserver"_s},   {page->serveraadress, u"serveraadress"_s},
+        {page->xmltv, u"xmltv"_s},             {page->xmltvaadress, u"xmltvaadress"_s},
+        {page->valifailbtn, u"valifailbtn"_s}, {page->proovibtn, u"proovibtn"_s},
+        {shown.dialog.OKBtn, u"OK"_s}};
+    QRadioButton* chosen = xmltv ? page->xmltv : page->kavaserver;
+    chosen->click();
+    chosen->setFocus();
+    QTRY_VERIFY(chosen->hasFocus());
+    QStringList visited;
+    for (qsizetype step = 0; step < way.size(); ++step) {
+        const auto name = names.find(QApplication::focusWidget());
+        visited << (name == names.end() ? u"?"_s : name->second);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(visited, way);
+
+    // The arrows change the choice, and with it the field that takes input.
+    chosen->setFocus();
+    QTRY_VERIFY(chosen->hasFocus());
+    QTest::keyClick(chosen, xmltv ? Qt::Key_Up : Qt::Key_Down);
+    QRadioButton* other = xmltv ? page->kavaserver : page->xmltv;
+    QVERIFY(other->isChecked());
+    QVERIFY(other->hasFocus());
+    QCOMPARE(page->serveraadress->isEnabled(), xmltv);
+    QCOMPARE(page->xmltvaadress->isEnabled(), !xmltv);
+}
+
+QTEST_MAIN(SeadedSourceTest)
+#include "seaded_source.moc"
