@@ -3,7 +3,6 @@
 #include "app/singlecopy.h"
 #include "data/paths.h"
 #include "data/temporaryfiles.h"
-#include "reminders/alarm.h"
 #include "schedule/Unit2.h"
 #include "schedule/detailsballoon.h"
 #include "settings/seaded.h"
@@ -39,14 +38,13 @@ int main(int argc, char** argv)
     // 2. The main window; its creation builds the rows.
     auto mainWindow = std::make_unique<TForm1>();
 
-    // 3. The other windows, hidden, in this order: the settings dialog
-    // (TPagesDlg), the day schedule window (TForm2), the about box
-    // (TAboutBox), the reminder alert window (TForm4).
-    ReportingErrors([] { CreateSettingsDialog(); });
+    // 3. The day schedule window, hidden: it takes its place from the
+    // settings file now, and the end stores that place. The settings dialog,
+    // the about box and the reminder alert are made afresh at each opening,
+    // so one made hidden here would never be shown; each is made when it is
+    // first opened (the dialog alone would cost the start some 6 ms and
+    // 4 MiB).
     RenewDaySchedule();
-    RenewAboutBox();
-    const std::unique_ptr<TForm4> alertWindow = std::make_unique<TForm4>();
-    Form4 = alertWindow.get();
 
     // 4. The event loop, showing the main window unless it starts in the tray.
     if (!mainWindow->Minimised())
