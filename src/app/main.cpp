@@ -38,13 +38,10 @@ int main(int argc, char** argv)
     // 2. The main window; its creation builds the rows.
     auto mainWindow = std::make_unique<TForm1>();
 
-    // 3. The day schedule window, hidden: it takes its place from the
-    // settings file now, and the end stores that place. The settings dialog,
-    // the about box and the reminder alert are made afresh at each opening,
-    // so one made hidden here would never be shown; each is made when it is
-    // first opened (the dialog alone would cost the start some 6 ms and
-    // 4 MiB).
-    RenewDaySchedule();
+    // 3. The other windows are made afresh at each opening (the settings
+    // dialog, the day schedule window, the about box, the reminder alert),
+    // so one made hidden here would never be shown: each is made when it is
+    // first opened. Together they would cost the start some 8 ms and 5 MiB.
 
     // 4. The event loop, showing the main window unless it starts in the tray.
     if (!mainWindow->Minimised())
@@ -54,9 +51,13 @@ int main(int argc, char** argv)
     const int result = TerminationRequested() ? 0 : KavaloApplication::exec();
 
     // 5. The windows go. The main window's FormDestroy stores its place and
-    // the day schedule window's in one replacement of the settings file.
+    // the day schedule window's in one replacement of the settings file; a
+    // day schedule window never opened is made now, from the settings file
+    // as it stands, so its place is stored all the same.
     CloseAllBalloons();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (!Form2)
+        RenewDaySchedule();
     mainWindow.reset();
     DestroySettingsDialog();
     DestroyDaySchedule();
