@@ -6,12 +6,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QObject>
 #include <QSocketNotifier>
 #include <cerrno>
+#include <chrono>
+#include <thread>
 #include <system_error>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -144,6 +147,80 @@ private:
     QByteArray said_;
 };
 
+// Held while a start looks for a running copy and takes the name, so two
+// starts at the same moment go one after the other. An flock() on an empty
+// file: a lock file that holds its owner's process id must be synced to the
+// disk before it counts, which on a busy disk held the start up for as long
+// as a second; the flock goes with the process that held it, so one that
+// was killed leaves nothing in the way. Without a lock of its own (a file
+// of another user at the name, a folder that takes no file) the start goes
+// on unlocked, as after a wait that came to nothing.
+class StartLock {
+public:
+    explicit StartLock(const QString& name) : path_(QFile::encodeName(name))
+    {
+        using namespace std::chrono_literals;
+        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        while (Open()) {
+            const bool locked = ::flock(descriptor_, LOCK_EX | LOCK_NB) == 0;
+            const bool held = !locked && (errno == EWOULDBLOCK || errno == EINTR);
+            // The one that held it before removed the file at its end: a
+            // lock on that file keeps nobody else out.
+            if (locked && StillAtTheName())
+                return;
+            const bool late = std::chrono::steady_clock::now() >= deadline;
+            if (held && !late) {
+                std::this_thread::sleep_for(2ms);
+                continue;
+            }
+            Close();
+            if (late || !locked)
+                return;
+        }
+    }
+    ~StartLock()
+    {
+        if (descriptor_ < 0)
+            return;
+        // Removed while still held, so a start that waits on it looks again.
+        ::unlink(path_.constData());
+        Close();
+    }
+    StartLock(const StartLock&) = delete;
+    StartLock& operator=(const StartLock&) = delete;
+
+private:
+    // The user's own file at the name, made when missing.
+    bool Open()
+    {
+        if (descriptor_ >= 0)
+            return true;
+        descriptor_ = ::open(path_.constData(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        struct stat opened{};
+        if (descriptor_ >= 0 && (::fstat(descriptor_, &opened) != 0 || opened.st_uid != ::getuid() ||
+                                 !S_ISREG(opened.st_mode)))
+            Close();
+        return descriptor_ >= 0;
+    }
+
+    void Close()
+    {
+        CloseDescriptor(descriptor_);
+        descriptor_ = -1;
+    }
+
+    bool StillAtTheName() const
+    {
+        struct stat held{};
+        struct stat there{};
+        return ::fstat(descriptor_, &held) == 0 && ::lstat(path_.constData(), &there) == 0 &&
+               held.st_dev == there.st_dev && held.st_ino == there.st_ino;
+    }
+
+    QByteArray path_;
+    int descriptor_ = -1;
+};
+
 } // namespace
 
 SingleCopy::SingleCopy(const std::filesystem::path& programFolder)
@@ -268,9 +345,7 @@ bool SingleCopy::HandOverOrListen(std::function<void()> onAnotherStart)
 {
     // Two starts at the same moment: the lock makes one of them check and
     // listen first, so a socket is never taken from a copy that just made it.
-    // QLockFile takes over a lock whose process is gone.
-    QLockFile lock(name_ + u".lock"_s);
-    lock.tryLock(5000);
+    const StartLock lock(name_ + u".lock"_s);
 
     if (TellRunningCopy())
         return true;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -54,9 +53,5 @@ private:
     int fitTries_ = 0;
     bool fitted_ = false;
 };
-
-// The alert window made hidden at start; each due reminder gets one of its
-// own. Empty once it is gone.
-inline QPointer<TForm4> Form4;
 
 } // namespace kavalo

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFontDatabase>
+#include <QImageReader>
 #include <QString>
 
 namespace kavalo {
@@ -45,8 +46,8 @@ QIcon ProgramIcon()
         QIcon sizes;
         for (const char* name :
              {":/kavalo-16.png", ":/kavalo-22.png", ":/kavalo-32.png", ":/kavalo-48.png", ":/kavalo-256.png"})
-            if (QFile::exists(QString::fromLatin1(name)))
-                sizes.addFile(QString::fromLatin1(name));
+            if (const QPixmap size = SkinPixmap(name); !size.isNull())
+                sizes.addPixmap(size);
         return sizes;
     }();
     return icon;
@@ -54,7 +55,11 @@ QIcon ProgramIcon()
 
 QPixmap SkinPixmap(const char* name)
 {
-    return QPixmap(QString::fromLatin1(name));
+    // Read as what they are: guessing the format from the content has Qt
+    // load every image format plugin (libjpeg with one) to ask it.
+    QImageReader reader(QString::fromLatin1(name), "png");
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
 }
 
 } // namespace kavalo

@@ -19,8 +19,8 @@ QColor SkinTextColour();
 // The program's icon in all its sizes, made at the first call and shared.
 QIcon ProgramIcon();
 
-// A skin picture by file name (":/topstrip.png"); a null pixmap when the
-// picture is missing, so the window still works without its skin.
+// A skin picture by file name (":/topstrip.png"), a PNG; a null pixmap when
+// the picture is missing, so the window still works without its skin.
 QPixmap SkinPixmap(const char* name);
 
 } // namespace kavalo

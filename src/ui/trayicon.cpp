@@ -1,6 +1,7 @@
 #include "ui/trayicon.h"
 
 #include "ui/messages.h"
+#include "ui/skin.h"
 
 #include <QIcon>
 
@@ -8,7 +9,7 @@ using namespace Qt::StringLiterals;
 
 namespace kavalo {
 
-TrayIcon::TrayIcon(QObject* parent) : QSystemTrayIcon(QIcon(u":/tray-32.png"_s), parent)
+TrayIcon::TrayIcon(QObject* parent) : QSystemTrayIcon(QIcon(SkinPixmap(":/tray-32.png")), parent)
 {
     connect(this, &QSystemTrayIcon::activated, this, Reporting([this](QSystemTrayIcon::ActivationReason reason) {
                 if (reason == QSystemTrayIcon::Trigger)

@@ -81,7 +81,7 @@ void Unit2DesktopTest::init()
                                "3=18:00|Õhtu|x\r\n4=21:00|Film|y\r\n");
     f_->Create();
     QVERIFY(f_->ShowAndWait());
-    RenewDaySchedule();   // as at program start
+    RenewDaySchedule();   // one left hidden by an earlier opening
     ShowDaySchedule(1, QStringLiteral("ETV"));
     QVERIFY(QTest::qWaitForWindowActive(Form2));
     QTRY_COMPARE(ActiveWindow(), Form2->winId());

@@ -69,6 +69,8 @@ private slots:
     void signalEndsItWhileABoxIsOpen_data();
     void signalEndsItWhileABoxIsOpen();
     void readOnlySettingsAreToldOnceAtTheEnd();
+    void storesTheDayWindowsPlaceThoughNeverOpened_data();
+    void storesTheDayWindowsPlaceThoughNeverOpened();
 };
 
 void MainEndTest::endsTheOrdinaryWay_data()
@@ -248,6 +250,57 @@ void MainEndTest::readOnlySettingsAreToldOnceAtTheEnd()
     QCOMPARE(kavalo.exitStatus(), QProcess::NormalExit);
     QCOMPARE(kavalo.exitCode(), 0);
     QCOMPARE(kavalo::IniFile(settings.toStdString()).ReadInteger("seaded", "lastleft", 0), 210);
+}
+
+void MainEndTest::storesTheDayWindowsPlaceThoughNeverOpened_data()
+{
+    QTest::addColumn<QStringList>("stored");   // its lines of [seaded] before the start
+    QTest::addColumn<QList<int>>("place");     // f2lastleft, f2lasttop, f2laius at the end
+
+    QTest::newRow("none stored: the defaults") << QStringList{} << QList<int>{200, 200, 200};
+    QTest::newRow("a stored place") << QStringList{u"f2lastleft=30"_s, u"f2lasttop=40"_s, u"f2laius=250"_s}
+                                    << QList<int>{30, 40, 250};
+    QTest::newRow("no whole numbers: the defaults")
+        << QStringList{u"f2lastleft=x"_s, u"f2lasttop=4.5"_s, u"f2laius="_s} << QList<int>{200, 200, 200};
+}
+
+// The day schedule window is made only when a channel is clicked; the end
+// stores its place as if it had been made at the start.
+void MainEndTest::storesTheDayWindowsPlaceThoughNeverOpened()
+{
+    QFETCH(QStringList, stored);
+    QFETCH(QList<int>, place);
+
+    QTemporaryDir folder;
+    const QString program = folder.filePath(QStringLiteral("kavalo"));
+    QVERIFY(QFile::copy(BuiltProgram(), program));
+    QFile::setPermissions(program, QFile::permissions(BuiltProgram()));
+    std::vector<std::string> lines{"[seaded]", "lastleft=210", "lasttop=220"};
+    for (const QString& line : stored)
+        lines.push_back(line.toStdString());
+    lines.insert(lines.end(), {"[kanalactive]", "0=1", "1=k1", "[kanalinimed]", "k1=ETV"});
+    const QString settings = folder.filePath(u"data.ini"_s);
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\r\n";
+    WriteFile(settings, text);
+    WriteDays(folder.path(), CrLf({"[k1]", "0=1", "1=06:00|Hommik|h"}));
+
+    QProcess kavalo;
+    kavalo.setProgram(program);
+    kavalo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    kavalo.start();
+    QVERIFY(kavalo.waitForStarted());
+    QVERIFY(QTest::qWaitFor([&] { return FramedWindow(kavalo.processId()) != 0; }, 20000));
+    Signal(kavalo, SIGTERM);
+    QTRY_VERIFY_WITH_TIMEOUT(kavalo.state() == QProcess::NotRunning, 20000);
+    QCOMPARE(kavalo.exitCode(), 0);
+
+    const kavalo::IniFile file(settings.toStdString());
+    QCOMPARE((QList<int>{file.ReadInteger("seaded", "f2lastleft", -1), file.ReadInteger("seaded", "f2lasttop", -1),
+                         file.ReadInteger("seaded", "f2laius", -1)}),
+             place);
+    QCOMPARE(file.ReadInteger("seaded", "lastleft", 0), 210);
 }
 
 QTEST_MAIN(MainEndTest)

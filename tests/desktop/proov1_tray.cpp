@@ -337,7 +337,7 @@ void Proov1TrayTest::programmistOpensAFreshAboutBox()
     Fixture f;
     f.Create();
     QVERIFY(f.ShowActive());
-    RenewAboutBox();   // as the start makes it, hidden
+    RenewAboutBox();   // one left hidden by an earlier opening
     QPointer<TAboutBox> first = AboutBox.data();
     QVERIFY(!first->isVisible());
 

@@ -120,7 +120,7 @@ void Unit2Test::init()
     f_->folder.WriteSettings(Settings());
     f_->folder.WriteDay(Today, "[info]\r\nolemas=1\r\n" + Channel("etv", Times(10)) +
                                    Channel("kanal2", {u"06:00"_s, u"12:00"_s, u"18:00"_s}));
-    RenewDaySchedule();   // as at program start, hidden
+    RenewDaySchedule();   // one left hidden by an earlier opening
 }
 
 void Unit2Test::cleanup()

@@ -57,7 +57,7 @@ void Proov1ClicksTest::init()
     f_->folder.WriteDay(Today, "[etv]\r\n0=2\r\n1=06:00|Terevisioon|Hommik\r\n2=12:00|Lõuna|Uudised\r\n"
                                "[kanal2]\r\n0=4\r\n1=07:00|A|a\r\n2=12:30|B|b\r\n3=14:00|C|c\r\n4=20:00|D|d\r\n");
     f_->Create();
-    RenewDaySchedule();   // as at program start, hidden
+    RenewDaySchedule();   // one left hidden by an earlier opening
 }
 
 void Proov1ClicksTest::cleanup()
