@@ -528,12 +528,6 @@ TPagesDlg* OpenSettingsDialog()
     return dialog;
 }
 
-void CreateSettingsDialog()
-{
-    DestroySettingsDialog();
-    PagesDlg = new TPagesDlg;
-}
-
 void DestroySettingsDialog() { delete PagesDlg.data(); }
 
 } // namespace kavalo

@@ -133,8 +133,6 @@ inline QPointer<TPagesDlg> PagesDlg;
 // and gives nullptr.
 TPagesDlg* OpenSettingsDialog();
 
-// Makes the settings dialog hidden, as the program's start does.
-void CreateSettingsDialog();
 // Destroys the settings dialog, if there is one, without saving.
 void DestroySettingsDialog();
 
