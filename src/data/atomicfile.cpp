@@ -3,6 +3,7 @@
 #include "data/temporaryfiles.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include <fcntl.h>
@@ -12,6 +13,32 @@
 
 namespace kavalo {
 namespace {
+
+// The process's umask, read once. umask() can only be read by setting it,
+// and two threads doing that at once can leave the mask at 0 for good, so
+// Linux's status file is asked first and the set-and-restore is done once.
+mode_t ReadProcessUmask()
+{
+    if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        unsigned int mask = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, status))
+            found = std::sscanf(line, "Umask: %o", &mask) == 1;
+        std::fclose(status);
+        if (found)
+            return static_cast<mode_t>(mask & 0777);
+    }
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+mode_t ProcessUmask()
+{
+    static const mode_t mask = ReadProcessUmask();
+    return mask;
+}
 
 [[noreturn]] void Refused(const std::filesystem::path& file, int error)
 {
@@ -190,9 +217,7 @@ void ReplaceFileAtomically(const std::filesystem::path& file, std::string_view c
 
 FileReplacement::FileReplacement(std::filesystem::path file) : file_(std::move(file))
 {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    newFileMode_ = 0666 & ~mask;
+    newFileMode_ = 0666 & ~ProcessUmask();
 }
 
 FileReplacement::~FileReplacement() { Remove(); }

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <optional>
 #include <set>
+#include <thread>
+#include <vector>
 
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -77,6 +79,10 @@ class AtomicFileTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // The mask the program starts with is the one its new files get; set
+    // before the first replacement, as a login's would be.
+    void initTestCase() { ::umask(027); }
+
     void init()
     {
         dir_.emplace();
@@ -92,10 +98,27 @@ private slots:
         QCOMPARE(ModeOf(file), mode_t(0640));
         QCOMPARE(ReadWholeFile(file).value_or(""), std::string("new"));
 
-        const mode_t mask = ::umask(022);
         ReplaceFileAtomically(folder_ / "fresh.ini", "x");
-        ::umask(mask);
-        QCOMPARE(ModeOf(folder_ / "fresh.ini"), mode_t(0644));
+        QCOMPARE(ModeOf(folder_ / "fresh.ini"), mode_t(0640));
+    }
+
+    // The download's worker and the GUI thread replace files at the same
+    // time; reading the mask by setting it, two of them could leave it at 0
+    // and every later file writable by all.
+    void replacementsOnThreadsKeepTheMask()
+    {
+        std::vector<std::thread> writers;
+        for (int t = 0; t < 8; ++t)
+            writers.emplace_back([this, t] {
+                for (int i = 0; i < 50; ++i)
+                    ReplaceFileAtomically(folder_ / ("day" + std::to_string(t) + ".ini"), "x");
+            });
+        for (std::thread& writer : writers)
+            writer.join();
+        const mode_t mask = ::umask(027);
+        QCOMPARE(mask, mode_t(027));
+        for (int t = 0; t < 8; ++t)
+            QCOMPARE(ModeOf(folder_ / ("day" + std::to_string(t) + ".ini")), mode_t(0640));
     }
 
     void comparesAFileWithBytes_data()
