@@ -145,12 +145,126 @@ long PeakKib(const std::vector<std::string>& arguments)
     return usage.ru_maxrss;
 }
 
+// A child's peak counts the pages it had from its parent up to exec, so one
+// forked from this process, grown by the benchmarks, would show this
+// process's size where it is the larger: most often in --help's, which then
+// hid megabytes of the conversion's. The children are therefore started by a
+// helper forked before anything else, smaller than either of them, when
+// the main process asks for them over a pipe.
+struct Measurer {
+    int ask = -1;
+    int answer = -1;
+};
+
+Measurer& TheMeasurer()
+{
+    static Measurer measurer;
+    return measurer;
+}
+
+bool ReadAll(int fd, void* to, std::size_t size)
+{
+    auto* at = static_cast<char*>(to);
+    while (size > 0) {
+        const ssize_t got = ::read(fd, at, size);
+        if (got <= 0)
+            return false;
+        at += got;
+        size -= static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+bool WriteAll(int fd, const void* from, std::size_t size)
+{
+    const auto* at = static_cast<const char*>(from);
+    while (size > 0) {
+        const ssize_t put = ::write(fd, at, size);
+        if (put <= 0)
+            return false;
+        at += put;
+        size -= static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+// Each request is its arguments, each ended by a null byte, and an empty one
+// after the last; the answer is PeakKib's.
+void StartMeasurer()
+{
+    int ask[2];
+    int answer[2];
+    if (::pipe(ask) != 0 || ::pipe(answer) != 0)
+        return;
+    const pid_t helper = ::fork();
+    if (helper == 0) {
+        ::close(ask[1]);
+        ::close(answer[0]);
+        for (;;) {
+            std::vector<std::string> arguments(1);
+            char c;
+            bool ok = true;
+            while ((ok = ReadAll(ask[0], &c, 1))) {
+                if (c != '\0') {
+                    arguments.back().push_back(c);
+                } else if (arguments.back().empty()) {
+                    arguments.pop_back();
+                    break;
+                } else {
+                    arguments.emplace_back();
+                }
+            }
+            if (!ok)
+                ::_exit(0);
+            const long kib = PeakKib(arguments);
+            if (!WriteAll(answer[1], &kib, sizeof kib))
+                ::_exit(0);
+        }
+    }
+    ::close(ask[0]);
+    ::close(answer[1]);
+    if (helper < 0) {
+        ::close(ask[1]);
+        ::close(answer[0]);
+        return;
+    }
+    TheMeasurer() = {ask[1], answer[0]};
+}
+
+long MeasuredPeakKib(const std::vector<std::string>& arguments)
+{
+    const Measurer& measurer = TheMeasurer();
+    if (measurer.ask < 0)
+        return -1;
+    std::string request;
+    for (const std::string& argument : arguments)
+        request.append(argument).push_back('\0');
+    request.push_back('\0');
+    long kib = -1;
+    if (!WriteAll(measurer.ask, request.data(), request.size()) || !ReadAll(measurer.answer, &kib, sizeof kib))
+        return -1;
+    return kib;
+}
+
+void StopMeasurer()
+{
+    Measurer& measurer = TheMeasurer();
+    if (measurer.ask < 0)
+        return;
+    ::close(measurer.ask);
+    ::close(measurer.answer);
+    measurer = {};
+    int status = 0;
+    while (::wait(&status) > 0) {
+    }
+}
+
 void PrintMemory()
 {
     const std::string program = KAVALO_FEED_PROGRAM;
     const std::filesystem::path days = Folder() / "child-days";
-    const long help = PeakKib({program, "--help"});
-    const long convert = PeakKib({program, "xmltv", Listing().string(), days.string()});
+    const long help = MeasuredPeakKib({program, "--help"});
+    const long convert = MeasuredPeakKib({program, "xmltv", Listing().string(), days.string()});
     std::uintmax_t written = 0;
     for (const auto& entry : std::filesystem::directory_iterator(days))
         written += entry.file_size();
@@ -169,6 +283,7 @@ void PrintMemory()
 
 int main(int argc, char** argv)
 {
+    kavalo::bench::StartMeasurer();   // while this process is at its smallest
     QCoreApplication app(argc, argv);
     std::vector<char*> arguments = kavalo::bench::WithRepetitions(argc, argv);
     int count = static_cast<int>(arguments.size()) - 1;
@@ -192,6 +307,7 @@ int main(int argc, char** argv)
         PrintRatio("b/a", reporter.RatioOf("conversion", "xml_tokens"), 1.5, reporter.Samples("conversion").size());
     }
     PrintMemory();
+    StopMeasurer();
 
     std::error_code ignored;
     std::filesystem::remove_all(Folder(), ignored);

@@ -172,10 +172,10 @@ bool IsAsciiBytes(std::string_view bytes)
 
 } // namespace
 
-std::string DayTexts::DayBytes(QDate date, ByteWidth width, bool* allSingle, std::vector<QString>* notes) const
+template <class Done>
+void DayTexts::LayOut(QDate date, ByteWidth width, bool* allSingle, std::vector<QString>* notes, std::string& out,
+                      Done&& done) const
 {
-    std::string out;
-    out.reserve(std::size_t{1} << 20);
     const auto keyLine = [&](std::string_view key, std::string_view value) {
         AppendLatin(key, out);
         out.push_back('=');
@@ -189,6 +189,7 @@ std::string DayTexts::DayBytes(QDate date, ByteWidth width, bool* allSingle, std
     for (std::size_t c = 0; c < channels_.size(); ++c)
         keyLine(std::to_string(c + 1), channels_[c].code.toStdString());
     keyLine(PresenceKey, "1");
+    done(out);
 
     if (allSingle)
         *allSingle = true;
@@ -240,8 +241,42 @@ std::string DayTexts::DayBytes(QDate date, ByteWidth width, bool* allSingle, std
             }
             out.push_back('\n');
         }
+        done(out);
     }
+}
+
+std::string DayTexts::DayBytes(QDate date, ByteWidth width, bool* allSingle, std::vector<QString>* notes) const
+{
+    std::string out;
+    out.reserve(std::size_t{1} << 20);
+    LayOut(date, width, allSingle, notes, out, [](std::string&) {});
     return out;
+}
+
+bool DayTexts::WriteSingleBytes(QDate date, const std::function<void(std::string_view)>& write,
+                                std::vector<QString>& notes) const
+{
+    // Text()'s test, piece by piece: a piece ends with a line end, which no
+    // UTF-8 sequence spans, so the whole is valid UTF-8 when every piece is.
+    constexpr std::size_t PieceBytes = 64 << 10;
+    bool allSingle = true;
+    bool ascii = true;
+    bool validUtf8 = true;
+    std::string out;
+    out.reserve(2 * PieceBytes);
+    const auto hand = [&](std::string& piece) {
+        ascii = ascii && IsAsciiBytes(piece);
+        validUtf8 = validUtf8 && (ascii || IsValidUtf8(piece));
+        write(piece);
+        piece.clear();
+    };
+    LayOut(date, ByteWidth::Single, &allSingle, &notes, out, [&](std::string& piece) {
+        if (piece.size() >= PieceBytes)
+            hand(piece);
+    });
+    if (!out.empty())
+        hand(out);
+    return allSingle && (ascii || !validUtf8);
 }
 
 DayText DayTexts::Text(QDate date) const

@@ -26,7 +26,9 @@
 #include "xmltv/xmltvreader.h"
 
 #include <QDate>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kavalo::feed {
@@ -59,6 +61,14 @@ public:
 
     DayText Text(QDate date) const;
 
+    // Text(date)'s bytes handed to `write` as they are laid out, in pieces
+    // that end a line, so that no day is whole in memory: for the days that
+    // Text() keeps in Windows-1257, nearly all. False when the day is not
+    // one of them; what was handed on is then to be dropped, and Text()
+    // makes the day. `notes` as Text() has them.
+    bool WriteSingleBytes(QDate date, const std::function<void(std::string_view)>& write,
+                          std::vector<QString>& notes) const;
+
     // The chosen channels that have no programme in the listing.
     std::vector<ChosenChannel> Silent() const;
 
@@ -78,6 +88,11 @@ private:
     // The day text in one encoding; `allSingle` tells whether every text in
     // it is kept in Windows-1257.
     std::string DayBytes(QDate date, ByteWidth width, bool* allSingle, std::vector<QString>* notes) const;
+    // Lays the day out into `out`, calling `done(out)` after the [info]
+    // section and after each channel's (the end of a line).
+    template <class Done>
+    void LayOut(QDate date, ByteWidth width, bool* allSingle, std::vector<QString>* notes, std::string& out,
+                Done&& done) const;
 
     const XmltvListing& listing_;
     std::vector<ChosenChannel> channels_;

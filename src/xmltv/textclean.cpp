@@ -303,35 +303,44 @@ void TextCleaner::Feed(QStringView piece)
     if (single_) {
         // The usual case in one tight loop: a space is written only for a
         // blank read, so the piece and one space left pending are room enough.
-        const std::vector<unsigned char>& table = Tables().byte;
+        const unsigned char* const table = Tables().byte.data();
         const std::size_t had = bytes_.size();
         bytes_.resize(had + static_cast<std::size_t>(piece.size()) + 1);
         char* const begin = bytes_.data();
         char* out = begin + had;
-        for (; i < piece.size(); ++i) {
-            const char16_t u = piece[i].unicode();
+        // The flags in locals: a store through `out` could alias the members,
+        // and they would go to memory with every character.
+        bool blank = blank_;
+        bool any = any_;
+        const char16_t* const text = piece.utf16();
+        const qsizetype size = piece.size();
+        for (; i < size; ++i) {
+            const char16_t u = text[i];
             unsigned char byte;
             if (u < 0x80) {
                 if (u <= 0x20 || u == 0x7F) {
-                    blank_ = any_;
+                    blank = any;
                     continue;
                 }
                 byte = u == u'|' ? 0xA6 : static_cast<unsigned char>(u);
             } else {
-                if (IsWideBlank(u)) {
-                    blank_ = any_;
+                // Letters such as "õ" come between the two ranges of blanks.
+                if (u <= 0xA0 || (u >= 0x1680 && IsWideBlank(u))) {
+                    blank = any;
                     continue;
                 }
                 byte = table[u];
                 if (byte == 0)
                     break;   // not Windows-1257: on as text
             }
-            if (blank_)
+            if (blank)
                 *out++ = ' ';
-            blank_ = false;
-            any_ = true;
+            blank = false;
+            any = true;
             *out++ = static_cast<char>(byte);
         }
+        blank_ = blank;
+        any_ = any;
         bytes_.resize(static_cast<std::size_t>(out - begin));
     }
     for (; i < piece.size(); ++i) {

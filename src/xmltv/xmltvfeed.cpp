@@ -25,6 +25,16 @@ QString Plural(int count, const char* one, const char* many)
     return QString::number(count) + u' ' + QString::fromLatin1(count == 1 ? one : many);
 }
 
+// A replacement learns the umask by setting it, which threads must not do at
+// the same time: one of them could read the other's zero and make its file
+// writable by all.
+FileReplacement NewReplacement(const std::filesystem::path& file)
+{
+    static std::mutex umaskMutex;
+    const std::lock_guard<std::mutex> lock(umaskMutex);
+    return FileReplacement(file);
+}
+
 // The days are made and written by a few threads at once: while one waits
 // for the disk, another lays out its day. Each thread catches its own
 // errors; the first one is raised here after all have ended.
@@ -41,9 +51,33 @@ void WriteDays(const DayTexts& days, const std::filesystem::path& folder, std::F
         for (int i = next++; i < count; i = next++) {
             try {
                 const QDate date = days.First().addDays(i);
+                const std::filesystem::path file = folder / (date.toString(u"yyyy-MM-dd").toStdString() + ".txt");
+                std::vector<QString>& dayNotes = notes[static_cast<std::size_t>(i)];
+                std::size_t size = 0;
+                {
+                    // Straight to the file as it is laid out: four days
+                    // whole at once would cost megabytes.
+                    FileReplacement replacement = NewReplacement(file);
+                    const bool single = days.WriteSingleBytes(
+                        date,
+                        [&](std::string_view piece) {
+                            replacement.Write(piece);
+                            size += piece.size();
+                        },
+                        dayNotes);
+                    if (single) {
+                        replacement.Flush();
+                        replacement.Commit();
+                        sizes[static_cast<std::size_t>(i)] = size;
+                        continue;
+                    }
+                }
                 const DayText day = days.Text(date);
-                notes[static_cast<std::size_t>(i)] = day.notes;
-                ReplaceFileAtomically(folder / (date.toString(u"yyyy-MM-dd").toStdString() + ".txt"), day.bytes);
+                dayNotes = day.notes;
+                FileReplacement replacement = NewReplacement(file);
+                replacement.Write(day.bytes);
+                replacement.Flush();
+                replacement.Commit();
                 sizes[static_cast<std::size_t>(i)] = day.bytes.size();
             } catch (const std::exception& error) {
                 const std::lock_guard<std::mutex> lock(failureMutex);

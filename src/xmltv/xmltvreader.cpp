@@ -15,7 +15,8 @@ char* TextStore::Room(std::size_t bytes)
     constexpr std::size_t BlockBytes = 1 << 20;
     if (blocks_.empty() || used_ + bytes > size_) {
         size_ = std::max(BlockBytes, bytes);
-        blocks_.push_back(std::make_unique<char[]>(size_));
+        // Not zeroed: a block's pages cost memory only once texts fill them.
+        blocks_.push_back(std::make_unique_for_overwrite<char[]>(size_));
         used_ = 0;
     }
     char* at = blocks_.back().get() + used_;

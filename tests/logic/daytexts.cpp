@@ -344,6 +344,68 @@ private slots:
         QVERIFY(text.contains(u"08:00|"_s + title.replace(u'|', u'\u00A6') + u'|'));
     }
 
+    // Written as it is laid out, a day is the same bytes as Text() makes,
+    // and its encoding is judged on the whole day, not on one piece.
+    void handsOnTheDayInPiecesAsTextMakesIt_data()
+    {
+        QTest::addColumn<QString>("firstTitle");
+        QTest::addColumn<QString>("lastTitle");
+        QTest::addColumn<int>("channels");
+        QTest::addColumn<bool>("single");
+        QTest::newRow("ASCII, one piece") << u"News"_s << u"News"_s << 3 << true;
+        QTest::newRow("Estonian, many pieces") << u"Õnne 13"_s << u"Šokk ja žürii"_s << 60 << true;
+        QTest::newRow("Russian in the last piece") << u"News"_s << u"Время"_s << 60 << false;
+        QTest::newRow("UTF-8 spelt by the last piece, ASCII before") << u"News"_s << u"Ü”"_s << 60 << false;
+        QTest::newRow("UTF-8 spelt by the last piece, not by an earlier one") << u"Õnne 13"_s << u"Ü”"_s << 60 << true;
+    }
+
+    void handsOnTheDayInPiecesAsTextMakesIt()
+    {
+        QFETCH(QString, firstTitle);
+        QFETCH(QString, lastTitle);
+        QFETCH(int, channels);
+        QFETCH(bool, single);
+        QByteArray description;
+        while (description.size() < 600)
+            description += "Plain words of a long description. ";
+        QByteArray xml = "<tv>";
+        std::vector<ChosenChannel> chosen;
+        for (int c = 0; c < channels; ++c) {
+            const QString title = c == 0 ? firstTitle : c == channels - 1 ? lastTitle : u"Uudised"_s;
+            const QByteArray id = "k" + QByteArray::number(c);
+            chosen.push_back({QString::fromLatin1(id), QString::fromLatin1(id)});
+            for (int hour = 6; hour < 22; ++hour)
+                xml += "<programme start=\"20250115" + QByteArray::number(hour).rightJustified(2, '0') +
+                       "0000 +0200\" channel=\"" + id + "\"><title>" + title.toHtmlEscaped().toUtf8() +
+                       "</title><desc>" + description + "</desc></programme>";
+        }
+        xml += "</tv>";
+        QBuffer buffer;
+        buffer.setData(xml);
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        const XmltvListing listing = ReadXmltv(buffer, {});
+        const DayTexts days(listing, chosen);
+        const DayText day = days.Text(QDate(2025, 1, 15));
+        QCOMPARE(day.width == ByteWidth::Single, single);
+
+        std::string pieces;
+        bool eachEndsALine = true;
+        std::vector<QString> notes;
+        const bool written = days.WriteSingleBytes(
+            QDate(2025, 1, 15),
+            [&](std::string_view piece) {
+                eachEndsALine = eachEndsALine && !piece.empty() && piece.back() == '\n';
+                pieces.append(piece);
+            },
+            notes);
+        QCOMPARE(written, single);
+        QVERIFY(eachEndsALine);
+        if (single) {
+            QCOMPARE(pieces, day.bytes);
+            QCOMPARE(notes, day.notes);
+        }
+    }
+
     // The nights the clocks change are not held to the minute, but the day
     // texts stay in order for the scans that trust it.
     void keepsTheOrderOnNightsTheClocksChange_data()
