@@ -84,7 +84,8 @@ void ReplaceRowControls(const OnAirRowsWindow& into, const SkinText& look, int r
     RowImages.Slot(row) = back;
 
     Retire(ChannelNameLabels[row]);
-    ChannelNameLabels.Slot(row) = MakeClickableLabel(window, look, row, QRect(6, top, 70, SkinRowHeight), into.nameClicked);
+    ChannelNameLabels.Slot(row) =
+        MakeClickableLabel(window, look, row, QRect(6, top, 70, SkinRowHeight), into.nameClicked);
 
     Retire(TimeLabels[row]);
     TimeLabels.Slot(row) = MakeLabel(window, look, row, QRect(76, top, 30, SkinRowHeight));
