@@ -6,6 +6,7 @@
 #include "ui/ellipslabel.h"
 #include "ui/messages.h"
 #include "ui/rowfocus.h"
+#include "ui/skin.h"
 #include "ui/skinnedwindow.h"
 #include "ui/skinpicture.h"
 
@@ -44,22 +45,20 @@ void Retire(Control* control)
     control->deleteLater();
 }
 
-EllipsLabel* MakeLabel(QWidget& window, int row, QRect place)
+EllipsLabel* MakeLabel(QWidget& window, const SkinText& look, int row, QRect place)
 {
     auto* label = new EllipsLabel(&window);
     label->setGeometry(place);
-    QFont size;
-    size.setPointSize(8);   // the rest of the font follows the window's
-    label->setFont(size);
+    SetSkinText(*label, look);   // the window's font at 8 points
     label->SetTag(row);
     label->show();
     return label;
 }
 
-EllipsLabel* MakeClickableLabel(QWidget& window, int row, QRect place,
+EllipsLabel* MakeClickableLabel(QWidget& window, const SkinText& look, int row, QRect place,
                                 const std::function<void(EllipsLabel*)>& onClick)
 {
-    EllipsLabel* label = MakeLabel(window, row, place);
+    EllipsLabel* label = MakeLabel(window, look, row, place);
     label->SetClickable(true);
     QObject::connect(label, &EllipsLabel::clicked, &window, Reporting([onClick, label] {
                          const RowCallback running;
@@ -71,7 +70,7 @@ EllipsLabel* MakeClickableLabel(QWidget& window, int row, QRect place,
 
 // Replaces the row's controls with new ones without texts, in the order
 // background, name, time, title, each over the ones before.
-void ReplaceRowControls(const OnAirRowsWindow& into, int row)
+void ReplaceRowControls(const OnAirRowsWindow& into, const SkinText& look, int row)
 {
     SkinnedWindow& window = into.window;
     const int width = window.width();
@@ -85,14 +84,15 @@ void ReplaceRowControls(const OnAirRowsWindow& into, int row)
     RowImages.Slot(row) = back;
 
     Retire(ChannelNameLabels[row]);
-    ChannelNameLabels.Slot(row) = MakeClickableLabel(window, row, QRect(6, top, 70, SkinRowHeight), into.nameClicked);
+    ChannelNameLabels.Slot(row) =
+        MakeClickableLabel(window, look, row, QRect(6, top, 70, SkinRowHeight), into.nameClicked);
 
     Retire(TimeLabels[row]);
-    TimeLabels.Slot(row) = MakeLabel(window, row, QRect(76, top, 30, SkinRowHeight));
+    TimeLabels.Slot(row) = MakeLabel(window, look, row, QRect(76, top, 30, SkinRowHeight));
 
     Retire(TitleLabels[row]);
     TitleLabels.Slot(row) = MakeClickableLabel(
-        window, row, QRect(width - 6 - (width - 112), top, width - 112, SkinRowHeight), into.titleClicked);
+        window, look, row, QRect(width - 6 - (width - 112), top, width - 112, SkinRowHeight), into.titleClicked);
 
     // Worked out when asked for, from the files and the clock of that minute.
     for (EllipsLabel* label : {TimeLabels[row], TitleLabels[row]})
@@ -185,8 +185,9 @@ void BuildOnAirRows(const OnAirRowsWindow& into)
     // bottom strip too, lies on the screen.
     into.window.SizeForRows(OnAirRowsToSize(files.Settings()), SkinnedWindow::TallerThanScreen::Cut);
 
+    const SkinText look = SkinTextOf(into.window);
     for (int row = 1; row <= rows; ++row) {
-        ReplaceRowControls(into, row);
+        ReplaceRowControls(into, look, row);
         OnAirRowTexts texts;
         ChooseOnAirRow(row, record, texts, faults, files);
         ShowRowTexts(row, texts);

@@ -266,8 +266,7 @@ void TForm2::BuildScheduleRows(const std::vector<ScheduleEntry>& programmes, Sch
     ShowCaption();
 
     const QPixmap rowPicture = RowPicture();
-    QFont labelFont = font();
-    labelFont.setPointSize(8);
+    const SkinText look = SkinTextOf(*this);   // the window's font at 8 points
     for (int i = 1; i <= count; ++i) {
         const ScheduleEntry& programme = programmes[static_cast<std::size_t>(i - 1)];
         const int top = SkinRowTop(i);
@@ -287,7 +286,7 @@ void TForm2::BuildScheduleRows(const std::vector<ScheduleEntry>& programmes, Sch
 
         for (EllipsLabel* label : {time, title}) {
             label->SetTag(i);
-            label->setFont(labelFont);
+            SetSkinText(*label, look);
             label->SetClickable(true);
         }
         connect(time, &EllipsLabel::clicked, this, Reporting([this, time] { LabelkellClick(time); }));

@@ -4,6 +4,7 @@
 #include <QFontDatabase>
 #include <QImageReader>
 #include <QString>
+#include <QWidget>
 
 namespace kavalo {
 namespace {
@@ -37,6 +38,22 @@ QFont ProgramFont(int pointSize)
 }
 
 QColor SkinTextColour() { return QColor(Qt::black); }
+
+SkinText SkinTextOf(const QWidget& window, int pointSize)
+{
+    QFont font = window.font();
+    font.setPointSize(pointSize);
+    font.setResolveMask(QFont::AllPropertiesResolved);
+    QPalette palette;
+    palette.setColor(QPalette::WindowText, SkinTextColour());
+    return {font, palette};
+}
+
+void SetSkinText(QWidget& control, const SkinText& text)
+{
+    control.setFont(text.font);
+    control.setPalette(text.palette);
+}
 
 QIcon ProgramIcon()
 {

@@ -3,7 +3,10 @@
 #include <QColor>
 #include <QFont>
 #include <QIcon>
+#include <QPalette>
 #include <QPixmap>
+
+class QWidget;
 
 namespace kavalo {
 
@@ -15,6 +18,18 @@ QFont ProgramFont(int pointSize = 8);
 // The ink of texts drawn on the skin. The skin is light whatever the
 // desktop's theme, so its texts keep their own dark colour.
 QColor SkinTextColour();
+
+// The font and the ink of a text drawn on a window's skin: the window's font
+// at the point size and the skin's colour, each set whole on the control.
+// Under an application style sheet Qt hands a control the application's font
+// and palette in place of its window's (the font once the window was shown),
+// so a control made at a later rebuild would draw otherwise than the first.
+struct SkinText {
+    QFont font;
+    QPalette palette;
+};
+SkinText SkinTextOf(const QWidget& window, int pointSize = 8);
+void SetSkinText(QWidget& control, const SkinText& text);
 
 // The program's icon in all its sizes, made at the first call and shared.
 QIcon ProgramIcon();

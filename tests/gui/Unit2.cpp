@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
 #include <filesystem>
@@ -245,8 +246,12 @@ void Unit2Test::rowsKeepTheSkinsColoursUnderADarkTheme_data()
     QTest::addColumn<QTime>("now");
     QTest::addColumn<int>("markedRow");
     QTest::addColumn<QColor>("mark");
-    QTest::newRow("on air in red") << QTime(9, 0) << 1 << QColor(255, 0, 0);
-    QTest::newRow("last row in green") << QTime(20, 0) << 3 << QColor(0, 128, 0);
+    QTest::addColumn<QString>("sheet");   // the application's style sheet
+    QTest::newRow("on air in red") << QTime(9, 0) << 1 << QColor(255, 0, 0) << QString();
+    QTest::newRow("last row in green") << QTime(20, 0) << 3 << QColor(0, 128, 0) << QString();
+    // A style sheet has Qt give controls the application's palette, not the window's.
+    QTest::newRow("under a style sheet") << QTime(9, 0) << 1 << QColor(255, 0, 0)
+                                         << u"QMenu, QDialog { background: #2b2d30; color: #e6e6e6; }"_s;
 }
 
 // The rows lie on the light skin: under a dark theme their texts stay black,
@@ -257,7 +262,10 @@ void Unit2Test::rowsKeepTheSkinsColoursUnderADarkTheme()
     QFETCH(QTime, now);
     QFETCH(int, markedRow);
     QFETCH(QColor, mark);
+    QFETCH(QString, sheet);
     ScopedDarkPalette dark;
+    qApp->setStyleSheet(sheet);
+    const auto plain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
     f_->clock.Set(QDateTime(Today, now));
     f_->folder.WriteDay(Today, Channel("kanal2", {u"06:00"_s, u"12:00"_s, u"18:00"_s}));
     Open(2, QStringLiteral("Kanal 2"));
