@@ -25,16 +25,6 @@ QString Plural(int count, const char* one, const char* many)
     return QString::number(count) + u' ' + QString::fromLatin1(count == 1 ? one : many);
 }
 
-// A replacement learns the umask by setting it, which threads must not do at
-// the same time: one of them could read the other's zero and make its file
-// writable by all.
-FileReplacement NewReplacement(const std::filesystem::path& file)
-{
-    static std::mutex umaskMutex;
-    const std::lock_guard<std::mutex> lock(umaskMutex);
-    return FileReplacement(file);
-}
-
 // The days are made and written by a few threads at once: while one waits
 // for the disk, another lays out its day. Each thread catches its own
 // errors; the first one is raised here after all have ended.
@@ -57,7 +47,7 @@ void WriteDays(const DayTexts& days, const std::filesystem::path& folder, std::F
                 {
                     // Straight to the file as it is laid out: four days
                     // whole at once would cost megabytes.
-                    FileReplacement replacement = NewReplacement(file);
+                    FileReplacement replacement(file);
                     const bool single = days.WriteSingleBytes(
                         date,
                         [&](std::string_view piece) {
@@ -74,7 +64,7 @@ void WriteDays(const DayTexts& days, const std::filesystem::path& folder, std::F
                 }
                 const DayText day = days.Text(date);
                 dayNotes = day.notes;
-                FileReplacement replacement = NewReplacement(file);
+                FileReplacement replacement(file);
                 replacement.Write(day.bytes);
                 replacement.Flush();
                 replacement.Commit();
