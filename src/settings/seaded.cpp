@@ -245,7 +245,7 @@ TPagesDlg::TPagesDlg(QWidget* parent)
     // The system's dialog font, unless it is too large for the places the
     // controls have; then the program's own, for which they were drawn.
     if (!TextsFit())
-        setFont(ProgramFont(8));
+        UseFontThroughout(ProgramFont(8));
 
     LoadSettingsDialog();
 }
@@ -472,6 +472,24 @@ void TPagesDlg::keyPressEvent(QKeyEvent* event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void TPagesDlg::UseFontThroughout(const QFont& font)
+{
+    const QFont before = this->font();
+    setFont(font);
+    // Under a style sheet a font no longer passes down to the controls; each
+    // is given it, keeping the weight and size it set on its own (the bold
+    // separators).
+    for (QWidget* control : findChildren<QWidget*>()) {
+        const QFont own = control->font();
+        QFont given = font;
+        if (own.weight() != before.weight())
+            given.setWeight(own.weight());
+        if (own.pixelSize() > 0 && own.pixelSize() != before.pixelSize())
+            given.setPixelSize(own.pixelSize());
+        control->setFont(given);
+    }
 }
 
 bool TPagesDlg::TextsFit() const

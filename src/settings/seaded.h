@@ -11,6 +11,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QFont;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -100,6 +101,8 @@ public:
     // Whether every text of the pages is whole in the dialog's font at the
     // places and sizes the controls have.
     bool TextsFit() const;
+    // The dialog's font, and every control's, style sheet or not.
+    void UseFontThroughout(const QFont& font);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -666,27 +666,35 @@ void SeadedTest::keyboardGoesThroughTheChannelsPage()
 void SeadedTest::textsStayWholeInTheSystemFont_data()
 {
     QTest::addColumn<int>("pointSize");
+    QTest::addColumn<QString>("styleSheet");   // the application's
     QTest::addColumn<bool>("keepsIt");
 
-    QTest::newRow("6 points") << 6 << true;
-    QTest::newRow("9 points") << 9 << false;
-    QTest::newRow("11 points") << 11 << false;
-    QTest::newRow("16 points") << 16 << false;
+    // A style sheet stops a font from passing down to the controls.
+    const QString sheet = u"QDialog QPushButton { border: 1px solid #6a6e73; padding: 2px; }"_s;
+    QTest::newRow("6 points") << 6 << QString() << true;
+    QTest::newRow("9 points") << 9 << QString() << false;
+    QTest::newRow("11 points") << 11 << QString() << false;
+    QTest::newRow("16 points") << 16 << QString() << false;
+    QTest::newRow("9 points, a style sheet") << 9 << sheet << false;
+    QTest::newRow("16 points, a style sheet") << 16 << sheet << false;
 }
 
 void SeadedTest::textsStayWholeInTheSystemFont()
 {
     QFETCH(int, pointSize);
+    QFETCH(QString, styleSheet);
     QFETCH(bool, keepsIt);
     const QFont previous = QApplication::font();
     QFont system(u"DejaVu Sans"_s);
     system.setPointSize(pointSize);
     QApplication::setFont(system);
+    qApp->setStyleSheet(styleSheet);
     {
         TPagesDlg dialog;
         QVERIFY(dialog.TextsFit());
         QCOMPARE(dialog.font().pointSize() == pointSize, keepsIt);
     }
+    qApp->setStyleSheet(QString());
     QApplication::setFont(previous);
 }
 
