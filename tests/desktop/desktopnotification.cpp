@@ -38,17 +38,10 @@ private slots:
     void initTestCase()
     {
         bus_.emplace();
-        QVERIFY2(!bus_->Address().isEmpty(), "dbus-daemon (package dbus-daemon) does not start");
-        qputenv("DBUS_SESSION_BUS_ADDRESS", bus_->Address().toUtf8());
-        QDBusConnection service = ServiceBus();
-        QVERIFY(service.registerObject(NotificationServicePath, &service_, QDBusConnection::ExportAllSlots));
-        QVERIFY(service.registerService(NotificationServiceName));
+        const QString failure = bus_->Serve(service_);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
-    void cleanupTestCase()
-    {
-        QDBusConnection::disconnectFromBus(u"service"_s);
-        bus_.reset();
-    }
+    void cleanupTestCase() { bus_.reset(); }
     void init()
     {
         QVERIFY(f_.emplace(CheckTime).folder.IsValid());
@@ -63,12 +56,9 @@ private slots:
     void defaultActionActivatesTheAlert();
 
 private:
-    static QDBusConnection ServiceBus()
-    {
-        return QDBusConnection::connectToBus(QString::fromUtf8(qgetenv("DBUS_SESSION_BUS_ADDRESS")), u"service"_s);
-    }
+    static QDBusConnection ServiceBus() { return PrivateNotificationBus::Connection(); }
 
-    std::optional<PrivateSessionBus> bus_;
+    std::optional<PrivateNotificationBus> bus_;
     NotificationService service_;
     std::optional<AlertFixture> f_;
 };

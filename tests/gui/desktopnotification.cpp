@@ -37,24 +37,14 @@ class DesktopNotificationTest : public QObject {
     Q_OBJECT
 
 private slots:
-    // The program's session bus is a private one started here; the bus is
-    // the program's from the first alert on, so it is set before any.
     void initTestCase()
     {
         bus_.emplace();
-        QVERIFY2(!bus_->Address().isEmpty(), "dbus-daemon (package dbus-daemon) does not start");
-        qputenv("DBUS_SESSION_BUS_ADDRESS", bus_->Address().toUtf8());
-        QDBusConnection bus = ServiceBus();
-        QVERIFY(bus.isConnected());
-        QVERIFY(bus.registerObject(NotificationServicePath, &service_, QDBusConnection::ExportAllSlots));
-        QVERIFY(bus.registerService(NotificationServiceName));
+        const QString failure = bus_->Serve(service_);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
         QVERIFY(QDBusConnection::sessionBus().isConnected());
     }
-    void cleanupTestCase()
-    {
-        QDBusConnection::disconnectFromBus(u"service"_s);
-        bus_.reset();
-    }
+    void cleanupTestCase() { bus_.reset(); }
     void init()
     {
         QVERIFY(f_.emplace(CheckTime).folder.IsValid());
@@ -79,8 +69,7 @@ private slots:
     void sendsNothingWhenItCannotOrMustNot();
 
 private:
-    static QDBusConnection ServiceBus() { return QDBusConnection::connectToBus(Address(), u"service"_s); }
-    static QString Address() { return QString::fromUtf8(qgetenv("DBUS_SESSION_BUS_ADDRESS")); }
+    static QDBusConnection ServiceBus() { return PrivateNotificationBus::Connection(); }
 
     // Opens the alerts of a check at CheckTime plus `minutes`.
     void CheckAt(int minutes)
@@ -96,7 +85,7 @@ private:
         QVERIFY(ServiceBus().send(signal));
     }
 
-    std::optional<PrivateSessionBus> bus_;
+    std::optional<PrivateNotificationBus> bus_;
     NotificationService service_;
     std::optional<AlertFixture> f_;
     std::optional<ReminderDueCheck> check_;

@@ -5,10 +5,15 @@
 // is asked and answers as a server does. A test that uses it has this header
 // among its sources (tests/CMakeLists.txt), so it is run through moc.
 
+#include "support/privatesessionbus.h"
+
 #include <QDBusArgument>
+#include <QDBusConnection>
 #include <QObject>
 #include <QStringList>
 #include <QVariantMap>
+
+#include <optional>
 
 namespace kavalo::testing {
 
@@ -60,6 +65,44 @@ public Q_SLOTS:
         return nextId++;
     }
     void CloseNotification(uint id) { closed << id; }
+};
+
+// The program's session bus made a private one, with a service of the
+// test's own serving notifications on it through a connection named
+// "service". The bus is the program's from its first alert on, so this is
+// set up before any.
+class PrivateNotificationBus {
+public:
+    // Empty when the service serves; else what did not start.
+    QString Serve(NotificationService& service)
+    {
+        bus_.emplace();
+        if (bus_->Address().isEmpty())
+            return QStringLiteral("dbus-daemon (package dbus-daemon) does not start");
+        qputenv("DBUS_SESSION_BUS_ADDRESS", bus_->Address().toUtf8());
+        QDBusConnection connection = Connection();
+        if (!connection.isConnected())
+            return QStringLiteral("no connection to the private bus");
+        if (!connection.registerObject(NotificationServicePath, &service, QDBusConnection::ExportAllSlots) ||
+            !connection.registerService(NotificationServiceName))
+            return QStringLiteral("the service cannot register on the private bus");
+        return {};
+    }
+    ~PrivateNotificationBus()
+    {
+        QDBusConnection::disconnectFromBus(QStringLiteral("service"));
+        bus_.reset();
+    }
+
+    // The service's connection.
+    static QDBusConnection Connection()
+    {
+        return QDBusConnection::connectToBus(QString::fromUtf8(qgetenv("DBUS_SESSION_BUS_ADDRESS")),
+                                             QStringLiteral("service"));
+    }
+
+private:
+    std::optional<PrivateSessionBus> bus_;
 };
 
 } // namespace kavalo::testing
