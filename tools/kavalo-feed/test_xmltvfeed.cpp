@@ -12,6 +12,7 @@
 #include "onair/onairchoice.h"
 #include "support/onairfiles.h"
 #include "support/statichttpserver.h"
+#include "support/xmltvdocuments.h"
 #include "ui/messages.h"
 #include "update/curlhttpget.h"
 #include "update/daytext.h"
@@ -24,10 +25,10 @@
 #include <QTest>
 
 #include <filesystem>
-#include <zlib.h>
 
 using namespace kavalo;
 using namespace Qt::StringLiterals;
+using kavalo::testing::Gzipped;
 using kavalo::testing::TestProgramFolder;
 
 namespace {
@@ -48,21 +49,6 @@ Run Feed(const QStringList& arguments, const QByteArray& input = {})
     process.waitForFinished(60000);
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
             process.readAllStandardError()};
-}
-
-QByteArray Gzip(const QByteArray& data)
-{
-    z_stream stream{};
-    deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    QByteArray out(static_cast<qsizetype>(deflateBound(&stream, uLong(data.size()))), '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
-    stream.avail_in = uInt(data.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = uInt(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(qsizetype(stream.total_out));
-    deflateEnd(&stream);
-    return out;
 }
 
 // Two days of Estonian channels as a grabber writes them: a DOCTYPE,
@@ -137,7 +123,7 @@ private slots:
         const QDate day(2025, 1, 14);
         QByteArray listing = Listing(day);
         if (compressed)
-            listing = Gzip(listing);
+            listing = Gzipped(listing);
         QTemporaryDir dir;
         // A name that says nothing: gzip is known by its first bytes.
         const QString input = dir.path() + u"/listing.xml"_s;
@@ -233,9 +219,9 @@ private slots:
                                       "<html>, not <tv>"_s;
         QTest::newRow("no programmes") << "<tv><channel id=\"a\"><display-name>A</display-name></channel></tv>"_ba
                                        << u"holds no programmes of the chosen channels"_s;
-        QTest::newRow("damaged gzip") << Gzip(Listing(QDate(2025, 1, 14))).replace(20, 8, "garbage!")
+        QTest::newRow("damaged gzip") << Gzipped(Listing(QDate(2025, 1, 14))).replace(20, 8, "garbage!")
                                       << u"listing: line "_s;
-        QTest::newRow("gzip cut short") << Gzip(Listing(QDate(2025, 1, 14))).left(300)
+        QTest::newRow("gzip cut short") << Gzipped(Listing(QDate(2025, 1, 14))).left(300)
                                         << u"the gzip data is cut short"_s;
     }
 
@@ -325,7 +311,7 @@ private slots:
     {
         const QDate today(2025, 1, 14);
         QTemporaryDir web;
-        const Run run = Feed({u"xmltv"_s, u"-"_s, web.path()}, Gzip(Listing(today)));
+        const Run run = Feed({u"xmltv"_s, u"-"_s, web.path()}, Gzipped(Listing(today)));
         QVERIFY2(run.status == 0, run.err.constData());
 
         StaticHttpServer server(web.path());
