@@ -2,7 +2,7 @@
 // against making the same 212 controls with fixed texts and no file reads.
 // Run with QT_QPA_PLATFORM=offscreen.
 
-#include "app/proov1.h"
+#include "app/mainwindow.h"
 #include "data/broadcast.h"
 #include "data/clock.h"
 #include "data/paths.h"
@@ -27,7 +27,7 @@ using namespace kavalo;
 
 namespace {
 
-TForm1* form = nullptr;
+MainWindow* form = nullptr;
 
 void BM_BuildOnAirRows(benchmark::State& state)
 {
@@ -126,7 +126,7 @@ int main(int argc, char** argv)
     for (const std::filesystem::path& file : {dayFile, SettingsFile()})
         std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) - std::chrono::minutes(1));
 
-    auto window = std::make_unique<TForm1>();
+    auto window = std::make_unique<MainWindow>();
     form = window.get();
     form->Timer2->stop();
     form->Timer3->stop();

@@ -1,11 +1,11 @@
-#include "app/about.h"
-#include "app/proov1.h"
+#include "app/aboutbox.h"
+#include "app/mainwindow.h"
 #include "app/singlecopy.h"
 #include "data/paths.h"
 #include "data/temporaryfiles.h"
-#include "schedule/Unit2.h"
+#include "schedule/dayschedulewindow.h"
 #include "schedule/detailsballoon.h"
-#include "settings/seaded.h"
+#include "settings/settingsdialog.h"
 #include "ui/application.h"
 #include "ui/desktop.h"
 #include "ui/skin.h"
@@ -27,8 +27,8 @@ int main(int argc, char** argv)
     // forward and ends here, before any file is read.
     SingleCopy singleCopy(FilesFolder());
     if (singleCopy.HandOverOrListen([] {
-            if (Form1)
-                Form1->RestoreFromTray();
+            if (TheMainWindow)
+                TheMainWindow->RestoreFromTray();
         }))
         return 0;
     KavaloApplication::setWindowIcon(ProgramIcon());
@@ -36,7 +36,7 @@ int main(int argc, char** argv)
     RemoveStaleTemporariesOfTheProgram();   // what writers killed mid-write left
 
     // 2. The main window; its creation builds the rows.
-    auto mainWindow = std::make_unique<TForm1>();
+    auto mainWindow = std::make_unique<MainWindow>();
 
     // 3. The other windows are made afresh at each opening (the settings
     // dialog, the day schedule window, the about box, the reminder alert),
@@ -56,7 +56,7 @@ int main(int argc, char** argv)
     // as it stands, so its place is stored all the same.
     CloseAllBalloons();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    if (!Form2)
+    if (!TheDayScheduleWindow)
         RenewDaySchedule();
     mainWindow.reset();
     DestroySettingsDialog();

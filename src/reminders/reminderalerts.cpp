@@ -2,7 +2,7 @@
 
 #include "data/inifile.h"
 #include "data/paths.h"
-#include "reminders/alarm.h"
+#include "reminders/reminderalert.h"
 #include "reminders/alertsound.h"
 #include "reminders/duecheck.h"
 #include "reminders/reminderoptions.h"
@@ -22,7 +22,7 @@ int FreeAlertSlot()
 {
     std::set<int> taken;
     for (QWidget* window : QApplication::topLevelWidgets())
-        if (const auto* alert = qobject_cast<const TForm4*>(window); alert && alert->isVisible())
+        if (const auto* alert = qobject_cast<const ReminderAlert*>(window); alert && alert->isVisible())
             taken.insert(alert->Slot());
     int slot = 0;
     while (taken.count(slot))
@@ -38,7 +38,7 @@ void OpenDueReminderAlerts(ReminderDueCheck& check)
     bool opened = false;
     check.Run(
         [&](const DueReminder& reminder) {
-            auto* alert = new TForm4;
+            auto* alert = new ReminderAlert;
             alert->setAttribute(Qt::WA_DeleteOnClose);
             alert->ShowReminder(reminder);
             alert->PlaceInSlot(FreeAlertSlot());

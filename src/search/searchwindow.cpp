@@ -2,7 +2,7 @@
 
 #include "data/clock.h"
 #include "reminders/reminderfile.h"
-#include "schedule/Unit2.h"
+#include "schedule/dayschedulewindow.h"
 #include "schedule/channelday.h"
 #include "settings/reminderform.h"
 #include "ui/messages.h"

@@ -3,7 +3,7 @@
 #include "data/clock.h"
 #include "data/paths.h"
 #include "desktop/xdesktop.h"
-#include "reminders/alarm.h"
+#include "reminders/reminderalert.h"
 #include "reminders/duecheck.h"
 #include "reminders/reminderalerts.h"
 #include "reminders/reminderfile.h"
@@ -84,7 +84,7 @@ void DesktopNotificationDesktopTest::defaultActionActivatesTheAlert()
     ReminderDueCheck check(StartTime);
     service_.notified.clear();
     OpenDueReminderAlerts(check);
-    TForm4* alert = AlertWindows().front();
+    ReminderAlert* alert = AlertWindows().front();
     QVERIFY(QTest::qWaitForWindowExposed(alert));
     QTRY_COMPARE(service_.notified.size(), 1);
     if (minimised) {

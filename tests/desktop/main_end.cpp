@@ -242,7 +242,7 @@ void MainEndTest::readOnlySettingsAreToldOnceAtTheEnd()
     };
     QVERIFY(QTest::qWaitFor([&] { return boxes().size() == 1; }, 20000));
     const quintptr box = boxes().front();
-    // Its text is the offscreen tests' part (tests/gui/proov1.cpp); here
+    // Its text is the offscreen tests' part (tests/gui/mainwindow.cpp); here
     // the real end shows it once.
     Xdotool({u"windowactivate"_s, u"--sync"_s, QString::number(box)});
     Xdotool({u"key"_s, u"Return"_s});

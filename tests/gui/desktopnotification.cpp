@@ -2,7 +2,7 @@
 // test's own on a private session bus records what comes, and its signals
 // act on the alert windows.
 #include "data/paths.h"
-#include "reminders/alarm.h"
+#include "reminders/reminderalert.h"
 #include "reminders/duecheck.h"
 #include "reminders/reminderalerts.h"
 #include "reminders/reminderfile.h"
@@ -165,7 +165,7 @@ void DesktopNotificationTest::defaultActionBringsTheAlertToTheFront()
     other.resize(200, 100);
     CheckAt(0);
     QCOMPARE(VisibleAlertWindows().size(), 1);
-    TForm4* alert = VisibleAlertWindows().front();
+    ReminderAlert* alert = VisibleAlertWindows().front();
     QTRY_COMPARE(service_.notified.size(), 1);
     const uint id = service_.nextId - 1;
 

@@ -2,9 +2,9 @@
 // caption, the caption pictures as push buttons with their names, each row's
 // texts, the programme on air told in its description, "----" in words; and
 // the reminder alert as an alert with what it tells.
-#include "app/proov1.h"
+#include "app/mainwindow.h"
 #include "onair/onairrows.h"
-#include "reminders/alarm.h"
+#include "reminders/reminderalert.h"
 #include "reminders/duecheck.h"
 #include "support/mainwindowfixture.h"
 #include "ui/ellipslabel.h"
@@ -135,8 +135,8 @@ void OnAirRowsAccessibleTest::rowsReadTheirTexts()
 
 void OnAirRowsAccessibleTest::alertIsAnAlert()
 {
-    auto* alert = new TForm4;
-    const QPointer<TForm4> guard(alert);
+    auto* alert = new ReminderAlert;
+    const QPointer<ReminderAlert> guard(alert);
     alert->ShowReminder({u"20:00 03.02.2005"_s, "Õhtune žürii", "Ilm", "ETV", u"19:55 03.02.2005"_s, true});
     QAccessibleInterface* face = Accessible(alert);
     QCOMPARE(face->role(), QAccessible::AlertMessage);

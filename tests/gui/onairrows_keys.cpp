@@ -2,11 +2,11 @@
 // rows, Enter opens the marked channel's day schedule, Space its title's
 // balloon at the title; Tab reaches the caption buttons; F5 stays the
 // window's. The mark shows only once the keys are used.
-#include "app/proov1.h"
+#include "app/mainwindow.h"
 #include "onair/onairrows.h"
-#include "schedule/Unit2.h"
+#include "schedule/dayschedulewindow.h"
 #include "schedule/detailsballoon.h"
-#include "settings/seaded.h"
+#include "settings/settingsdialog.h"
 #include "support/mainwindowfixture.h"
 #include "support/textpictures.h"
 #include "ui/ellipslabel.h"
@@ -35,7 +35,7 @@ const QDate Today(2005, 2, 3);
 void Press(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
 
 // Pixels of a row's left edge, where the mark's bar goes and no text is.
-QImage RowEdge(TForm1& form, int row)
+QImage RowEdge(MainWindow& form, int row)
 {
     return Picture(form, 1).copy(0, SkinRowTop(row), 4, SkinRowHeight);
 }
@@ -132,9 +132,9 @@ void OnAirRowsKeysTest::enterOpensTheMarkedChannelsDay()
     for (int i = 0; i < downs; ++i)
         Press(Qt::Key_Down);
     Press(key);
-    QVERIFY(Form2);
-    QVERIFY(Form2->isVisible());
-    QCOMPARE(Form2->windowTitle(), channel);
+    QVERIFY(TheDayScheduleWindow);
+    QVERIFY(TheDayScheduleWindow->isVisible());
+    QCOMPARE(TheDayScheduleWindow->windowTitle(), channel);
 }
 
 void OnAirRowsKeysTest::spaceShowsTheTitlesBalloonAtTheTitle()
@@ -213,10 +213,10 @@ void OnAirRowsKeysTest::spaceAndEnterPressACaptionButton()
     Press(Qt::Key_Tab);   // the menu picture
     Press(Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), f_->form->imgoptbut);
-    QVERIFY(!PagesDlg);
+    QVERIFY(!TheSettingsDialog);
     QTest::keyClick(f_->form->imgoptbut, key);
-    QVERIFY(PagesDlg);
-    QVERIFY(PagesDlg->isVisible());
+    QVERIFY(TheSettingsDialog);
+    QVERIFY(TheSettingsDialog->isVisible());
     DestroySettingsDialog();
 }
 

@@ -1,7 +1,7 @@
 // The toolkit's tooltips of the rows: worked out when asked for, from the
 // clock of that minute, shown as plain text, and read by screen readers.
 #include "onair/onairrows.h"
-#include "schedule/Unit2.h"
+#include "schedule/dayschedulewindow.h"
 #include "support/mainwindowfixture.h"
 #include "ui/ellipslabel.h"
 
@@ -101,7 +101,7 @@ private slots:
         QFETCH(int, row);
         QFETCH(QString, shown);
         ShowChannelDay("ETV", u"ETV"_s, Today, 0);
-        QVERIFY(Form2 && Form2->isVisible());
+        QVERIFY(TheDayScheduleWindow && TheDayScheduleWindow->isVisible());
         for (EllipsLabel* label : {ScheduleTimeLabels[row], ScheduleTitleLabels[row]})
             QCOMPARE(Hovered(label), shown);
         QVERIFY(Accessible(ScheduleTitleLabels[row]).contains(shown));

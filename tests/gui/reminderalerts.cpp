@@ -1,8 +1,8 @@
 // The main window's minute timer fires the reminders that are due.
-#include "app/proov1.h"
+#include "app/mainwindow.h"
 #include "data/clock.h"
 #include "data/paths.h"
-#include "reminders/alarm.h"
+#include "reminders/reminderalert.h"
 #include "reminders/reminderfile.h"
 #include "support/alertwindows.h"
 #include "support/onairfiles.h"
@@ -52,7 +52,7 @@ void ReminderAlertsTest::timer3RunsTheCheckEveryMinute()
 {
     ScopedClockForTests clock(QDateTime(Day, QTime(20, 0, 30)));
     ScopedMessageRecorderForTests messages;
-    TForm1 form;
+    MainWindow form;
     QVERIFY(form.Timer3->isActive());
     QCOMPARE(form.Timer3->interval(), 60000);
     QVERIFY(!form.Timer3->isSingleShot());
@@ -71,7 +71,7 @@ void ReminderAlertsTest::timer3RunsTheCheckEveryMinute()
 void ReminderAlertsTest::firesOnceFromTheMinuteAfterStart()
 {
     ScopedClockForTests clock(QDateTime(Day, QTime(20, 0, 30)));
-    TForm1 form;
+    MainWindow form;
     AppendReminder("19:59:03:02:2005|Varasem||ETV");
     AppendReminder("20:01:03:02:2005|Uudised|Päeva uudised|ETV");
 
@@ -99,7 +99,7 @@ void ReminderAlertsTest::firesOnceFromTheMinuteAfterStart()
 void ReminderAlertsTest::firesWhatASuspendedMachineMissed()
 {
     ScopedClockForTests clock(QDateTime(Day, QTime(17, 0, 30)));
-    TForm1 form;
+    MainWindow form;
     AppendReminder("16:59:03:02:2005|Varasem||ETV");
     AppendReminder("17:30:03:02:2005|Õhtune uudis||ETV");
     AppendReminder("20:00:03:02:2005|Aktuaalne kaamera||ETV");
@@ -107,13 +107,13 @@ void ReminderAlertsTest::firesWhatASuspendedMachineMissed()
     clock.Set(QDateTime(Day, QTime(20, 0, 40)));
     form.Timer3Timer();
     QCOMPARE(VisibleAlertWindows().size(), 2);
-    TForm4* late = AlertTitled(QStringLiteral("Õhtune uudis"));
-    TForm4* onTime = AlertTitled(QStringLiteral("Aktuaalne kaamera"));
+    ReminderAlert* late = AlertTitled(QStringLiteral("Õhtune uudis"));
+    ReminderAlert* onTime = AlertTitled(QStringLiteral("Aktuaalne kaamera"));
     QVERIFY(late && onTime);
     QVERIFY(late->Label3->isVisible());
     QCOMPARE(late->Label3->text(), QStringLiteral("Hilinenud, algus\n17:30 03.02.2005"));
     QVERIFY(!onTime->Label3->isVisible());
-    for (TForm4* alert : {late, onTime})
+    for (ReminderAlert* alert : {late, onTime})
         QCOMPARE(alert->Label5->text(), QStringLiteral("20:00 03.02.2005"));
 
     clock.Set(QDateTime(Day, QTime(20, 1, 40)));

@@ -10,7 +10,7 @@
 #include "reminders/reminderfile.h"
 #include "reminders/reminderoptions.h"
 #include "settings/reminderpage.h"
-#include "settings/seaded.h"
+#include "settings/settingsdialog.h"
 #include "support/onairfiles.h"
 #include "support/plainfiles.h"
 #include "support/refusedwrites.h"
@@ -525,7 +525,7 @@ void ReminderPageTest::loadsAndStoresHowRemindersReachThePerson()
             content += line.toStdString() + "\r\n";
     PutFile(SettingsFile(), content + "updateprompt=1\r\n");
 
-    TPagesDlg dialog;
+    SettingsDialog dialog;
     QCOMPARE(dialog.Timerid->SpinEdit1->value(), lead);
     QCOMPARE(dialog.Timerid->CheckBox4->isChecked(), notification);
     QCOMPARE(dialog.Timerid->CheckBox5->isChecked(), sound);
@@ -542,7 +542,7 @@ void ReminderPageTest::loadsAndStoresHowRemindersReachThePerson()
     QCOMPARE(stored.ReadString("seaded", "heli", "-"), sound ? "0" : "1");
     QCOMPARE(stored.ReadString("seaded", "updateprompt", "-"), "1");
     // The page reads back what it stored.
-    TPagesDlg again;
+    SettingsDialog again;
     QCOMPARE(again.Timerid->Options(),
              (ReminderOptions{lead == 60 ? 1 : lead + 10, !notification, !sound}));
 }

@@ -132,11 +132,11 @@ private slots:
             QTest::mouseClick(window.ListBox1->viewport(), Qt::LeftButton, {}, first.center());
             QTest::mouseDClick(window.ListBox1->viewport(), Qt::LeftButton, {}, first.center());
         }
-        QVERIFY(Form2);
-        QTRY_VERIFY(Form2->isVisible());
-        QCOMPARE(Form2->windowTitle(), caption);
-        QCOMPARE(Form2->ScheduleDate, day);
-        QCOMPARE(Form2->RowKeys->CurrentRow(), row);
+        QVERIFY(TheDayScheduleWindow);
+        QTRY_VERIFY(TheDayScheduleWindow->isVisible());
+        QCOMPARE(TheDayScheduleWindow->windowTitle(), caption);
+        QCOMPARE(TheDayScheduleWindow->ScheduleDate, day);
+        QCOMPARE(TheDayScheduleWindow->RowKeys->CurrentRow(), row);
         // The day schedule tells of the malformed entry it passes, as ever.
         if (row == 3) {
             QVERIFY(!f_->messages.Shown().empty());
@@ -198,10 +198,10 @@ private slots:
         QTest::keyClicks(first->Edit1, u"onne"_s);
 
         ShowChannelDay("K2", u"Kanal 2"_s, Evening.date(), 0);
-        QVERIFY(Form2 && Form2->isVisible());
-        Form2->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(Form2));
-        QTest::keyClick(Form2, Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(TheDayScheduleWindow && TheDayScheduleWindow->isVisible());
+        TheDayScheduleWindow->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(TheDayScheduleWindow));
+        QTest::keyClick(TheDayScheduleWindow, Qt::Key_F, Qt::ControlModifier);
         QCOMPARE(SearchForm, first);
         QCOMPARE(first->Edit1->text(), u"onne"_s);
         QCOMPARE(first->Edit1->selectedText(), u"onne"_s);   // typing replaces it

@@ -4,7 +4,7 @@
 // that open them. For tests that link kavalo_gui.
 
 #include "data/clock.h"
-#include "reminders/alarm.h"
+#include "reminders/reminderalert.h"
 #include "support/onairfiles.h"
 
 #include <QApplication>
@@ -14,28 +14,28 @@
 
 namespace kavalo::testing {
 
-inline QList<TForm4*> AlertWindows()
+inline QList<ReminderAlert*> AlertWindows()
 {
-    QList<TForm4*> alerts;
+    QList<ReminderAlert*> alerts;
     for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* alert = qobject_cast<TForm4*>(widget))
+        if (auto* alert = qobject_cast<ReminderAlert*>(widget))
             alerts << alert;
     return alerts;
 }
 
-inline QList<TForm4*> VisibleAlertWindows()
+inline QList<ReminderAlert*> VisibleAlertWindows()
 {
-    QList<TForm4*> alerts;
-    for (TForm4* alert : AlertWindows())
+    QList<ReminderAlert*> alerts;
+    for (ReminderAlert* alert : AlertWindows())
         if (alert->isVisible())
             alerts << alert;
     return alerts;
 }
 
 // The alert showing the given title, or none.
-inline TForm4* AlertTitled(const QString& title)
+inline ReminderAlert* AlertTitled(const QString& title)
 {
-    for (TForm4* alert : AlertWindows())
+    for (ReminderAlert* alert : AlertWindows())
         if (alert->Label6->text() == title)
             return alert;
     return nullptr;

@@ -5,9 +5,9 @@
 // by the test (or by Create()); tests of the day schedule alone leave it
 // empty. For tests that link kavalo_gui.
 
-#include "app/proov1.h"
+#include "app/mainwindow.h"
 #include "data/clock.h"
-#include "schedule/Unit2.h"
+#include "schedule/dayschedulewindow.h"
 #include "schedule/detailsballoon.h"
 #include "support/deferreddelete.h"
 #include "support/onairfiles.h"
@@ -24,12 +24,12 @@ struct MainWindowFixture {
     TestProgramFolder folder;
     ScopedClockForTests clock;
     ScopedMessageRecorderForTests messages;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
 
     // The timers are stopped: the tests call what they would run.
     void Create()
     {
-        form = std::make_unique<TForm1>();
+        form = std::make_unique<MainWindow>();
         form->Timer2->stop();
         form->Timer3->stop();
         form->Timer4->stop();

@@ -1,13 +1,13 @@
 // The settings dialog on a real X server with a window manager: its place,
 // its keys and buttons as the window system delivers them, and the main
 // window it leaves working and makes take the stored values.
-#include "app/proov1.h"
+#include "app/mainwindow.h"
 #include "data/inifile.h"
 #include "data/paths.h"
 #include "desktop/xdesktop.h"
 #include "onair/onairrows.h"
-#include "schedule/Unit2.h"
-#include "settings/seaded.h"
+#include "schedule/dayschedulewindow.h"
+#include "settings/settingsdialog.h"
 #include "settings/sourcepage.h"
 #include "support/scriptedhttpserver.h"
 #include "support/xmltvdocuments.h"
@@ -82,7 +82,7 @@ QPoint Centre(const QWidget* control) { return control->mapToGlobal(control->rec
 void Key(const QString& key) { Xdotool({u"key"_s, key}); }
 
 // Gives the named control of the dialog the keyboard focus.
-void Focus(TPagesDlg* dialog, const QString& name)
+void Focus(SettingsDialog* dialog, const QString& name)
 {
     const std::map<QString, QWidget*> controls{{u"ListBox2"_s, dialog->ListBox2}, {u"Edit1"_s, dialog->Edit1},
                                                {u"Edit2"_s, dialog->Edit2},       {u"ComboBox1"_s, dialog->ComboBox1},
@@ -108,7 +108,7 @@ std::string XmltvDocument()
 
 } // namespace
 
-class SeadedDesktopTest : public QObject {
+class SettingsDialogDesktopTest : public QObject {
     Q_OBJECT
 private slots:
     void init();
@@ -129,12 +129,12 @@ private:
     void keysWherever_data();
     // Opens the dialog by the options image and waits until the window
     // manager has framed it and given it the focus.
-    TPagesDlg* OpenByTheOptionsImage();
+    SettingsDialog* OpenByTheOptionsImage();
 
     std::optional<MainWindowFixture> f_;
 };
 
-void SeadedDesktopTest::init()
+void SettingsDialogDesktopTest::init()
 {
     f_.emplace(QDateTime(Today, QTime(13, 0)));
     QVERIFY(f_->folder.IsValid());
@@ -151,7 +151,7 @@ void SeadedDesktopTest::init()
     QCOMPARE(f_->form->pos(), QPoint(40, 40));
 }
 
-void SeadedDesktopTest::cleanup()
+void SettingsDialogDesktopTest::cleanup()
 {
     DestroySettingsDialog();
     f_->CloseWindows();
@@ -159,21 +159,21 @@ void SeadedDesktopTest::cleanup()
     f_.reset();
 }
 
-TPagesDlg* SeadedDesktopTest::OpenByTheOptionsImage()
+SettingsDialog* SettingsDialogDesktopTest::OpenByTheOptionsImage()
 {
     ClickAt(Centre(f_->form->imgoptbut));
-    if (!QTest::qWaitFor([] { return PagesDlg && PagesDlg->isVisible(); }, 5000))
+    if (!QTest::qWaitFor([] { return TheSettingsDialog && TheSettingsDialog->isVisible(); }, 5000))
         return nullptr;
-    TPagesDlg* dialog = PagesDlg;
+    SettingsDialog* dialog = TheSettingsDialog;
     if (!QTest::qWaitFor([dialog] { return FrameExtents(Id(dialog)).has_value() && ActiveWindow() == Id(dialog); },
                          5000))
         return nullptr;
     return dialog;
 }
 
-void SeadedDesktopTest::opensCentredOnTheScreen()
+void SettingsDialogDesktopTest::opensCentredOnTheScreen()
 {
-    TPagesDlg* dialog = OpenByTheOptionsImage();
+    SettingsDialog* dialog = OpenByTheOptionsImage();
     QVERIFY(dialog);
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     QTRY_VERIFY((FrameOnScreen(Id(dialog)).center() - screen.center()).manhattanLength() <= 2);
@@ -186,19 +186,19 @@ void SeadedDesktopTest::opensCentredOnTheScreen()
     QVERIFY(!actions.contains(u"_NET_WM_ACTION_MAXIMIZE"_s));
 }
 
-void SeadedDesktopTest::leavesTheMainWindowAnswering()
+void SettingsDialogDesktopTest::leavesTheMainWindowAnswering()
 {
-    TPagesDlg* dialog = OpenByTheOptionsImage();
+    SettingsDialog* dialog = OpenByTheOptionsImage();
     QVERIFY(dialog);
     ClickAt(Centre(ChannelNameLabels[2]));
-    QTRY_VERIFY(Form2 && Form2->isVisible());
-    QCOMPARE(Form2->windowTitle(), u"Kanal 2"_s);
+    QTRY_VERIFY(TheDayScheduleWindow && TheDayScheduleWindow->isVisible());
+    QCOMPARE(TheDayScheduleWindow->windowTitle(), u"Kanal 2"_s);
     QVERIFY(dialog->isVisible());
 }
 
 // Where the focus is when the key comes: a list, a line, an editable box, a
 // check box, on their pages.
-void SeadedDesktopTest::keysWherever_data()
+void SettingsDialogDesktopTest::keysWherever_data()
 {
     QTest::addColumn<int>("page");
     QTest::addColumn<QString>("control");
@@ -212,13 +212,13 @@ void SeadedDesktopTest::keysWherever_data()
     QTest::newRow("on a choice of source") << 3 << u"xmltv"_s;
 }
 
-void SeadedDesktopTest::escSavesAndStaysOpen_data() { keysWherever_data(); }
+void SettingsDialogDesktopTest::escSavesAndStaysOpen_data() { keysWherever_data(); }
 
-void SeadedDesktopTest::escSavesAndStaysOpen()
+void SettingsDialogDesktopTest::escSavesAndStaysOpen()
 {
     QFETCH(int, page);
     QFETCH(QString, control);
-    TPagesDlg* dialog = OpenByTheOptionsImage();
+    SettingsDialog* dialog = OpenByTheOptionsImage();
     QVERIFY(dialog);
     dialog->PageControl1->setCurrentIndex(page);
     Focus(dialog, control);
@@ -227,7 +227,7 @@ void SeadedDesktopTest::escSavesAndStaysOpen()
     QTRY_COMPARE(IniFile(SettingsFile()).ReadString("seaded", "updateprompt", "-"), std::string("1"));
     QVERIFY(WindowManagerCaughtUp());
     QVERIFY(dialog->isVisible());
-    QCOMPARE(PagesDlg.data(), dialog);
+    QCOMPARE(TheSettingsDialog.data(), dialog);
     QTRY_COMPARE(ActiveWindow(), Id(dialog));
 
     // And again.
@@ -237,13 +237,13 @@ void SeadedDesktopTest::escSavesAndStaysOpen()
     QVERIFY(dialog->isVisible());
 }
 
-void SeadedDesktopTest::enterSavesAndCloses_data() { keysWherever_data(); }
+void SettingsDialogDesktopTest::enterSavesAndCloses_data() { keysWherever_data(); }
 
-void SeadedDesktopTest::enterSavesAndCloses()
+void SettingsDialogDesktopTest::enterSavesAndCloses()
 {
     QFETCH(int, page);
     QFETCH(QString, control);
-    TPagesDlg* dialog = OpenByTheOptionsImage();
+    SettingsDialog* dialog = OpenByTheOptionsImage();
     QVERIFY(dialog);
     dialog->PageControl1->setCurrentIndex(page);
     Focus(dialog, control);
@@ -255,7 +255,7 @@ void SeadedDesktopTest::enterSavesAndCloses()
     QCOMPARE(dialog->ComboBox1->count(), 4);
 }
 
-void SeadedDesktopTest::closingWithoutSavingStoresNothing_data()
+void SettingsDialogDesktopTest::closingWithoutSavingStoresNothing_data()
 {
     QTest::addColumn<bool>("byTheFrame");
 
@@ -263,10 +263,10 @@ void SeadedDesktopTest::closingWithoutSavingStoresNothing_data()
     QTest::newRow("the frame's close button") << true;
 }
 
-void SeadedDesktopTest::closingWithoutSavingStoresNothing()
+void SettingsDialogDesktopTest::closingWithoutSavingStoresNothing()
 {
     QFETCH(bool, byTheFrame);
-    TPagesDlg* dialog = OpenByTheOptionsImage();
+    SettingsDialog* dialog = OpenByTheOptionsImage();
     QVERIFY(dialog);
     const std::optional<std::string> before = FileBytes(SettingsFile());
     dialog->CheckBox1->setChecked(true);
@@ -283,23 +283,23 @@ void SeadedDesktopTest::closingWithoutSavingStoresNothing()
     QCOMPARE(ChannelNameLabels[1]->Text(), u"ETV"_s);
 }
 
-void SeadedDesktopTest::opensAFreshDialogEachTime()
+void SettingsDialogDesktopTest::opensAFreshDialogEachTime()
 {
-    TPagesDlg* first = OpenByTheOptionsImage();
+    SettingsDialog* first = OpenByTheOptionsImage();
     QVERIFY(first);
-    QPointer<TPagesDlg> old = first;
+    QPointer<SettingsDialog> old = first;
     first->CheckBox2->setChecked(true);
     first->PageControl1->setCurrentIndex(1);
-    TPagesDlg* second = OpenByTheOptionsImage();
+    SettingsDialog* second = OpenByTheOptionsImage();
     QVERIFY(second);
     QVERIFY(old.isNull());
     QVERIFY(!second->CheckBox2->isChecked());
     QCOMPARE(second->PageControl1->currentWidget(), second->TabSheet1);
 }
 
-void SeadedDesktopTest::storingPutsTheMainWindowBackWithTheNewRows()
+void SettingsDialogDesktopTest::storingPutsTheMainWindowBackWithTheNewRows()
 {
-    TPagesDlg* dialog = OpenByTheOptionsImage();
+    SettingsDialog* dialog = OpenByTheOptionsImage();
     QVERIFY(dialog);
     f_->form->move(500, 600);
     QTRY_COMPARE(ScreenPosition(Id(f_->form.get())), QPoint(500, 600));
@@ -317,7 +317,7 @@ void SeadedDesktopTest::storingPutsTheMainWindowBackWithTheNewRows()
     QTRY_COMPARE(ActiveWindow(), Id(dialog));
 }
 
-void SeadedDesktopTest::triedXmltvSourceFillsTheMainWindow()
+void SettingsDialogDesktopTest::triedXmltvSourceFillsTheMainWindow()
 {
     // A new user's file: no channel chosen, the listings from the document.
     f_->folder.WriteSettings(CrLf({"[seaded]", "lastleft=40", "lasttop=40"}));
@@ -325,7 +325,7 @@ void SeadedDesktopTest::triedXmltvSourceFillsTheMainWindow()
     web.Answer({ScriptedHttpServer::Response(200, XmltvDocument(), "Content-Type: application/xml\r\n"), false, {}});
     const QString address = QString::fromStdString(web.BaseAddress()) + u"tv.xml"_s;
 
-    TPagesDlg* dialog = OpenByTheOptionsImage();
+    SettingsDialog* dialog = OpenByTheOptionsImage();
     QVERIFY(dialog);
     SourcePage* page = dialog->Allikas;
     QTabBar* tabs = dialog->PageControl1->tabBar();
@@ -354,5 +354,5 @@ void SeadedDesktopTest::triedXmltvSourceFillsTheMainWindow()
     QTRY_VERIFY(!UpdateInProgress);
 }
 
-QTEST_MAIN(SeadedDesktopTest)
-#include "seaded.moc"
+QTEST_MAIN(SettingsDialogDesktopTest)
+#include "settingsdialog.moc"

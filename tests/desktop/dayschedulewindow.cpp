@@ -1,11 +1,11 @@
 // The day schedule window and the details balloon on a real X server with a
 // window manager, driven by real pointer events (xdotool).
-#include "app/proov1.h"
+#include "app/mainwindow.h"
 #include "data/clock.h"
 #include "data/inifile.h"
 #include "data/paths.h"
 #include "desktop/xdesktop.h"
-#include "schedule/Unit2.h"
+#include "schedule/dayschedulewindow.h"
 #include "schedule/detailsballoon.h"
 #include "support/mainwindowfixture.h"
 #include "ui/ellipslabel.h"
@@ -54,7 +54,7 @@ BalloonTip* OnlyBalloon()
 
 } // namespace
 
-class Unit2DesktopTest : public QObject {
+class DayScheduleWindowDesktopTest : public QObject {
     Q_OBJECT
 private slots:
     void init();
@@ -70,7 +70,7 @@ private:
     std::optional<MainWindowFixture> f_;
 };
 
-void Unit2DesktopTest::init()
+void DayScheduleWindowDesktopTest::init()
 {
     f_.emplace(QDateTime(Today, QTime(13, 0)));
     QVERIFY(f_->folder.IsValid());
@@ -83,24 +83,24 @@ void Unit2DesktopTest::init()
     QVERIFY(f_->ShowAndWait());
     RenewDaySchedule();   // one left hidden by an earlier opening
     ShowDaySchedule(1, QStringLiteral("ETV"));
-    QVERIFY(QTest::qWaitForWindowActive(Form2));
-    QTRY_COMPARE(ActiveWindow(), Form2->winId());
+    QVERIFY(QTest::qWaitForWindowActive(TheDayScheduleWindow));
+    QTRY_COMPARE(ActiveWindow(), TheDayScheduleWindow->winId());
 }
 
-void Unit2DesktopTest::cleanup()
+void DayScheduleWindowDesktopTest::cleanup()
 {
     f_->CloseWindows();
     QVERIFY2(f_->messages.Shown().empty(), qPrintable(f_->messages.Texts().join(u'\n')));
     f_.reset();
 }
 
-QPoint Unit2DesktopTest::TitleCentre(int row) const
+QPoint DayScheduleWindowDesktopTest::TitleCentre(int row) const
 {
     const EllipsLabel* title = ScheduleTitleLabels[static_cast<std::size_t>(row)];
     return title->mapToGlobal(QPoint(40, title->height() / 2));
 }
 
-void Unit2DesktopTest::titleClickShowsBalloonAtThePointer()
+void DayScheduleWindowDesktopTest::titleClickShowsBalloonAtThePointer()
 {
     const QPoint at = TitleCentre(2);
     Click(at);
@@ -123,9 +123,9 @@ void Unit2DesktopTest::titleClickShowsBalloonAtThePointer()
     // The focus stayed where it was, and the balloon has no taskbar entry,
     // once the window manager has dealt with the balloon's showing.
     QVERIFY(WindowManagerCaughtUp());
-    QCOMPARE(QApplication::activeWindow(), Form2);
-    QCOMPARE(ActiveWindow(), Form2->winId());
-    QVERIFY(ClientList().contains(Form2->winId()));
+    QCOMPARE(QApplication::activeWindow(), TheDayScheduleWindow);
+    QCOMPARE(ActiveWindow(), TheDayScheduleWindow->winId());
+    QVERIFY(ClientList().contains(TheDayScheduleWindow->winId()));
     QVERIFY(!ClientList().contains(balloon->winId()));
 
     // A click on it closes it, still without moving the focus.
@@ -133,11 +133,11 @@ void Unit2DesktopTest::titleClickShowsBalloonAtThePointer()
     QTRY_VERIFY(BalloonTip::OpenBalloons().empty());
     QTRY_VERIFY(balloon.isNull());
     QVERIFY(WindowManagerCaughtUp());
-    QCOMPARE(ActiveWindow(), Form2->winId());
-    QCOMPARE(QApplication::activeWindow(), Form2);
+    QCOMPARE(ActiveWindow(), TheDayScheduleWindow->winId());
+    QCOMPARE(QApplication::activeWindow(), TheDayScheduleWindow);
 }
 
-void Unit2DesktopTest::switchingToAnotherApplicationClosesIt()
+void DayScheduleWindowDesktopTest::switchingToAnotherApplicationClosesIt()
 {
     Click(TitleCentre(3));
     QTRY_VERIFY(OnlyBalloon());
@@ -157,7 +157,7 @@ void Unit2DesktopTest::switchingToAnotherApplicationClosesIt()
     other.waitForFinished();
 }
 
-void Unit2DesktopTest::stripsMoveTheWindow_data()
+void DayScheduleWindowDesktopTest::stripsMoveTheWindow_data()
 {
     QTest::addColumn<bool>("bottom");
     QTest::addColumn<int>("button");   // X button number
@@ -171,13 +171,13 @@ void Unit2DesktopTest::stripsMoveTheWindow_data()
 
 // The left button hands the move to the window manager, the others move the
 // window by following the mouse.
-void Unit2DesktopTest::stripsMoveTheWindow()
+void DayScheduleWindowDesktopTest::stripsMoveTheWindow()
 {
     QFETCH(bool, bottom);
     QFETCH(int, button);
-    const QPoint start = Form2->pos();
+    const QPoint start = TheDayScheduleWindow->pos();
     QCOMPARE(start, QPoint(600, 300));
-    SkinPicture* strip = bottom ? Form2->Image2 : Form2->Image1;
+    SkinPicture* strip = bottom ? TheDayScheduleWindow->Image2 : TheDayScheduleWindow->Image1;
     const QPoint grip = strip->mapToGlobal(QPoint(120, strip->height() / 2));
     QSignalSpy pressed(strip, &SkinPicture::mouseDown);
 
@@ -190,14 +190,14 @@ void Unit2DesktopTest::stripsMoveTheWindow()
     for (int step = 1; step <= 8; ++step)
         MovePointer(grip + QPoint(10 * step, 6 * step));
     Xdotool({u"mouseup"_s, QString::number(button)});
-    QTRY_COMPARE(Form2->pos(), start + QPoint(80, 48));
+    QTRY_COMPARE(TheDayScheduleWindow->pos(), start + QPoint(80, 48));
 
     // Released, it stays put.
     MovePointer(grip + QPoint(200, 150));
     QVERIFY(WindowManagerCaughtUp());
-    QCOMPARE(ScreenPosition(Form2->winId()), start + QPoint(80, 48));
-    QCOMPARE(Form2->pos(), start + QPoint(80, 48));
-    Form2->close();
+    QCOMPARE(ScreenPosition(TheDayScheduleWindow->winId()), start + QPoint(80, 48));
+    QCOMPARE(TheDayScheduleWindow->pos(), start + QPoint(80, 48));
+    TheDayScheduleWindow->close();
     QCOMPARE(IniFile(SettingsFile()).ReadInteger("seaded", "f2lastleft", 0), 680);
     QCOMPARE(IniFile(SettingsFile()).ReadInteger("seaded", "f2lasttop", 0), 348);
 }
@@ -207,8 +207,8 @@ void Unit2DesktopTest::stripsMoveTheWindow()
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    Unit2DesktopTest test;
+    DayScheduleWindowDesktopTest test;
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "Unit2.moc"
+#include "dayschedulewindow.moc"

@@ -1,7 +1,7 @@
 // The tray icon, its menu and the window commands on a real X server with a
 // window manager and a real tray (trayer): what the desktop sees.
 
-#include "app/about.h"
+#include "app/aboutbox.h"
 #include "data/inikeys.h"
 #include "desktop/trayhost.h"
 #include "desktop/xdesktop.h"
@@ -117,7 +117,7 @@ bool ActivateAgain(Fixture& f)
 
 } // namespace
 
-class Proov1TrayTest : public QObject {
+class MainWindowTrayTest : public QObject {
     Q_OBJECT
 private slots:
     void cleanup();
@@ -137,9 +137,9 @@ private slots:
     void anotherProgramClosesTheBalloon();
 };
 
-void Proov1TrayTest::cleanup() { DestroyAboutBox(); }
+void MainWindowTrayTest::cleanup() { DestroyAboutBox(); }
 
-void Proov1TrayTest::docksItsOwnIconInTheTray()
+void MainWindowTrayTest::docksItsOwnIconInTheTray()
 {
     TrayHost tray;
     QVERIFY(tray.Ready());
@@ -157,7 +157,7 @@ void Proov1TrayTest::docksItsOwnIconInTheTray()
     QTRY_COMPARE_WITH_TIMEOUT(tray.DockedIconOf(QCoreApplication::applicationPid()), quintptr(0), 10000);
 }
 
-void Proov1TrayTest::rightClickOpensTheMenu()
+void MainWindowTrayTest::rightClickOpensTheMenu()
 {
     TrayHost tray;
     QVERIFY(tray.Ready());
@@ -179,7 +179,7 @@ void Proov1TrayTest::rightClickOpensTheMenu()
     QTRY_VERIFY(!f.form->traymenu1->isVisible());
 }
 
-void Proov1TrayTest::hidesIntoTheTrayAndComesBack_data()
+void MainWindowTrayTest::hidesIntoTheTrayAndComesBack_data()
 {
     QTest::addColumn<QString>("hide");      // "Esc" or "imgminbut"
     QTest::addColumn<QString>("restore");   // "icon" (left click) or "Suureks"
@@ -190,7 +190,7 @@ void Proov1TrayTest::hidesIntoTheTrayAndComesBack_data()
     QTest::newRow("imgminbut, then Suureks") << u"imgminbut"_s << u"Suureks"_s;
 }
 
-void Proov1TrayTest::hidesIntoTheTrayAndComesBack()
+void MainWindowTrayTest::hidesIntoTheTrayAndComesBack()
 {
     QFETCH(QString, hide);
     QFETCH(QString, restore);
@@ -230,7 +230,7 @@ void Proov1TrayTest::hidesIntoTheTrayAndComesBack()
     QTRY_COMPARE(ScreenPosition(f.Id()), QPoint(300, 250));
 }
 
-void Proov1TrayTest::leftClickWhileShownBringsItToTheFront()
+void MainWindowTrayTest::leftClickWhileShownBringsItToTheFront()
 {
     TrayHost tray;
     QVERIFY(tray.Ready());
@@ -253,7 +253,7 @@ void Proov1TrayTest::leftClickWhileShownBringsItToTheFront()
     QCOMPARE(ScreenPosition(f.Id()), QPoint(100, 100));
 }
 
-void Proov1TrayTest::startsInTheTray()
+void MainWindowTrayTest::startsInTheTray()
 {
     TrayHost tray;
     QVERIFY(tray.Ready());
@@ -275,7 +275,7 @@ void Proov1TrayTest::startsInTheTray()
 
 // Without a tray the window waits minimised on the taskbar, its button
 // shown; a tray that comes takes it in.
-void Proov1TrayTest::startsOnTheTaskbarUntilATrayComes()
+void MainWindowTrayTest::startsOnTheTaskbarUntilATrayComes()
 {
     QCOMPARE(TraySelectionOwner(), quintptr(0));
     QTRY_VERIFY(!TrayIcon::Available());   // Qt too has seen the last test's tray go
@@ -315,7 +315,7 @@ void Proov1TrayTest::startsOnTheTaskbarUntilATrayComes()
     QTRY_VERIFY(SkipsTaskbar(f.Id()));
 }
 
-void Proov1TrayTest::goesToTheTaskbarWhenTheTrayGoes()
+void MainWindowTrayTest::goesToTheTaskbarWhenTheTrayGoes()
 {
     auto tray = std::make_unique<TrayHost>();
     QVERIFY(tray->Ready());
@@ -332,24 +332,24 @@ void Proov1TrayTest::goesToTheTaskbarWhenTheTrayGoes()
     QTRY_VERIFY(!SkipsTaskbar(f.Id()));
 }
 
-void Proov1TrayTest::programmistOpensAFreshAboutBox()
+void MainWindowTrayTest::programmistOpensAFreshAboutBox()
 {
     Fixture f;
     f.Create();
     QVERIFY(f.ShowActive());
     RenewAboutBox();   // one left hidden by an earlier opening
-    QPointer<TAboutBox> first = AboutBox.data();
+    QPointer<AboutBox> first = TheAboutBox.data();
     QVERIFY(!first->isVisible());
 
     f.form->Programmist3->trigger();
     QVERIFY(!first);   // the old one is gone
-    QVERIFY(AboutBox);
-    QVERIFY(!AboutBox->isModal());
-    QVERIFY(QTest::qWaitForWindowExposed(AboutBox.data()));
-    QTRY_COMPARE(ActiveWindow(), AboutBox->windowHandle()->winId());
+    QVERIFY(TheAboutBox);
+    QVERIFY(!TheAboutBox->isModal());
+    QVERIFY(QTest::qWaitForWindowExposed(TheAboutBox.data()));
+    QTRY_COMPARE(ActiveWindow(), TheAboutBox->windowHandle()->winId());
     // Centred on the screen, as the window manager shows it: the frame's
     // title bar, unknown until it is shown, may push it down by its height.
-    const quintptr about = AboutBox->windowHandle()->winId();
+    const quintptr about = TheAboutBox->windowHandle()->winId();
     QTRY_VERIFY(Property(about, "_NET_FRAME_EXTENTS").contains(QLatin1Char('=')));
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     const QPoint off = ScreenRect(about).center() - screen.center();
@@ -360,11 +360,11 @@ void Proov1TrayTest::programmistOpensAFreshAboutBox()
 
     // Return presses the default button, which only hides it.
     Xdotool({u"key"_s, u"Return"_s});
-    QTRY_VERIFY(!AboutBox->isVisible());
-    QVERIFY(AboutBox);
+    QTRY_VERIFY(!TheAboutBox->isVisible());
+    QVERIFY(TheAboutBox);
 }
 
-void Proov1TrayTest::fadesWhileAnotherProgramHasTheFocus_data()
+void MainWindowTrayTest::fadesWhileAnotherProgramHasTheFocus_data()
 {
     QTest::addColumn<QByteArray>("settings");   // lines of [seaded]
     QTest::addColumn<quint32>("inactive");      // _NET_WM_WINDOW_OPACITY while another has the focus
@@ -378,7 +378,7 @@ void Proov1TrayTest::fadesWhileAnotherProgramHasTheFocus_data()
     QTest::newRow("ontopalpha 2: unchanged") << QByteArray("ontopalpha=2\nalpha=128") << Opaque;
 }
 
-void Proov1TrayTest::fadesWhileAnotherProgramHasTheFocus()
+void MainWindowTrayTest::fadesWhileAnotherProgramHasTheFocus()
 {
     QFETCH(QByteArray, settings);
     QFETCH(quint32, inactive);
@@ -400,7 +400,7 @@ void Proov1TrayTest::fadesWhileAnotherProgramHasTheFocus()
 
 // The settings file is read at each change of the focus: fading set while
 // the program runs counts from the next time it loses the focus.
-void Proov1TrayTest::readsTheFadingAtEveryChange()
+void MainWindowTrayTest::readsTheFadingAtEveryChange()
 {
     Fixture f;
     f.folder.WriteSettings(SettingsText("[seaded]"));
@@ -422,7 +422,7 @@ void Proov1TrayTest::readsTheFadingAtEveryChange()
     QTRY_COMPARE(Opacity(f.Id()), Opaque);
 }
 
-void Proov1TrayTest::anotherProgramClosesTheBalloon_data()
+void MainWindowTrayTest::anotherProgramClosesTheBalloon_data()
 {
     QTest::addColumn<QByteArray>("settings");
 
@@ -430,7 +430,7 @@ void Proov1TrayTest::anotherProgramClosesTheBalloon_data()
     QTest::newRow("fading") << QByteArray("[seaded]\nontopalpha=1\nalpha=128");
 }
 
-void Proov1TrayTest::anotherProgramClosesTheBalloon()
+void MainWindowTrayTest::anotherProgramClosesTheBalloon()
 {
     QFETCH(QByteArray, settings);
 
@@ -454,8 +454,8 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
-    Proov1TrayTest test;
+    MainWindowTrayTest test;
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "proov1_tray.moc"
+#include "mainwindow_tray.moc"

@@ -1,4 +1,4 @@
-#include "schedule/Unit2.h"
+#include "schedule/dayschedulewindow.h"
 
 #include "data/broadcast.h"
 #include "data/clock.h"
@@ -11,7 +11,7 @@
 #include "schedule/detailsballoon.h"
 #include "search/searchwindow.h"
 #include "settings/reminderpage.h"
-#include "settings/seaded.h"
+#include "settings/settingsdialog.h"
 #include "ui/messages.h"
 #include "ui/desktop.h"
 #include "ui/ellipslabel.h"
@@ -131,7 +131,7 @@ QString DayCaption(const QString& channel, QDate date, const QFontMetrics& metri
     return EndEllipsis(channel + between + day, metrics, width);
 }
 
-TForm2::TForm2(QWidget* parent)
+DayScheduleWindow::DayScheduleWindow(QWidget* parent)
     : SkinnedWindow(QSize(SkinWidth, TopStripHeight + BottomStripHeight), parent), Image1(TopStrip()),
       Image2(BottomStrip()), imgclosebut(MakeSkinPicture(this, ":/closebutton.png", QRect(305, 2, 8, 8))),
       Caption(new EllipsLabel(this))
@@ -154,9 +154,9 @@ TForm2::TForm2(QWidget* parent)
     Caption->setAttribute(Qt::WA_TransparentForMouseEvents);
     Colour(Caption, StripTextColour);
     Caption->show();
-    connect(Image1, &SkinPicture::mouseDown, this, Reporting(this, &TForm2::Image1MouseDown));
-    connect(Image2, &SkinPicture::mouseDown, this, Reporting(this, &TForm2::Image2MouseDown));
-    connect(imgclosebut, &SkinPicture::clicked, this, Reporting(this, &TForm2::imgclosebutClick));
+    connect(Image1, &SkinPicture::mouseDown, this, Reporting(this, &DayScheduleWindow::Image1MouseDown));
+    connect(Image2, &SkinPicture::mouseDown, this, Reporting(this, &DayScheduleWindow::Image2MouseDown));
+    connect(imgclosebut, &SkinPicture::clicked, this, Reporting(this, &DayScheduleWindow::imgclosebutClick));
     MakeDayArrows();
 
     AddSearchShortcut(*this);   // Ctrl+F: "Otsi"
@@ -166,12 +166,12 @@ TForm2::TForm2(QWidget* parent)
     FormCreate();
 }
 
-TForm2::~TForm2()
+DayScheduleWindow::~DayScheduleWindow()
 {
     ReportingErrors([this] { FormDestroy(); });
 }
 
-void TForm2::FormCreate()
+void DayScheduleWindow::FormCreate()
 {
     const IniFile settings(SettingsFile());
     resize(settings.ReadInteger(SettingsSection, DayWidthKey, 200), height());
@@ -181,19 +181,19 @@ void TForm2::FormCreate()
     storedPlace_ = QRect(x(), y(), width(), 0);
 }
 
-void TForm2::FormDestroy()
+void DayScheduleWindow::FormDestroy()
 {
     if (!placeStoredElsewhere_)
         StoreGeometry();
 }
 
-void TForm2::WritePlaceInto(IniBatch& settings)
+void DayScheduleWindow::WritePlaceInto(IniBatch& settings)
 {
     WritePlace(settings, DayTopKey, DayLeftKey, DayWidthKey);
     placeStoredElsewhere_ = true;
 }
 
-void TForm2::StoreGeometry()
+void DayScheduleWindow::StoreGeometry()
 {
     // A place the file already holds is not written again: each click on a
     // channel name renews this window, and a settings file that may not be
@@ -205,35 +205,35 @@ void TForm2::StoreGeometry()
     storedPlace_ = QRect(x(), y(), width(), 0);
 }
 
-void TForm2::FormClose()
+void DayScheduleWindow::FormClose()
 {
     CloseAllBalloons();
     StoreGeometry();
 }
 
-void TForm2::FormKeyPress(QChar Key)
+void DayScheduleWindow::FormKeyPress(QChar Key)
 {
     if (Key.unicode() == 27)
         close();
 }
 
-void TForm2::Image1MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers, QPoint Pos)
+void DayScheduleWindow::Image1MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers, QPoint Pos)
 {
     StartWindowMove(Image1, Button, Pos);
 }
 
-void TForm2::Image2MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers, QPoint Pos)
+void DayScheduleWindow::Image2MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers, QPoint Pos)
 {
     StartWindowMove(Image2, Button, Pos);
 }
 
-void TForm2::imgclosebutClick() { close(); }
+void DayScheduleWindow::imgclosebutClick() { close(); }
 
-void TForm2::imgprevdayClick() { ShowOtherDay(-1); }
+void DayScheduleWindow::imgprevdayClick() { ShowOtherDay(-1); }
 
-void TForm2::imgnextdayClick() { ShowOtherDay(1); }
+void DayScheduleWindow::imgnextdayClick() { ShowOtherDay(1); }
 
-void TForm2::LabelkellClick(QObject* Sender)
+void DayScheduleWindow::LabelkellClick(QObject* Sender)
 {
     const int row = RowOf(Sender);
     const EllipsLabel* time = row ? ScheduleTimeLabels[row] : nullptr;
@@ -243,14 +243,14 @@ void TForm2::LabelkellClick(QObject* Sender)
     // Taken before the dialog opens: the labels are this window's.
     const ReminderPrefill prefill{windowTitle(), time->Text(), title ? title->Text() : QString(),
                                   title ? title->Hint() : QString(), ScheduleDate};
-    TPagesDlg* dialog = OpenSettingsDialog();
+    SettingsDialog* dialog = OpenSettingsDialog();
     if (!dialog)
         return;
     dialog->PageControl1->setCurrentWidget(dialog->Timerid);
     dialog->Timerid->PrefillReminder(prefill);
 }
 
-void TForm2::LabelsaadeClick(QObject* Sender)
+void DayScheduleWindow::LabelsaadeClick(QObject* Sender)
 {
     const int row = RowOf(Sender);
     EllipsLabel* label = row ? ScheduleTitleLabels[row] : nullptr;
@@ -259,7 +259,7 @@ void TForm2::LabelsaadeClick(QObject* Sender)
     ShowDetailsBalloon(bc1, DayBalloonLineLengthKey, label->Text(), label->Hint());
 }
 
-void TForm2::BuildScheduleRows(const std::vector<ScheduleEntry>& programmes, ScheduleMark mark)
+void DayScheduleWindow::BuildScheduleRows(const std::vector<ScheduleEntry>& programmes, ScheduleMark mark)
 {
     const int count = std::min(static_cast<int>(programmes.size()), ScheduleRowCapacity);
     SizeForRows(count);
@@ -328,7 +328,7 @@ void TForm2::BuildScheduleRows(const std::vector<ScheduleEntry>& programmes, Sch
     activateWindow();
 }
 
-void TForm2::ShowRowTooltips(const std::vector<ScheduleEntry>& programmes, int count)
+void DayScheduleWindow::ShowRowTooltips(const std::vector<ScheduleEntry>& programmes, int count)
 {
     // Each row's start and end, the end being the next row's start.
     for (int i = 1; i <= count; ++i) {
@@ -338,7 +338,7 @@ void TForm2::ShowRowTooltips(const std::vector<ScheduleEntry>& programmes, int c
     }
 }
 
-void TForm2::ShowCaption()
+void DayScheduleWindow::ShowCaption()
 {
     Caption->SetText(DayCaption(windowTitle(), ScheduleDate, QFontMetrics(Caption->font()), Caption->width()));
     Caption->SetSpokenText(windowTitle() + (ScheduleDate.isValid()
@@ -347,7 +347,7 @@ void TForm2::ShowCaption()
     Caption->raise();
 }
 
-void TForm2::MakeRowKeys(int count)
+void DayScheduleWindow::MakeRowKeys(int count)
 {
     if (!RowKeys) {
         RowKeys = new RowFocus(this);
@@ -367,7 +367,7 @@ void TForm2::MakeRowKeys(int count)
     RowKeys->SetRowCount(count);
 }
 
-void TForm2::MakeDayArrows()
+void DayScheduleWindow::MakeDayArrows()
 {
     imgprevday = MakeSkinPicture(this, ":/prevdaybutton.png", PreviousDayPlace);
     imgnextday = MakeSkinPicture(this, ":/nextdaybutton.png", NextDayPlace);
@@ -377,11 +377,11 @@ void TForm2::MakeDayArrows()
         arrow->setCursor(Qt::PointingHandCursor);
         arrow->hide();   // until a day is shown and another lies that way
     }
-    connect(imgprevday, &SkinPicture::clicked, this, Reporting(this, &TForm2::imgprevdayClick));
-    connect(imgnextday, &SkinPicture::clicked, this, Reporting(this, &TForm2::imgnextdayClick));
+    connect(imgprevday, &SkinPicture::clicked, this, Reporting(this, &DayScheduleWindow::imgprevdayClick));
+    connect(imgnextday, &SkinPicture::clicked, this, Reporting(this, &DayScheduleWindow::imgnextdayClick));
 }
 
-void TForm2::ShowDayArrows()
+void DayScheduleWindow::ShowDayArrows()
 {
     imgprevday->setVisible(OtherStoredDay(-1).isValid());
     imgnextday->setVisible(OtherStoredDay(1).isValid());
@@ -395,7 +395,7 @@ void TForm2::ShowDayArrows()
     imgnextday->raise();
 }
 
-QDate TForm2::OtherStoredDay(int step) const
+QDate DayScheduleWindow::OtherStoredDay(int step) const
 {
     if (!ScheduleDate.isValid() || step == 0)
         return {};
@@ -412,13 +412,13 @@ QDate TForm2::OtherStoredDay(int step) const
     return it == days.end() ? QDate() : *it;
 }
 
-void TForm2::ShowOtherDay(int step)
+void DayScheduleWindow::ShowOtherDay(int step)
 {
     if (const QDate day = OtherStoredDay(step); day.isValid())
         ShowDay(day);
 }
 
-void TForm2::RemoveRows()
+void DayScheduleWindow::RemoveRows()
 {
     for (int i = 1; i <= ScheduleRowCapacity; ++i) {
         for (QWidget* row : std::initializer_list<QWidget*>{ScheduleRowImages[i], ScheduleTimeLabels[i],
@@ -430,7 +430,7 @@ void TForm2::RemoveRows()
         RowKeys->SetCurrentRow(0);
 }
 
-void TForm2::ShowDay(QDate broadcastDate, int entry)
+void DayScheduleWindow::ShowDay(QDate broadcastDate, int entry)
 {
     // The window stays where it is: only its rows and its height change.
     RemoveRows();
@@ -465,13 +465,13 @@ void TForm2::ShowDay(QDate broadcastDate, int entry)
 
 // Each reports its own errors: none may unwind into Qt.
 
-void TForm2::closeEvent(QCloseEvent* event)
+void DayScheduleWindow::closeEvent(QCloseEvent* event)
 {
     ReportingErrors([this] { FormClose(); });
     event->accept();
 }
 
-bool TForm2::DayKey(const QKeyEvent& event)
+bool DayScheduleWindow::DayKey(const QKeyEvent& event)
 {
     if ((event.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
         return false;
@@ -482,7 +482,7 @@ bool TForm2::DayKey(const QKeyEvent& event)
     return true;
 }
 
-void TForm2::keyPressEvent(QKeyEvent* event)
+void DayScheduleWindow::keyPressEvent(QKeyEvent* event)
 {
     if (DayKey(*event))
         return;
@@ -493,14 +493,14 @@ void TForm2::keyPressEvent(QKeyEvent* event)
         ReportingErrors([this, key] { FormKeyPress(key); });
 }
 
-TForm2& RenewDaySchedule()
+DayScheduleWindow& RenewDaySchedule()
 {
     DestroyDaySchedule();
-    Form2 = new TForm2;
-    return *Form2;
+    TheDayScheduleWindow = new DayScheduleWindow;
+    return *TheDayScheduleWindow;
 }
 
-void DestroyDaySchedule() { delete Form2.data(); }
+void DestroyDaySchedule() { delete TheDayScheduleWindow.data(); }
 
 void ShowDaySchedule(int row, const QString& displayName)
 {
@@ -509,7 +509,7 @@ void ShowDaySchedule(int row, const QString& displayName)
 
 void ShowChannelDay(const std::string& channelCode, const QString& displayName, QDate broadcastDate, int entry)
 {
-    TForm2& window = RenewDaySchedule();
+    DayScheduleWindow& window = RenewDaySchedule();
     window.setWindowTitle(displayName);
     window.ChannelCode = channelCode;
     window.ShowDay(broadcastDate, entry);

@@ -1,12 +1,12 @@
 // The main window and its rows on the offscreen platform.
 
-#include "app/proov1.h"
+#include "app/mainwindow.h"
 #include "data/clock.h"
 #include "data/codepage.h"
 #include "data/inifile.h"
 #include "data/paths.h"
 #include "onair/onairrows.h"
-#include "schedule/Unit2.h"
+#include "schedule/dayschedulewindow.h"
 #include "support/mainwindowfixture.h"
 #include "ui/ellipslabel.h"
 #include "ui/messages.h"
@@ -51,7 +51,7 @@ std::string DayWithChannels(int count)
 
 int StackIndex(const QWidget* widget) { return widget->parentWidget()->children().indexOf(widget); }
 
-using Trigger = std::function<void(TForm1&)>;
+using Trigger = std::function<void(MainWindow&)>;
 
 struct Fixture : kavalo::testing::MainWindowFixture {
     Fixture() : MainWindowFixture(Evening) {}
@@ -62,7 +62,7 @@ struct Fixture : kavalo::testing::MainWindowFixture {
 
 Q_DECLARE_METATYPE(Trigger)
 
-class Proov1Test : public QObject {
+class MainWindowTest : public QObject {
     Q_OBJECT
 private slots:
     void firstStartUsesTheDefaults();
@@ -92,13 +92,13 @@ private slots:
     void storedPlaceOffTheScreenMovesOntoIt();
 };
 
-void Proov1Test::firstStartUsesTheDefaults()
+void MainWindowTest::firstStartUsesTheDefaults()
 {
     Fixture f;
     f.Create();
-    TForm1& form = *f.form;
+    MainWindow& form = *f.form;
 
-    QCOMPARE(Form1, &form);
+    QCOMPARE(TheMainWindow, &form);
     QCOMPARE(form.pos(), QPoint(200, 200));
     QCOMPARE(form.size(), QSize(320, 382));
     QVERIFY(form.windowFlags().testFlag(Qt::FramelessWindowHint));
@@ -130,7 +130,7 @@ void Proov1Test::firstStartUsesTheDefaults()
     QVERIFY(f.messages.Shown().empty());
 }
 
-void Proov1Test::buildsARowPerStoredChannel_data()
+void MainWindowTest::buildsARowPerStoredChannel_data()
 {
     QTest::addColumn<int>("stored");
     QTest::addColumn<int>("built");
@@ -142,7 +142,7 @@ void Proov1Test::buildsARowPerStoredChannel_data()
     QTest::newRow("negative") << -2 << 0;
 }
 
-void Proov1Test::buildsARowPerStoredChannel()
+void MainWindowTest::buildsARowPerStoredChannel()
 {
     QFETCH(int, stored);
     QFETCH(int, built);
@@ -151,7 +151,7 @@ void Proov1Test::buildsARowPerStoredChannel()
     f.folder.WriteSettings(Channels(stored));
     f.folder.WriteDay(Today, DayWithChannels(std::max(stored, 0)));
     f.Create();
-    TForm1& form = *f.form;
+    MainWindow& form = *f.form;
 
     QCOMPARE(form.size(), QSize(320, 13 * built + 18));
     QCOMPARE(form.Image3->geometry(), QRect(0, 13 * built + 12, 320, 6));
@@ -161,7 +161,7 @@ void Proov1Test::buildsARowPerStoredChannel()
         QCOMPARE(TitleLabels[built]->Text(), QStringLiteral("Saade %1").arg(built));
 }
 
-void Proov1Test::laysOutTheRowsAndTheirTexts()
+void MainWindowTest::laysOutTheRowsAndTheirTexts()
 {
     Fixture f;
     f.folder.WriteSettings(CrLf({"[kanalactive]", "0=2", "1=etv", "2=plt", "[kanalinimed]", "etv=ETV",
@@ -208,14 +208,14 @@ void Proov1Test::laysOutTheRowsAndTheirTexts()
     }
 }
 
-void Proov1Test::shrinksAfterAShorterList()
+void MainWindowTest::shrinksAfterAShorterList()
 {
     Fixture f;
     f.folder.WriteSettings(Channels(5));
     f.folder.WriteDay(Today, DayWithChannels(5));
     f.Create();
     f.ShowAndWait();
-    TForm1& form = *f.form;
+    MainWindow& form = *f.form;
     QCOMPARE(form.height(), 13 * 5 + 18);
     const QPointer<SkinPicture> oldBack3 = RowImages[3];
     const QPointer<EllipsLabel> oldTitle5 = TitleLabels[5];
@@ -236,7 +236,7 @@ void Proov1Test::shrinksAfterAShorterList()
     QCOMPARE(shown.copy(0, 38, 320, 6), strip);
 }
 
-void Proov1Test::onlyF5RebuildsTheRows_data()
+void MainWindowTest::onlyF5RebuildsTheRows_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
@@ -250,7 +250,7 @@ void Proov1Test::onlyF5RebuildsTheRows_data()
     QTest::newRow("Return") << int(Qt::Key_Return) << Qt::KeyboardModifiers() << false;
 }
 
-void Proov1Test::onlyF5RebuildsTheRows()
+void MainWindowTest::onlyF5RebuildsTheRows()
 {
     QFETCH(int, key);
     QFETCH(Qt::KeyboardModifiers, modifiers);
@@ -271,7 +271,7 @@ void Proov1Test::onlyF5RebuildsTheRows()
     QCOMPARE(TitleLabels[1]->Text(), rebuilds ? QStringLiteral("Uus saade") : QStringLiteral("Saade 1"));
 }
 
-void Proov1Test::storesItsPlaceAtTheEnd()
+void MainWindowTest::storesItsPlaceAtTheEnd()
 {
     Fixture f;
     f.Create();
@@ -283,7 +283,7 @@ void Proov1Test::storesItsPlaceAtTheEnd()
     QVERIFY(f.messages.Shown().empty());
 }
 
-void Proov1Test::failedStoreIsReported()
+void MainWindowTest::failedStoreIsReported()
 {
     Fixture f;
     f.Create();
@@ -294,10 +294,10 @@ void Proov1Test::failedStoreIsReported()
     QCOMPARE(f.messages.Shown().size(), std::size_t(1));
     QCOMPARE(f.messages.Shown()[0].kind, MessageKind::ErrorReport);
     QVERIFY2(f.messages.Shown()[0].text.contains(QStringLiteral("data.ini")), qPrintable(f.messages.Shown()[0].text));
-    QCOMPARE(Form1, nullptr);
+    QCOMPARE(TheMainWindow, nullptr);
 }
 
-void Proov1Test::endStoresBothPlacesAtOnce_data()
+void MainWindowTest::endStoresBothPlacesAtOnce_data()
 {
     QTest::addColumn<bool>("writable");
     QTest::newRow("stored") << true;
@@ -307,7 +307,7 @@ void Proov1Test::endStoresBothPlacesAtOnce_data()
 // At the end the main window and the day schedule window store their places
 // in one replacement of the settings file: both or neither, and one report
 // when it fails.
-void Proov1Test::endStoresBothPlacesAtOnce()
+void MainWindowTest::endStoresBothPlacesAtOnce()
 {
     QFETCH(bool, writable);
     Fixture f;
@@ -315,7 +315,7 @@ void Proov1Test::endStoresBothPlacesAtOnce()
     f.Create();
     RenewDaySchedule();
     f.form->move(123, 456);
-    Form2->move(77, 88);
+    TheDayScheduleWindow->move(77, 88);
     std::optional<ScopedProgramFolderForTests> gone;
     if (!writable)
         gone.emplace(f.folder.Path() / "gone");
@@ -336,10 +336,10 @@ void Proov1Test::endStoresBothPlacesAtOnce()
         QCOMPARE(f.messages.Shown()[0].kind, MessageKind::ErrorReport);
         QCOMPARE(settings.ReadInteger("seaded", "f2lastleft", 0), 31);
     }
-    QVERIFY(!Form2);
+    QVERIFY(!TheDayScheduleWindow);
 }
 
-void Proov1Test::staysOnTopAsSet_data()
+void MainWindowTest::staysOnTopAsSet_data()
 {
     QTest::addColumn<QString>("atStart");
     QTest::addColumn<QString>("stored");
@@ -352,7 +352,7 @@ void Proov1Test::staysOnTopAsSet_data()
     QTest::newRow("not a number leaves it ordinary") << "0" << "kaks" << false;
 }
 
-void Proov1Test::staysOnTopAsSet()
+void MainWindowTest::staysOnTopAsSet()
 {
     QFETCH(QString, atStart);
     QFETCH(QString, stored);
@@ -374,7 +374,7 @@ void Proov1Test::staysOnTopAsSet()
     QCOMPARE(f.form->pos(), QPoint(40, 50));
 }
 
-void Proov1Test::settingsMoveItBack()
+void MainWindowTest::settingsMoveItBack()
 {
     Fixture f;
     f.folder.WriteSettings(CrLf({"[seaded]", "lastleft=300", "lasttop=20", "laius=500"}));
@@ -391,7 +391,7 @@ void Proov1Test::settingsMoveItBack()
 
 // The offscreen platform has no tray: the window starts minimised to the
 // taskbar, where it can be reached (the tray itself: tests/desktop).
-void Proov1Test::startsMinimisedWithoutATray()
+void MainWindowTest::startsMinimisedWithoutATray()
 {
     Fixture f;
     f.folder.WriteSettings(CrLf({"[seaded]", "startmin=1"}));
@@ -402,7 +402,7 @@ void Proov1Test::startsMinimisedWithoutATray()
     QVERIFY(RowImages[1]);   // the rows are built while minimised too
 }
 
-void Proov1Test::reportsAMalformedEntryAndKeepsTheRest_data()
+void MainWindowTest::reportsAMalformedEntryAndKeepsTheRest_data()
 {
     QTest::addColumn<QByteArray>("entry");   // entry 2 of row 2's channel, between two good ones
 
@@ -412,7 +412,7 @@ void Proov1Test::reportsAMalformedEntryAndKeepsTheRest_data()
     QTest::newRow("no key within the count") << QByteArray("; entry 2 missing");
 }
 
-void Proov1Test::reportsAMalformedEntryAndKeepsTheRest()
+void MainWindowTest::reportsAMalformedEntryAndKeepsTheRest()
 {
     QFETCH(QByteArray, entry);
 
@@ -458,7 +458,7 @@ void Proov1Test::reportsAMalformedEntryAndKeepsTheRest()
     QCOMPARE(TitleLabels[4]->Text(), u"Teine 4"_s);
 }
 
-void Proov1Test::malformedEntryAtStartIsReported()
+void MainWindowTest::malformedEntryAtStartIsReported()
 {
     Fixture f;
     f.folder.WriteSettings(Channels(2));
@@ -476,20 +476,20 @@ void Proov1Test::malformedEntryAtStartIsReported()
     QVERIFY(f.form->Timer2->interval() == 60000 && f.form->Timer4->interval() == 2000);
 }
 
-void Proov1Test::handlersReportTheirOwnErrors_data()
+void MainWindowTest::handlersReportTheirOwnErrors_data()
 {
     QTest::addColumn<Trigger>("trigger");
-    QTest::newRow("F5") << Trigger([](TForm1& form) { QTest::keyClick(&form, Qt::Key_F5); });
-    QTest::newRow("minute timer") << Trigger([](TForm1& form) {
+    QTest::newRow("F5") << Trigger([](MainWindow& form) { QTest::keyClick(&form, Qt::Key_F5); });
+    QTest::newRow("minute timer") << Trigger([](MainWindow& form) {
         form.Timer2->setSingleShot(true);
         form.Timer2->start(0);
     });
-    QTest::newRow("start-up timer") << Trigger([](TForm1& form) { form.Timer4->start(0); });
+    QTest::newRow("start-up timer") << Trigger([](MainWindow& form) { form.Timer4->start(0); });
 }
 
 // Each handler that rebuilds the rows tells a fault of the day file that has
 // come since the last rebuild.
-void Proov1Test::handlersReportTheirOwnErrors()
+void MainWindowTest::handlersReportTheirOwnErrors()
 {
     QFETCH(Trigger, trigger);
     Fixture f;
@@ -507,7 +507,7 @@ void Proov1Test::handlersReportTheirOwnErrors()
     QCOMPARE(f.messages.Shown()[0].kind, MessageKind::ErrorReport);
 }
 
-void Proov1Test::markupIsShownAsWritten()
+void MainWindowTest::markupIsShownAsWritten()
 {
     Fixture f;
     f.folder.WriteSettings(CrLf({"[kanalactive]", "0=1", "1=k1", "[kanalinimed]", "k1=<i>ETV</i>"}));
@@ -534,7 +534,7 @@ void Proov1Test::markupIsShownAsWritten()
              qPrintable(QStringLiteral("ink ends at %1").arg(inkRight)));
 }
 
-void Proov1Test::stripsMoveTheWindow_data()
+void MainWindowTest::stripsMoveTheWindow_data()
 {
     QTest::addColumn<bool>("bottom");
     QTest::addColumn<Qt::MouseButton>("button");
@@ -545,7 +545,7 @@ void Proov1Test::stripsMoveTheWindow_data()
     QTest::newRow("bottom strip, right button") << true << Qt::RightButton;
 }
 
-void Proov1Test::stripsMoveTheWindow()
+void MainWindowTest::stripsMoveTheWindow()
 {
     QFETCH(bool, bottom);
     QFETCH(Qt::MouseButton, button);
@@ -571,7 +571,7 @@ void Proov1Test::stripsMoveTheWindow()
     QCOMPARE(f.form->pos(), QPoint(60, 105));
 }
 
-void Proov1Test::stripsFollowTheWidth()
+void MainWindowTest::stripsFollowTheWidth()
 {
     Fixture f;
     f.Create();
@@ -584,7 +584,7 @@ void Proov1Test::stripsFollowTheWidth()
 
 // A place stored on a monitor that has gone: the window opens on the
 // screen, at its edge nearest the place.
-void Proov1Test::storedPlaceOffTheScreenMovesOntoIt()
+void MainWindowTest::storedPlaceOffTheScreenMovesOntoIt()
 {
     Fixture f;
     f.folder.WriteSettings(CrLf({"[seaded]", "lastleft=-2500", "lasttop=300", "[kanalactive]", "0=2"}));
@@ -600,8 +600,8 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
-    Proov1Test test;
+    MainWindowTest test;
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "proov1.moc"
+#include "mainwindow.moc"

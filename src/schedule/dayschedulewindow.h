@@ -29,11 +29,11 @@ inline RowTable<EllipsLabel, ScheduleRowCapacity> ScheduleTitleLabels;
 // its arrows and PageUp and PageDown go to the stored days before and after.
 // The keys reach the rows (Up, Down; Enter as a click on the time, Space as
 // one on the title), the arrows and the close glyph (Tab).
-class TForm2 : public SkinnedWindow {
+class DayScheduleWindow : public SkinnedWindow {
     Q_OBJECT
 public:
-    explicit TForm2(QWidget* parent = nullptr);
-    ~TForm2() override;
+    explicit DayScheduleWindow(QWidget* parent = nullptr);
+    ~DayScheduleWindow() override;
 
     SkinPicture* Image1;        // top strip, 320 x 12
     SkinPicture* Image2;        // bottom strip, 320 x 6
@@ -104,11 +104,11 @@ QString DayCaption(const QString& channel, QDate date, const QFontMetrics& metri
 
 // The day schedule window: one at a time, made and destroyed only by the two
 // functions below, and empty once it is gone.
-inline QPointer<TForm2> Form2;
+inline QPointer<DayScheduleWindow> TheDayScheduleWindow;
 
 // Destroys the day schedule window, if there is one (it stores its place),
 // and makes a new one, hidden.
-TForm2& RenewDaySchedule();
+DayScheduleWindow& RenewDaySchedule();
 // Destroys the day schedule window, if there is one.
 void DestroyDaySchedule();
 

@@ -11,10 +11,10 @@ namespace kavalo {
 struct DueReminder;
 
 // The reminder alert: which programme starts now, on which channel.
-class TForm4 : public QWidget {
+class ReminderAlert : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm4(QWidget* parent = nullptr);
+    explicit ReminderAlert(QWidget* parent = nullptr);
 
     QLabel* Label2;    // "Kell"
     QLabel* Label5;    // time of the check

@@ -1,13 +1,13 @@
 // The settings dialog on the offscreen platform: what it loads from the data
 // files and stores back, its channel page, its opening, keyboard and names.
-#include "app/proov1.h"
+#include "app/mainwindow.h"
 #include "data/clock.h"
 #include "data/inifile.h"
 #include "data/paths.h"
 #include "onair/onairrows.h"
-#include "schedule/Unit2.h"
+#include "schedule/dayschedulewindow.h"
 #include "settings/reminderpage.h"
-#include "settings/seaded.h"
+#include "settings/settingsdialog.h"
 #include "settings/sourcepage.h"
 #include "support/fileeventcounter.h"
 #include "support/mainwindowfixture.h"
@@ -54,7 +54,7 @@ AppearanceValues With(AppearanceValues values, auto change)
 
 // Puts the values into the boxes as a user would: a corner of the list is
 // chosen from it, any other text typed.
-void PutAppearance(TPagesDlg& dialog, const AppearanceValues& values)
+void PutAppearance(SettingsDialog& dialog, const AppearanceValues& values)
 {
     dialog.CheckBox1->setChecked(values.alwaysOnTop);
     dialog.CheckBox2->setChecked(values.startInTray);
@@ -105,7 +105,7 @@ const std::string DayWithFourChannels = "[info]\r\nolemas=1\r\n0=4\r\n1=etv\r\n2
 
 } // namespace
 
-class SeadedTest : public QObject {
+class SettingsDialogTest : public QObject {
     Q_OBJECT
 private slots:
     void init();
@@ -145,14 +145,14 @@ private:
     std::optional<MainWindowFixture> f_;
 };
 
-void SeadedTest::init()
+void SettingsDialogTest::init()
 {
     f_.emplace(QDateTime(Today, QTime(13, 0)));
     QVERIFY(f_->folder.IsValid());
     UpdateInProgress = false;
 }
 
-void SeadedTest::cleanup()
+void SettingsDialogTest::cleanup()
 {
     DestroySettingsDialog();
     f_->CloseWindows();
@@ -162,7 +162,7 @@ void SeadedTest::cleanup()
 
 // ---- "Välimus" ----
 
-void SeadedTest::loadsTheAppearanceKeys_data()
+void SettingsDialogTest::loadsTheAppearanceKeys_data()
 {
     QTest::addColumn<QByteArray>("seaded");
     QTest::addColumn<AppearanceValues>("shown");
@@ -199,21 +199,21 @@ void SeadedTest::loadsTheAppearanceKeys_data()
     QTest::newRow("b2tyyp 0") << QByteArray("b2tyyp=0") << With(Defaults, [](auto& v) { v.dayCorner.clear(); }) << 0;
 }
 
-void SeadedTest::loadsTheAppearanceKeys()
+void SettingsDialogTest::loadsTheAppearanceKeys()
 {
     QFETCH(QByteArray, seaded);
     QFETCH(AppearanceValues, shown);
     QFETCH(int, mainListed);
     f_->folder.WriteSettings("[seaded]\r\n" + seaded.toStdString() + "\r\n");
 
-    TPagesDlg dialog;
+    SettingsDialog dialog;
     QCOMPARE(dialog.Appearance(), shown);
     QCOMPARE(dialog.ComboBox1->currentIndex(), mainListed);
     QVERIFY(dialog.ComboBox1->isEditable());
     QCOMPARE(dialog.ComboBox1->count(), 4);
 }
 
-void SeadedTest::savesTheAppearanceKeys_data()
+void SettingsDialogTest::savesTheAppearanceKeys_data()
 {
     QTest::addColumn<QByteArray>("seaded");
     QTest::addColumn<AppearanceValues>("boxes");
@@ -250,14 +250,14 @@ void SeadedTest::savesTheAppearanceKeys_data()
         << QStringList{u"b1reapikkus=\xe4"_s};
 }
 
-void SeadedTest::savesTheAppearanceKeys()
+void SettingsDialogTest::savesTheAppearanceKeys()
 {
     QFETCH(QByteArray, seaded);
     QFETCH(AppearanceValues, boxes);
     QFETCH(QStringList, stored);
     f_->folder.WriteSettings("[seaded]\r\n" + seaded.toStdString() + "\r\n");
 
-    TPagesDlg dialog;
+    SettingsDialog dialog;
     PutAppearance(dialog, boxes);
     dialog.RakendabtnClick();
 
@@ -270,7 +270,7 @@ void SeadedTest::savesTheAppearanceKeys()
     QVERIFY(f_->messages.Shown().empty());
 }
 
-void SeadedTest::storesInOneReplacementAsOneByOneWrites_data()
+void SettingsDialogTest::storesInOneReplacementAsOneByOneWrites_data()
 {
     QTest::addColumn<QByteArray>("before");   // null: no file
 
@@ -286,14 +286,14 @@ void SeadedTest::storesInOneReplacementAsOneByOneWrites_data()
     QTest::newRow("no line end at the end") << QByteArray("[muu]\r\nx=1");
 }
 
-void SeadedTest::storesInOneReplacementAsOneByOneWrites()
+void SettingsDialogTest::storesInOneReplacementAsOneByOneWrites()
 {
     QFETCH(QByteArray, before);
     if (!before.isNull())
         PutFile(SettingsFile(), before.toStdString());
     f_->folder.WriteDay(Today, DayWithFourChannels);
 
-    TPagesDlg dialog;
+    SettingsDialog dialog;
     Select(dialog.ListBox1, 2);
     dialog.addClick();
     Select(dialog.ListBox2, 0);
@@ -334,31 +334,31 @@ void SeadedTest::storesInOneReplacementAsOneByOneWrites()
     QCOMPARE(QByteArray::fromStdString(Settings()), QByteArray::fromStdString(FileBytes(copy).value()));
 }
 
-void SeadedTest::failedStoreKeepsTheFileAndTheDialog()
+void SettingsDialogTest::failedStoreKeepsTheFileAndTheDialog()
 {
     f_->folder.WriteSettings("[seaded]\r\naontop=0\r\n");
-    PagesDlg = new TPagesDlg;
-    PagesDlg->show();
-    PagesDlg->CheckBox1->setChecked(true);
+    TheSettingsDialog = new SettingsDialog;
+    TheSettingsDialog->show();
+    TheSettingsDialog->CheckBox1->setChecked(true);
     {
         const ScopedRefusedFileWrites refused;
-        PagesDlg->OKBtn->click();
+        TheSettingsDialog->OKBtn->click();
     }
     QCOMPARE(Settings(), std::string("[seaded]\r\naontop=0\r\n"));
     QCOMPARE(f_->messages.Shown().size(), std::size_t(1));
     QCOMPARE(f_->messages.Shown().front().kind, MessageKind::ErrorReport);
-    QVERIFY(PagesDlg->isVisible());
+    QVERIFY(TheSettingsDialog->isVisible());
     f_->messages.Clear();
 }
 
 // ---- "Kanalid" ----
 
-void SeadedTest::loadsBothChannelLists()
+void SettingsDialogTest::loadsBothChannelLists()
 {
     f_->folder.WriteSettings("[kanalactive]\r\n0=3\r\n1=tv3\r\n2=muu\r\n3=tv3\r\n[kanalinimed]\r\ntv3=TV 3\r\n"
                              "etv=\xc3\x95htu ETV\r\n");
     f_->folder.WriteDay(Today, DayWithFourChannels);
-    TPagesDlg dialog;
+    SettingsDialog dialog;
     QCOMPARE(Items(dialog.ListBox1), (QStringList{u"Õhtu ETV"_s, u"k2"_s, u"TV 3"_s, u"pbk"_s}));
     QCOMPARE(Codes(dialog.ListBox4()), (QStringList{u"etv"_s, u"k2"_s, u"tv3"_s, u"pbk"_s}));
     QCOMPARE(Items(dialog.ListBox2), (QStringList{u"TV 3"_s, u"muu"_s, u"TV 3"_s}));
@@ -367,11 +367,11 @@ void SeadedTest::loadsBothChannelLists()
     QCOMPARE(Selected(dialog.ListBox2), -1);
 }
 
-void SeadedTest::addsTheSelectedChannelAgainAndAgain()
+void SettingsDialogTest::addsTheSelectedChannelAgainAndAgain()
 {
     f_->folder.WriteSettings("[kanalactive]\r\n0=1\r\n1=pbk\r\n");
     f_->folder.WriteDay(Today, DayWithFourChannels);
-    TPagesDlg dialog;
+    SettingsDialog dialog;
     dialog.addClick();   // nothing selected
     Select(dialog.ListBox1, 1);
     dialog.addClick();
@@ -386,11 +386,11 @@ void SeadedTest::addsTheSelectedChannelAgainAndAgain()
     QCOMPARE(Read("kanalactive", "4"), u"0"_s);
 }
 
-void SeadedTest::addStopsAtTheRowsOfTheMainWindow()
+void SettingsDialogTest::addStopsAtTheRowsOfTheMainWindow()
 {
     f_->folder.WriteSettings("[kanalactive]\r\n0=52\r\n");
     f_->folder.WriteDay(Today, DayWithFourChannels);
-    TPagesDlg dialog;
+    SettingsDialog dialog;
     QVERIFY(dialog.add->isEnabled());
     Select(dialog.ListBox1, 0);
     dialog.add->click();
@@ -410,10 +410,10 @@ void SeadedTest::addStopsAtTheRowsOfTheMainWindow()
     QCOMPARE(Read("kanalactive", "54"), u"<none>"_s);
 }
 
-void SeadedTest::removesTheSelectedEntry()
+void SettingsDialogTest::removesTheSelectedEntry()
 {
     f_->folder.WriteSettings("[kanalactive]\r\n0=3\r\n1=a\r\n2=b\r\n3=c\r\n");
-    TPagesDlg dialog;
+    SettingsDialog dialog;
     dialog.remClick();   // nothing selected
     QCOMPARE(Codes(dialog.ListBox3()), (QStringList{u"a"_s, u"b"_s, u"c"_s}));
     Select(dialog.ListBox2, 1);
@@ -423,10 +423,10 @@ void SeadedTest::removesTheSelectedEntry()
     QCOMPARE(Selected(dialog.ListBox2), -1);
 }
 
-void SeadedTest::movesKeepTheirCodes()
+void SettingsDialogTest::movesKeepTheirCodes()
 {
     f_->folder.WriteSettings("[kanalactive]\r\n0=3\r\n1=a\r\n2=b\r\n3=c\r\n[kanalinimed]\r\na=A\r\nb=B\r\nc=C\r\n");
-    TPagesDlg dialog;
+    SettingsDialog dialog;
     dialog.upClick();   // nothing selected
     Select(dialog.ListBox2, 0);
     dialog.upClick();   // the first
@@ -447,11 +447,11 @@ void SeadedTest::movesKeepTheirCodes()
     QCOMPARE(Read("kanalactive", "3"), u"c"_s);
 }
 
-void SeadedTest::selectingAChannelOffersItsName()
+void SettingsDialogTest::selectingAChannelOffersItsName()
 {
     f_->folder.WriteSettings("[kanalinimed]\r\nk2=Kanal 2\r\n");
     f_->folder.WriteDay(Today, DayWithFourChannels);
-    TPagesDlg dialog;
+    SettingsDialog dialog;
     QVERIFY(dialog.Edit1->text().isEmpty());
     Select(dialog.ListBox1, 1);
     QCOMPARE(dialog.Edit1->text(), u"Kanal 2"_s);
@@ -463,26 +463,26 @@ void SeadedTest::selectingAChannelOffersItsName()
     QCOMPARE(dialog.Edit1->text(), u"tv3"_s);
 }
 
-void SeadedTest::renamesAtOnceEveryEntryOfTheChannel()
+void SettingsDialogTest::renamesAtOnceEveryEntryOfTheChannel()
 {
     f_->folder.WriteSettings("[kanalactive]\r\n0=3\r\n1=tv3\r\n2=etv\r\n3=tv3\r\n");
     f_->folder.WriteDay(Today, DayWithFourChannels);
-    PagesDlg = new TPagesDlg;
-    Select(PagesDlg->ListBox1, 2);
-    PagesDlg->Edit1->setText(u"Õhtu TV"_s);
-    PagesDlg->Button1->click();
-    QCOMPARE(Items(PagesDlg->ListBox1), (QStringList{u"etv"_s, u"k2"_s, u"Õhtu TV"_s, u"pbk"_s}));
-    QCOMPARE(Items(PagesDlg->ListBox2), (QStringList{u"Õhtu TV"_s, u"etv"_s, u"Õhtu TV"_s}));
+    TheSettingsDialog = new SettingsDialog;
+    Select(TheSettingsDialog->ListBox1, 2);
+    TheSettingsDialog->Edit1->setText(u"Õhtu TV"_s);
+    TheSettingsDialog->Button1->click();
+    QCOMPARE(Items(TheSettingsDialog->ListBox1), (QStringList{u"etv"_s, u"k2"_s, u"Õhtu TV"_s, u"pbk"_s}));
+    QCOMPARE(Items(TheSettingsDialog->ListBox2), (QStringList{u"Õhtu TV"_s, u"etv"_s, u"Õhtu TV"_s}));
     // Written at once, in the code page, and kept whatever closes the dialog.
     QCOMPARE(Read("kanalinimed", "tv3"), QString::fromLatin1("\xd5htu TV"));
-    PagesDlg->katkestabtn->click();
-    TPagesDlg* next = OpenSettingsDialog();
+    TheSettingsDialog->katkestabtn->click();
+    SettingsDialog* next = OpenSettingsDialog();
     QVERIFY(next);
     QCOMPARE(Items(next->ListBox2), (QStringList{u"Õhtu TV"_s, u"etv"_s, u"Õhtu TV"_s}));
     QCOMPARE(Read("kanalactive", "0"), u"3"_s);
 }
 
-void SeadedTest::renameNeedsANameAndAChannel_data()
+void SettingsDialogTest::renameNeedsANameAndAChannel_data()
 {
     QTest::addColumn<int>("selected");
     QTest::addColumn<QString>("name");
@@ -491,13 +491,13 @@ void SeadedTest::renameNeedsANameAndAChannel_data()
     QTest::newRow("no channel selected") << -1 << u"Uus"_s;
 }
 
-void SeadedTest::renameNeedsANameAndAChannel()
+void SettingsDialogTest::renameNeedsANameAndAChannel()
 {
     QFETCH(int, selected);
     QFETCH(QString, name);
     f_->folder.WriteSettings("[kanalactive]\r\n0=1\r\n1=k2\r\n");
     f_->folder.WriteDay(Today, DayWithFourChannels);
-    TPagesDlg dialog;
+    SettingsDialog dialog;
     Select(dialog.ListBox1, selected);
     dialog.Edit1->setText(name);
     FileEventCounter replacements(f_->folder.Path());
@@ -507,11 +507,11 @@ void SeadedTest::renameNeedsANameAndAChannel()
     QCOMPARE(Items(dialog.ListBox2), QStringList{u"k2"_s});
 }
 
-void SeadedTest::failedRenameLeavesTheLists()
+void SettingsDialogTest::failedRenameLeavesTheLists()
 {
     f_->folder.WriteSettings("[kanalactive]\r\n0=1\r\n1=k2\r\n");
     f_->folder.WriteDay(Today, DayWithFourChannels);
-    TPagesDlg dialog;
+    SettingsDialog dialog;
     Select(dialog.ListBox1, 1);
     dialog.Edit1->setText(u"Kanal 2"_s);
     {
@@ -526,12 +526,12 @@ void SeadedTest::failedRenameLeavesTheLists()
 
 // ---- Opening ----
 
-void SeadedTest::opensAFreshDialogOnKanalid()
+void SettingsDialogTest::opensAFreshDialogOnKanalid()
 {
     f_->folder.WriteSettings("[kanalactive]\r\n0=1\r\n1=a\r\n");
-    TPagesDlg* first = OpenSettingsDialog();
+    SettingsDialog* first = OpenSettingsDialog();
     QVERIFY(first);
-    QCOMPARE(PagesDlg.data(), first);
+    QCOMPARE(TheSettingsDialog.data(), first);
     QVERIFY(first->isVisible());
     QVERIFY(!first->isModal());
     QCOMPARE(first->windowTitle(), u"Seaded"_s);
@@ -546,13 +546,13 @@ void SeadedTest::opensAFreshDialogOnKanalid()
     QVERIFY(first->OKBtn->isDefault());
 
     // Unsaved edits go with the old one; the new one shows the file now.
-    QPointer<TPagesDlg> old = first;
+    QPointer<SettingsDialog> old = first;
     first->PageControl1->setCurrentIndex(1);
     first->CheckBox1->setChecked(true);
     Select(first->ListBox2, 0);
     first->remClick();
     f_->folder.WriteSettings("[kanalactive]\r\n0=2\r\n1=a\r\n2=b\r\n");
-    TPagesDlg* second = OpenSettingsDialog();
+    SettingsDialog* second = OpenSettingsDialog();
     QVERIFY(old.isNull());
     QCOMPARE(Items(second->ListBox2), (QStringList{u"a"_s, u"b"_s}));
     QVERIFY(!second->CheckBox1->isChecked());
@@ -560,45 +560,45 @@ void SeadedTest::opensAFreshDialogOnKanalid()
     QVERIFY(f_->messages.Shown().empty());
 }
 
-void SeadedTest::refusesToOpenDuringADownload()
+void SettingsDialogTest::refusesToOpenDuringADownload()
 {
-    PagesDlg = new TPagesDlg;
-    QPointer<TPagesDlg> existing = PagesDlg.data();
+    TheSettingsDialog = new SettingsDialog;
+    QPointer<SettingsDialog> existing = TheSettingsDialog.data();
     UpdateInProgress = true;
     QCOMPARE(OpenSettingsDialog(), nullptr);
     QCOMPARE(f_->messages.Texts(), QStringList{u"Palun oota, kuni uuendamine lõppeb"_s});
     QCOMPARE(f_->messages.Shown().front().kind, MessageKind::Message);
-    QCOMPARE(PagesDlg.data(), existing.data());
+    QCOMPARE(TheSettingsDialog.data(), existing.data());
     QVERIFY(!existing->isVisible());
     f_->messages.Clear();
 }
 
-void SeadedTest::optionsImageOpensTheDialog()
+void SettingsDialogTest::optionsImageOpensTheDialog()
 {
     f_->Create();
-    QVERIFY(!PagesDlg);
+    QVERIFY(!TheSettingsDialog);
     QTest::mouseClick(f_->form->imgoptbut, Qt::LeftButton);
-    QVERIFY(PagesDlg);
-    QVERIFY(PagesDlg->isVisible());
-    QCOMPARE(PagesDlg->PageControl1->currentWidget(), PagesDlg->TabSheet1);
+    QVERIFY(TheSettingsDialog);
+    QVERIFY(TheSettingsDialog->isVisible());
+    QCOMPARE(TheSettingsDialog->PageControl1->currentWidget(), TheSettingsDialog->TabSheet1);
 }
 
-void SeadedTest::startTimeOpensTheRemindersPage()
+void SettingsDialogTest::startTimeOpensTheRemindersPage()
 {
     f_->folder.WriteSettings("[kanalactive]\r\n0=1\r\n1=etv\r\n[kanalinimed]\r\netv=ETV\r\n");
     f_->folder.WriteDay(Today, "[info]\r\n0=1\r\n1=etv\r\n[etv]\r\n0=2\r\n1=18:00|Uudised|Päeva sündmused\r\n"
                                "2=21:30|Õhtufilm|Pikk film\r\n");
     f_->Create();
     ShowDaySchedule(1, u"ETV"_s);
-    QCOMPARE(Form2->ScheduleDate, Today);
-    PagesDlg = new TPagesDlg;
-    QPointer<TPagesDlg> hidden = PagesDlg.data();
+    QCOMPARE(TheDayScheduleWindow->ScheduleDate, Today);
+    TheSettingsDialog = new SettingsDialog;
+    QPointer<SettingsDialog> hidden = TheSettingsDialog.data();
 
     ScheduleTimeLabels[2]->Click();
     QVERIFY(hidden.isNull());
-    QVERIFY(PagesDlg && PagesDlg->isVisible());
-    QCOMPARE(PagesDlg->PageControl1->currentWidget(), PagesDlg->Timerid);
-    ReminderPage& page = *PagesDlg->Timerid;
+    QVERIFY(TheSettingsDialog && TheSettingsDialog->isVisible());
+    QCOMPARE(TheSettingsDialog->PageControl1->currentWidget(), TheSettingsDialog->Timerid);
+    ReminderPage& page = *TheSettingsDialog->Timerid;
     QCOMPARE(page.ComboBox3->currentText(), u"ETV"_s);
     QCOMPARE(page.Edit4->text(), u"21"_s);
     QCOMPARE(page.Edit5->text(), u"30"_s);
@@ -608,7 +608,7 @@ void SeadedTest::startTimeOpensTheRemindersPage()
     QVERIFY(f_->messages.Shown().empty());
 }
 
-void SeadedTest::startTimeDuringADownloadOpensNothing()
+void SettingsDialogTest::startTimeDuringADownloadOpensNothing()
 {
     f_->folder.WriteSettings("[kanalactive]\r\n0=1\r\n1=etv\r\n");
     f_->folder.WriteDay(Today, "[etv]\r\n0=1\r\n1=18:00|Uudised|Päeva sündmused\r\n");
@@ -616,16 +616,16 @@ void SeadedTest::startTimeDuringADownloadOpensNothing()
     ShowDaySchedule(1, u"ETV"_s);
     UpdateInProgress = true;
     ScheduleTimeLabels[1]->Click();
-    QVERIFY(!PagesDlg);
+    QVERIFY(!TheSettingsDialog);
     QCOMPARE(f_->messages.Texts(), QStringList{u"Palun oota, kuni uuendamine lõppeb"_s});
     f_->messages.Clear();
 }
 
 // ---- Names, keyboard, fonts ----
 
-void SeadedTest::namesEveryControl()
+void SettingsDialogTest::namesEveryControl()
 {
-    TPagesDlg dialog;
+    SettingsDialog dialog;
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     for (int page = 0; page < dialog.PageControl1->count(); ++page) {
@@ -646,9 +646,9 @@ void SeadedTest::namesEveryControl()
     QCOMPARE(dialog.ComboBox2->accessibleName(), u"Sisukasti asukoht kursori suhtes, Kogu kava"_s);
 }
 
-void SeadedTest::keyboardGoesThroughTheChannelsPage()
+void SettingsDialogTest::keyboardGoesThroughTheChannelsPage()
 {
-    TPagesDlg dialog;
+    SettingsDialog dialog;
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     dialog.ListBox1->setFocus();
@@ -663,7 +663,7 @@ void SeadedTest::keyboardGoesThroughTheChannelsPage()
     QCOMPARE(visited, expected);
 }
 
-void SeadedTest::textsStayWholeInTheSystemFont_data()
+void SettingsDialogTest::textsStayWholeInTheSystemFont_data()
 {
     QTest::addColumn<int>("pointSize");
     QTest::addColumn<QString>("styleSheet");   // the application's
@@ -679,7 +679,7 @@ void SeadedTest::textsStayWholeInTheSystemFont_data()
     QTest::newRow("16 points, a style sheet") << 16 << sheet << false;
 }
 
-void SeadedTest::textsStayWholeInTheSystemFont()
+void SettingsDialogTest::textsStayWholeInTheSystemFont()
 {
     QFETCH(int, pointSize);
     QFETCH(QString, styleSheet);
@@ -690,7 +690,7 @@ void SeadedTest::textsStayWholeInTheSystemFont()
     QApplication::setFont(system);
     qApp->setStyleSheet(styleSheet);
     {
-        TPagesDlg dialog;
+        SettingsDialog dialog;
         QVERIFY(dialog.TextsFit());
         QCOMPARE(dialog.font().pointSize() == pointSize, keepsIt);
     }
@@ -698,5 +698,5 @@ void SeadedTest::textsStayWholeInTheSystemFont()
     QApplication::setFont(previous);
 }
 
-QTEST_MAIN(SeadedTest)
-#include "seaded.moc"
+QTEST_MAIN(SettingsDialogTest)
+#include "settingsdialog.moc"

@@ -1,4 +1,4 @@
-#include "app/about.h"
+#include "app/aboutbox.h"
 
 #include "ui/messages.h"
 #include "ui/skin.h"
@@ -27,7 +27,7 @@ QLabel* MakeLabel(QWidget* parent, const QString& text, QPoint place, const QStr
 
 } // namespace
 
-TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
+AboutBox::AboutBox(QWidget* parent) : QDialog(parent)
 {
     setObjectName(u"AboutBox"_s);
     setWindowTitle(u"About"_s);
@@ -62,22 +62,22 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
     OKButton->setObjectName(u"OKButton"_s);
     OKButton->setGeometry(111, 180, 75, 25);
     OKButton->setDefault(true);
-    connect(OKButton, &QPushButton::clicked, this, Reporting(this, &TAboutBox::OKButtonClick));
+    connect(OKButton, &QPushButton::clicked, this, Reporting(this, &AboutBox::OKButtonClick));
 
     // Centred on the screen it opens on, as made.
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()).topLeft());
 }
 
-void TAboutBox::OKButtonClick() { hide(); }
+void AboutBox::OKButtonClick() { hide(); }
 
-TAboutBox& RenewAboutBox()
+AboutBox& RenewAboutBox()
 {
     DestroyAboutBox();
-    AboutBox = new TAboutBox();
-    return *AboutBox;
+    TheAboutBox = new AboutBox();
+    return *TheAboutBox;
 }
 
-void DestroyAboutBox() { delete AboutBox.data(); }
+void DestroyAboutBox() { delete TheAboutBox.data(); }
 
 } // namespace kavalo

@@ -1,4 +1,4 @@
-#include "reminders/alarm.h"
+#include "reminders/reminderalert.h"
 
 #include "data/codepage.h"
 #include "reminders/duecheck.h"
@@ -51,14 +51,14 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& geometry, int 
 // An alert to assistive technologies, so a screen reader announces it.
 QAccessibleInterface* AccessibleFactory(const QString& className, QObject* object)
 {
-    if (className == QLatin1String(TForm4::staticMetaObject.className()) && object && object->isWidgetType())
+    if (className == QLatin1String(ReminderAlert::staticMetaObject.className()) && object && object->isWidgetType())
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::AlertMessage);
     return nullptr;
 }
 
 } // namespace
 
-TForm4::TForm4(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint)
+ReminderAlert::ReminderAlert(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint)
 {
     static const bool factoryInstalled = (QAccessible::installFactory(&AccessibleFactory), true);
     (void)factoryInstalled;
@@ -106,17 +106,17 @@ TForm4::TForm4(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOn
 
     Button1 = new QPushButton(QStringLiteral("Sulge"), this);
     Button1->setGeometry(96, 88, 65, 25);
-    connect(Button1, &QPushButton::clicked, this, Reporting(this, &TForm4::Button1Click));
+    connect(Button1, &QPushButton::clicked, this, Reporting(this, &ReminderAlert::Button1Click));
 
     // Until the window system tells the frame's size, guess one like the
     // usual title bar and border.
     resize(OuterSize - QSize(8, 27));
     PlaceInSlot(0);
     fitTimer_.setInterval(20);
-    connect(&fitTimer_, &QTimer::timeout, this, Reporting(this, &TForm4::FitOuterSize));
+    connect(&fitTimer_, &QTimer::timeout, this, Reporting(this, &ReminderAlert::FitOuterSize));
 }
 
-void TForm4::ShowReminder(const DueReminder& reminder)
+void ReminderAlert::ShowReminder(const DueReminder& reminder)
 {
     Label5->setText(reminder.checkTime);
     Label6->setText(DecodeText(reminder.title));
@@ -144,26 +144,26 @@ void TForm4::ShowReminder(const DueReminder& reminder)
     setAccessibleDescription(said.join(QStringLiteral(", ")));
 }
 
-void TForm4::Button1Click()
+void ReminderAlert::Button1Click()
 {
     hide();
     close();
 }
 
-void TForm4::FormKeyPress(QChar Key)
+void ReminderAlert::FormKeyPress(QChar Key)
 {
     if (Key.unicode() == 13 || Key.unicode() == 27)
         Button1Click();
 }
 
-void TForm4::PlaceInSlot(int slot)
+void ReminderAlert::PlaceInSlot(int slot)
 {
     slot_ = slot;
     place_ = CascadePlace(AvailableScreenAreas(), QRect(Place, OuterSize), slot, CascadeStep);
     move(place_);
 }
 
-void TForm4::keyPressEvent(QKeyEvent* event)
+void ReminderAlert::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();
     const QChar typed = key == Qt::Key_Escape                           ? QChar(27)
@@ -177,7 +177,7 @@ void TForm4::keyPressEvent(QKeyEvent* event)
     ReportingErrors([this, typed] { FormKeyPress(typed); });
 }
 
-void TForm4::showEvent(QShowEvent* event)
+void ReminderAlert::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (!event->spontaneous()) {
@@ -194,7 +194,7 @@ void TForm4::showEvent(QShowEvent* event)
 // window systems tell the frame's size only a moment after the window shows,
 // so keep asking for a little while; without a frame the window is the
 // whole of it.
-void TForm4::FitOuterSize()
+void ReminderAlert::FitOuterSize()
 {
     const QSize frame = frameGeometry().size() - geometry().size();
     if (frame.isNull() && ++fitTries_ < FitTries)

@@ -4,7 +4,7 @@
 #include "data/clock.h"
 #include "data/inifile.h"
 #include "data/paths.h"
-#include "schedule/Unit2.h"
+#include "schedule/dayschedulewindow.h"
 #include "schedule/detailsballoon.h"
 #include "support/darkpalette.h"
 #include "support/mainwindowfixture.h"
@@ -64,7 +64,7 @@ int Stored(const char* key, int def = -1)
 QColor TextColour(const QWidget* label) { return label->palette().color(QPalette::WindowText); }
 
 // A way of closing the window.
-using Closing = std::function<void(TForm2&)>;
+using Closing = std::function<void(DayScheduleWindow&)>;
 
 } // namespace
 
@@ -72,7 +72,7 @@ Q_DECLARE_METATYPE(Closing)
 Q_DECLARE_METATYPE(kavalo::TBalloonPosition)
 Q_DECLARE_METATYPE(std::optional<std::string>)
 
-class Unit2Test : public QObject {
+class DayScheduleWindowTest : public QObject {
     Q_OBJECT
 private slots:
     void init();
@@ -114,7 +114,7 @@ private:
     std::optional<MainWindowFixture> f_;
 };
 
-void Unit2Test::init()
+void DayScheduleWindowTest::init()
 {
     f_.emplace(QDateTime(Today, QTime(9, 0)));
     QVERIFY(f_->folder.IsValid());
@@ -124,24 +124,24 @@ void Unit2Test::init()
     RenewDaySchedule();   // one left hidden by an earlier opening
 }
 
-void Unit2Test::cleanup()
+void DayScheduleWindowTest::cleanup()
 {
     f_->CloseWindows();
     QVERIFY2(f_->messages.Shown().empty(), qPrintable(f_->messages.Texts().join(u'\n')));
     f_.reset();
 }
 
-void Unit2Test::Open(int row, const QString& caption) { ShowDaySchedule(row, caption); }
+void DayScheduleWindowTest::Open(int row, const QString& caption) { ShowDaySchedule(row, caption); }
 
 // As at program start: the settings file as given, then the hidden window.
-void Unit2Test::Restart(const std::string& seaded)
+void DayScheduleWindowTest::Restart(const std::string& seaded)
 {
     DestroyDaySchedule();
     f_->folder.WriteSettings(Settings(seaded));
     RenewDaySchedule();
 }
 
-void Unit2Test::widthIs320WhateverStored_data()
+void DayScheduleWindowTest::widthIs320WhateverStored_data()
 {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<int>("created");   // the width read at creation
@@ -152,22 +152,22 @@ void Unit2Test::widthIs320WhateverStored_data()
     QTest::newRow("not a number") << "f2laius=lai\r\n" << 200;
 }
 
-void Unit2Test::widthIs320WhateverStored()
+void DayScheduleWindowTest::widthIs320WhateverStored()
 {
     QFETCH(QString, stored);
     QFETCH(int, created);
     Restart(stored.toStdString());
-    QCOMPARE(Form2->width(), created);
+    QCOMPARE(TheDayScheduleWindow->width(), created);
     Open();
-    QVERIFY(Form2->isVisible());
-    QCOMPARE(Form2->width(), 320);
-    QCOMPARE(Form2->Image1->geometry(), QRect(0, 0, 320, 12));
-    QCOMPARE(Form2->Image2->width(), 320);
-    Form2->close();
+    QVERIFY(TheDayScheduleWindow->isVisible());
+    QCOMPARE(TheDayScheduleWindow->width(), 320);
+    QCOMPARE(TheDayScheduleWindow->Image1->geometry(), QRect(0, 0, 320, 12));
+    QCOMPARE(TheDayScheduleWindow->Image2->width(), 320);
+    TheDayScheduleWindow->close();
     QCOMPARE(Stored("f2laius"), 320);
 }
 
-void Unit2Test::heightFollowsTheProgrammes_data()
+void DayScheduleWindowTest::heightFollowsTheProgrammes_data()
 {
     QTest::addColumn<int>("count");
     QTest::addColumn<int>("rows");
@@ -177,14 +177,14 @@ void Unit2Test::heightFollowsTheProgrammes_data()
     QTest::newRow("more than a hundred shows the first hundred") << 130 << 100;
 }
 
-void Unit2Test::heightFollowsTheProgrammes()
+void DayScheduleWindowTest::heightFollowsTheProgrammes()
 {
     QFETCH(int, count);
     QFETCH(int, rows);
     f_->folder.WriteDay(Today, Channel("etv", Times(count)));
     Open();
-    QCOMPARE(Form2->height(), 13 * rows + 18);
-    QCOMPARE(Form2->Image2->geometry(), QRect(0, 13 * rows + 12, 320, 6));
+    QCOMPARE(TheDayScheduleWindow->height(), 13 * rows + 18);
+    QCOMPARE(TheDayScheduleWindow->Image2->geometry(), QRect(0, 13 * rows + 12, 320, 6));
     QVERIFY(ScheduleTitleLabels[static_cast<std::size_t>(rows)]);
     QCOMPARE(ScheduleTitleLabels[static_cast<std::size_t>(rows)]->geometry(), QRect(36, 12 + 13 * (rows - 1), 278, 13));
     if (rows < ScheduleRowCapacity)
@@ -192,13 +192,13 @@ void Unit2Test::heightFollowsTheProgrammes()
     QVERIFY(!ScheduleTitleLabels[0]);
 }
 
-void Unit2Test::rowsHoldTheDayFile()
+void DayScheduleWindowTest::rowsHoldTheDayFile()
 {
     // Windows-1257 bytes as the server sends them: "Õhtu" and "Pärl".
     f_->folder.WriteDay(Today, "[etv]\r\n0=2\r\n1=06:00|\xD5htu uudised|P\xE4rl <b>x</b>\r\n"
                                "2=7:05|" + std::string(80, 'W') + "|\r\n");
     Open(1, QStringLiteral("Eesti Televisioon"));
-    QCOMPARE(Form2->windowTitle(), QStringLiteral("Eesti Televisioon"));
+    QCOMPARE(TheDayScheduleWindow->windowTitle(), QStringLiteral("Eesti Televisioon"));
 
     EllipsLabel* time = ScheduleTimeLabels[1];
     EllipsLabel* title = ScheduleTitleLabels[1];
@@ -214,20 +214,20 @@ void Unit2Test::rowsHoldTheDayFile()
     for (std::size_t i = 1; i <= 2; ++i) {
         QCOMPARE(ScheduleTimeLabels[i]->Tag(), int(i));
         QCOMPARE(ScheduleTitleLabels[i]->Tag(), int(i));
-        QCOMPARE(ScheduleTitleLabels[i]->parentWidget(), Form2);
+        QCOMPARE(ScheduleTitleLabels[i]->parentWidget(), TheDayScheduleWindow);
         QCOMPARE(ScheduleTitleLabels[i]->cursor().shape(), Qt::PointingHandCursor);
         QCOMPARE(ScheduleTitleLabels[i]->font().pointSize(), 8);
     }
     // The close glyph stays in front of everything.
-    QCOMPARE(Form2->childAt(309, 6), Form2->imgclosebut);
+    QCOMPARE(TheDayScheduleWindow->childAt(309, 6), TheDayScheduleWindow->imgclosebut);
 }
 
-void Unit2Test::onAirRowIsRedLastRowGreen()
+void DayScheduleWindowTest::onAirRowIsRedLastRowGreen()
 {
     f_->clock.Set(QDateTime(Today, QTime(9, 0)));
     f_->folder.WriteDay(Today, Channel("kanal2", {u"06:00"_s, u"12:00"_s, u"18:00"_s}));
     Open(2, QStringLiteral("Kanal 2"));
-    const QColor normal = Form2->palette().color(QPalette::WindowText);
+    const QColor normal = TheDayScheduleWindow->palette().color(QPalette::WindowText);
     QCOMPARE(TextColour(ScheduleTimeLabels[1]), QColor(255, 0, 0));
     QCOMPARE(TextColour(ScheduleTitleLabels[1]), QColor(255, 0, 0));
     QCOMPARE(TextColour(ScheduleTitleLabels[2]), normal);
@@ -241,7 +241,7 @@ void Unit2Test::onAirRowIsRedLastRowGreen()
     QCOMPARE(TextColour(ScheduleTitleLabels[3]), QColor(0, 128, 0));
 }
 
-void Unit2Test::rowsKeepTheSkinsColoursUnderADarkTheme_data()
+void DayScheduleWindowTest::rowsKeepTheSkinsColoursUnderADarkTheme_data()
 {
     QTest::addColumn<QTime>("now");
     QTest::addColumn<int>("markedRow");
@@ -256,7 +256,7 @@ void Unit2Test::rowsKeepTheSkinsColoursUnderADarkTheme_data()
 
 // The rows lie on the light skin: under a dark theme their texts stay black,
 // and the mark keeps its red or green.
-void Unit2Test::rowsKeepTheSkinsColoursUnderADarkTheme()
+void DayScheduleWindowTest::rowsKeepTheSkinsColoursUnderADarkTheme()
 {
     using namespace kavalo::testing;
     QFETCH(QTime, now);
@@ -270,7 +270,7 @@ void Unit2Test::rowsKeepTheSkinsColoursUnderADarkTheme()
     f_->folder.WriteDay(Today, Channel("kanal2", {u"06:00"_s, u"12:00"_s, u"18:00"_s}));
     Open(2, QStringLiteral("Kanal 2"));
 
-    const QImage picture = Form2->grab().toImage();
+    const QImage picture = TheDayScheduleWindow->grab().toImage();
     for (int row = 1; row <= 3; ++row)
         for (const EllipsLabel* label : {ScheduleTimeLabels[row], ScheduleTitleLabels[row]}) {
             if (row == markedRow)
@@ -280,7 +280,7 @@ void Unit2Test::rowsKeepTheSkinsColoursUnderADarkTheme()
         }
 }
 
-void Unit2Test::noProgrammesNoWindow_data()
+void DayScheduleWindowTest::noProgrammesNoWindow_data()
 {
     using Day = std::optional<std::string>;
     QTest::addColumn<int>("row");
@@ -293,12 +293,12 @@ void Unit2Test::noProgrammesNoWindow_data()
     QTest::newRow("no day file") << 1 << Day();
 }
 
-void Unit2Test::noProgrammesNoWindow()
+void DayScheduleWindowTest::noProgrammesNoWindow()
 {
     QFETCH(int, row);
     QFETCH(std::optional<std::string>, day);
     Open();
-    QPointer<TForm2> shown = Form2;
+    QPointer<DayScheduleWindow> shown = TheDayScheduleWindow;
     QVERIFY(shown->isVisible());
 
     if (day)
@@ -307,12 +307,12 @@ void Unit2Test::noProgrammesNoWindow()
         std::filesystem::remove(DayFile(Today));
     Open(row, QStringLiteral("TV3"));
     QVERIFY(shown.isNull());
-    QVERIFY(Form2);
-    QVERIFY(!Form2->isVisible());
+    QVERIFY(TheDayScheduleWindow);
+    QVERIFY(!TheDayScheduleWindow->isVisible());
     QVERIFY(!ScheduleTitleLabels[1]);
 }
 
-void Unit2Test::readsTheBroadcastDaysFile_data()
+void DayScheduleWindowTest::readsTheBroadcastDaysFile_data()
 {
     QTest::addColumn<QTime>("now");
     QTest::addColumn<QString>("shown");
@@ -329,7 +329,7 @@ void Unit2Test::readsTheBroadcastDaysFile_data()
     QTest::newRow("09:00 reads today's file") << QTime(9, 0) << "Täna" << 1 << red;
 }
 
-void Unit2Test::readsTheBroadcastDaysFile()
+void DayScheduleWindowTest::readsTheBroadcastDaysFile()
 {
     QFETCH(QTime, now);
     QFETCH(QString, shown);
@@ -345,7 +345,7 @@ void Unit2Test::readsTheBroadcastDaysFile()
     QCOMPARE(TextColour(ScheduleTimeLabels[static_cast<std::size_t>(markRow)]), markColour);
 }
 
-void Unit2Test::skipsMalformedEntriesAndTellsThemOnce()
+void DayScheduleWindowTest::skipsMalformedEntriesAndTellsThemOnce()
 {
     const auto day = [&](const std::string& evening) {
         f_->folder.WriteDay(Today, "[etv]\r\n0=6\r\n1=06:00|Hommik|x\r\n2=kell|Vigane aeg|z\r\n3=\r\n"
@@ -353,8 +353,8 @@ void Unit2Test::skipsMalformedEntriesAndTellsThemOnce()
     };
     day("Õhtu");
     Open();
-    QVERIFY(Form2->isVisible());
-    QCOMPARE(Form2->height(), 13 * 2 + 18);
+    QVERIFY(TheDayScheduleWindow->isVisible());
+    QCOMPARE(TheDayScheduleWindow->height(), 13 * 2 + 18);
     QCOMPARE(ScheduleTimeLabels[1]->Text(), u"06:00"_s);
     QCOMPARE(ScheduleTitleLabels[2]->Text(), u"Õhtu"_s);
     QCOMPARE(ScheduleTitleLabels[2]->Hint(), u"y"_s);
@@ -368,7 +368,7 @@ void Unit2Test::skipsMalformedEntriesAndTellsThemOnce()
     // Not again for the same file, from either window.
     f_->messages.Clear();
     Open();
-    QVERIFY(Form2->isVisible());
+    QVERIFY(TheDayScheduleWindow->isVisible());
     QVERIFY(f_->messages.Shown().empty());
 
     // Again once the file has changed.
@@ -381,21 +381,21 @@ void Unit2Test::skipsMalformedEntriesAndTellsThemOnce()
 
 // With a settings file that may not be written, a click on a channel name
 // renews the window without a report: its place is what the file holds.
-void Unit2Test::renewingDoesNotWriteAnUnchangedPlace()
+void DayScheduleWindowTest::renewingDoesNotWriteAnUnchangedPlace()
 {
     Restart("f2lastleft=31\r\nf2lasttop=42\r\nf2laius=320\r\n");
     QVERIFY(QFile::setPermissions(QString::fromStdString(SettingsFile().string()),
                                   QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     Open();
-    QVERIFY(Form2->isVisible());
+    QVERIFY(TheDayScheduleWindow->isVisible());
     Open();
-    Form2->close();
+    TheDayScheduleWindow->close();
     QVERIFY2(f_->messages.Shown().empty(), qPrintable(f_->messages.Texts().join(u'\n')));
 
     // Moved, it has something to store, and the refusal is told.
     Open();
-    Form2->move(77, 88);
-    Form2->close();
+    TheDayScheduleWindow->move(77, 88);
+    TheDayScheduleWindow->close();
     QCOMPARE(f_->messages.Shown().size(), std::size_t{1});
     QVERIFY2(f_->messages.Texts()[0].startsWith(u"Päevakava akna asukohta ei salvestatud.\nFaili "_s +
                                                 QString::fromStdString(SettingsFile().string()) +
@@ -405,56 +405,56 @@ void Unit2Test::renewingDoesNotWriteAnUnchangedPlace()
     QFile::setPermissions(QString::fromStdString(SettingsFile().string()), QFile::ReadOwner | QFile::WriteOwner);
 }
 
-void Unit2Test::geometryStoredAndReadBack()
+void DayScheduleWindowTest::geometryStoredAndReadBack()
 {
     Restart("f2lastleft=123\r\nf2lasttop=77\r\n");
-    QCOMPARE(Form2->pos(), QPoint(123, 77));
+    QCOMPARE(TheDayScheduleWindow->pos(), QPoint(123, 77));
     Open();
-    QCOMPARE(Form2->pos(), QPoint(123, 77));
+    QCOMPARE(TheDayScheduleWindow->pos(), QPoint(123, 77));
 
-    Form2->move(410, 260);
-    Form2->close();
-    QVERIFY(!Form2->isVisible());
+    TheDayScheduleWindow->move(410, 260);
+    TheDayScheduleWindow->close();
+    QVERIFY(!TheDayScheduleWindow->isVisible());
     QCOMPARE(Stored("f2lastleft"), 410);
     QCOMPARE(Stored("f2lasttop"), 260);
     QCOMPARE(Stored("f2laius"), 320);
 
     // Another channel opens where the last one was left.
     Open(2, QStringLiteral("Kanal 2"));
-    QCOMPARE(Form2->pos(), QPoint(410, 260));
-    QCOMPARE(Form2->windowTitle(), QStringLiteral("Kanal 2"));
+    QCOMPARE(TheDayScheduleWindow->pos(), QPoint(410, 260));
+    QCOMPARE(TheDayScheduleWindow->windowTitle(), QStringLiteral("Kanal 2"));
 }
 
 // A place stored on a monitor that has gone: the window opens on the screen.
-void Unit2Test::storedPlaceOffTheScreenMovesOntoIt()
+void DayScheduleWindowTest::storedPlaceOffTheScreenMovesOntoIt()
 {
     Restart("f2lastleft=4000\r\nf2lasttop=-900\r\n");
     Open(2, QStringLiteral("Kanal 2"));
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    QCOMPARE(Form2->geometry(), QRect(screen.right() + 1 - 320, screen.top(), 320, 3 * 13 + 18));
+    QCOMPARE(TheDayScheduleWindow->geometry(), QRect(screen.right() + 1 - 320, screen.top(), 320, 3 * 13 + 18));
 }
 
-void Unit2Test::destructionStoresGeometry()
+void DayScheduleWindowTest::destructionStoresGeometry()
 {
     // A window created at start-up and never shown keeps what it read.
-    QCOMPARE(Form2->pos(), QPoint(200, 200));
-    QCOMPARE(Form2->width(), 200);
+    QCOMPARE(TheDayScheduleWindow->pos(), QPoint(200, 200));
+    QCOMPARE(TheDayScheduleWindow->width(), 200);
     Open();
-    Form2->move(31, 42);
+    TheDayScheduleWindow->move(31, 42);
     Open(2, QStringLiteral("Kanal 2"));   // the old window is destroyed, not closed
     QCOMPARE(Stored("f2lastleft"), 31);
     QCOMPARE(Stored("f2lasttop"), 42);
-    QCOMPARE(Form2->pos(), QPoint(31, 42));
+    QCOMPARE(TheDayScheduleWindow->pos(), QPoint(31, 42));
 
-    Form2->move(55, 66);
+    TheDayScheduleWindow->move(55, 66);
     DestroyDaySchedule();
-    QVERIFY(!Form2);
+    QVERIFY(!TheDayScheduleWindow);
     QCOMPARE(Stored("f2lastleft"), 55);
     QCOMPARE(Stored("f2lasttop"), 66);
     QCOMPARE(Stored("f2laius"), 320);
 }
 
-void Unit2Test::balloonPlacementFromSettings_data()
+void DayScheduleWindowTest::balloonPlacementFromSettings_data()
 {
     QTest::addColumn<std::string>("seaded");
     QTest::addColumn<TBalloonPosition>("position");
@@ -467,40 +467,40 @@ void Unit2Test::balloonPlacementFromSettings_data()
     QTest::newRow("not a number") << std::string("b2tyyp=x\r\n") << blnArrowTopLeft;
 }
 
-void Unit2Test::balloonPlacementFromSettings()
+void DayScheduleWindowTest::balloonPlacementFromSettings()
 {
     QFETCH(std::string, seaded);
     QFETCH(TBalloonPosition, position);
     Restart(seaded);
-    QCOMPARE(Form2->bc1.Position, position);
+    QCOMPARE(TheDayScheduleWindow->bc1.Position, position);
     Open();
-    QCOMPARE(Form2->bc1.Position, position);
-    QCOMPARE(Form2->bc1.Duration, 0);
-    QCOMPARE(Form2->bc1.AnimationType, baBlend);
-    QCOMPARE(Form2->bc1.AnimationSpeed, 300);
-    QCOMPARE(Form2->bc1.BalloonType, blnInfo);
+    QCOMPARE(TheDayScheduleWindow->bc1.Position, position);
+    QCOMPARE(TheDayScheduleWindow->bc1.Duration, 0);
+    QCOMPARE(TheDayScheduleWindow->bc1.AnimationType, baBlend);
+    QCOMPARE(TheDayScheduleWindow->bc1.AnimationSpeed, 300);
+    QCOMPARE(TheDayScheduleWindow->bc1.BalloonType, blnInfo);
 }
 
-void Unit2Test::closingClosesBalloons_data()
+void DayScheduleWindowTest::closingClosesBalloons_data()
 {
     QTest::addColumn<Closing>("closing");
-    QTest::newRow("Esc") << Closing([](TForm2& window) { QTest::keyClick(&window, Qt::Key_Escape); });
-    QTest::newRow("close glyph") << Closing([](TForm2& window) {
+    QTest::newRow("Esc") << Closing([](DayScheduleWindow& window) { QTest::keyClick(&window, Qt::Key_Escape); });
+    QTest::newRow("close glyph") << Closing([](DayScheduleWindow& window) {
         QTest::mouseClick(window.imgclosebut, Qt::LeftButton, {}, QPoint(4, 4));
     });
-    QTest::newRow("any close request") << Closing([](TForm2& window) { window.close(); });
+    QTest::newRow("any close request") << Closing([](DayScheduleWindow& window) { window.close(); });
 }
 
-void Unit2Test::closingClosesBalloons()
+void DayScheduleWindowTest::closingClosesBalloons()
 {
     QFETCH(Closing, closing);
     Open();
-    QPointer<TForm2> window = Form2;
-    Form2->LabelsaadeClick(ScheduleTitleLabels[4]);
+    QPointer<DayScheduleWindow> window = TheDayScheduleWindow;
+    TheDayScheduleWindow->LabelsaadeClick(ScheduleTitleLabels[4]);
     QCOMPARE(BalloonTip::OpenBalloons().size(), std::size_t(1));
-    Form2->move(250, 150);
+    TheDayScheduleWindow->move(250, 150);
 
-    closing(*Form2);
+    closing(*TheDayScheduleWindow);
     QVERIFY(BalloonTip::OpenBalloons().empty());
     QVERIFY(window);   // hidden, not destroyed
     QVERIFY(!window->isVisible());
@@ -508,7 +508,7 @@ void Unit2Test::closingClosesBalloons()
     QCOMPARE(Stored("f2lasttop"), 150);
 }
 
-void Unit2Test::otherKeysDoNotClose_data()
+void DayScheduleWindowTest::otherKeysDoNotClose_data()
 {
     QTest::addColumn<Qt::Key>("key");
     QTest::newRow("A") << Qt::Key_A;
@@ -517,20 +517,20 @@ void Unit2Test::otherKeysDoNotClose_data()
     QTest::newRow("F5") << Qt::Key_F5;
 }
 
-void Unit2Test::otherKeysDoNotClose()
+void DayScheduleWindowTest::otherKeysDoNotClose()
 {
     QFETCH(Qt::Key, key);
     Open();
-    Form2->LabelsaadeClick(ScheduleTitleLabels[1]);
-    QTest::keyClick(Form2, key);
-    QVERIFY(Form2->isVisible());
+    TheDayScheduleWindow->LabelsaadeClick(ScheduleTitleLabels[1]);
+    QTest::keyClick(TheDayScheduleWindow, key);
+    QVERIFY(TheDayScheduleWindow->isVisible());
     QCOMPARE(BalloonTip::OpenBalloons().size(), std::size_t(1));
 }
 
-void Unit2Test::balloonOutlivesRebuilding()
+void DayScheduleWindowTest::balloonOutlivesRebuilding()
 {
     Open();
-    Form2->LabelsaadeClick(ScheduleTitleLabels[2]);
+    TheDayScheduleWindow->LabelsaadeClick(ScheduleTitleLabels[2]);
     const std::vector<BalloonTip*> before = BalloonTip::OpenBalloons();
     QCOMPARE(before.size(), std::size_t(1));
     QPointer<BalloonTip> balloon = before.front();
@@ -542,7 +542,7 @@ void Unit2Test::balloonOutlivesRebuilding()
     QCOMPARE(balloon->Title(), QStringLiteral("Saade 2"));
 }
 
-void Unit2Test::titleClickShowsDetails()
+void DayScheduleWindowTest::titleClickShowsDetails()
 {
     const std::string description = std::string(30, 'a') + " " + std::string(10, 'b');
     f_->folder.WriteSettings(Settings("b2reapikkus=20\r\nb1reapikkus=500\r\n"));
@@ -562,7 +562,7 @@ void Unit2Test::titleClickShowsDetails()
     QCOMPARE(BalloonTip::OpenBalloons(), open);
 }
 
-void Unit2Test::secondTitleClickClosesTheFirstBalloon()
+void DayScheduleWindowTest::secondTitleClickClosesTheFirstBalloon()
 {
     Open();
     BalloonControl mainWindowBalloon;
@@ -570,12 +570,12 @@ void Unit2Test::secondTitleClickClosesTheFirstBalloon()
         ShowDetailsBalloon(mainWindowBalloon, "b1reapikkus", QStringLiteral("Pealkiri"), QStringLiteral("Sisu"));
     QVERIFY(first->isVisible());
 
-    Form2->LabelsaadeClick(ScheduleTitleLabels[3]);
+    TheDayScheduleWindow->LabelsaadeClick(ScheduleTitleLabels[3]);
     QVERIFY(!first || !first->isVisible());
     QCOMPARE(BalloonTip::OpenBalloons().size(), std::size_t(1));
     QCOMPARE(BalloonTip::OpenBalloons().front()->Title(), QStringLiteral("Saade 3"));
 
-    Form2->LabelsaadeClick(ScheduleTitleLabels[5]);
+    TheDayScheduleWindow->LabelsaadeClick(ScheduleTitleLabels[5]);
     QCOMPARE(BalloonTip::OpenBalloons().size(), std::size_t(1));
     QCOMPARE(BalloonTip::OpenBalloons().front()->Title(), QStringLiteral("Saade 5"));
 
@@ -584,7 +584,7 @@ void Unit2Test::secondTitleClickClosesTheFirstBalloon()
     QCOMPARE(BalloonTip::OpenBalloons().front()->Title(), QStringLiteral("Tagasi"));
 }
 
-void Unit2Test::stripsMoveTheWindow_data()
+void DayScheduleWindowTest::stripsMoveTheWindow_data()
 {
     QTest::addColumn<bool>("bottom");
     QTest::addColumn<Qt::MouseButton>("button");
@@ -596,29 +596,29 @@ void Unit2Test::stripsMoveTheWindow_data()
     QTest::newRow("bottom strip, middle") << true << Qt::MiddleButton;
 }
 
-void Unit2Test::stripsMoveTheWindow()
+void DayScheduleWindowTest::stripsMoveTheWindow()
 {
     // This platform has no window manager to hand the move to, so this is
     // the window following the mouse by itself.
     QFETCH(bool, bottom);
     QFETCH(Qt::MouseButton, button);
     Open();
-    Form2->move(300, 300);
-    SkinPicture* strip = bottom ? Form2->Image2 : Form2->Image1;
+    TheDayScheduleWindow->move(300, 300);
+    SkinPicture* strip = bottom ? TheDayScheduleWindow->Image2 : TheDayScheduleWindow->Image1;
     const QPoint grip(100, 3);
     QTest::mousePress(strip, button, {}, grip);
     QMouseEvent drag(QEvent::MouseMove, QPointF(grip + QPoint(40, 25)), QPointF(strip->mapToGlobal(grip) + QPoint(40, 25)),
                      Qt::NoButton, button, {});
     QApplication::sendEvent(strip, &drag);
     QTest::mouseRelease(strip, button, {}, grip + QPoint(40, 25));
-    QCOMPARE(Form2->pos(), QPoint(340, 325));
+    QCOMPARE(TheDayScheduleWindow->pos(), QPoint(340, 325));
 
     // Once released the window stays.
     QMouseEvent after(QEvent::MouseMove, QPointF(grip), QPointF(strip->mapToGlobal(grip) + QPoint(90, 90)),
                       Qt::NoButton, Qt::NoButton, {});
     QApplication::sendEvent(strip, &after);
-    QCOMPARE(Form2->pos(), QPoint(340, 325));
+    QCOMPARE(TheDayScheduleWindow->pos(), QPoint(340, 325));
 }
 
-QTEST_MAIN(Unit2Test)
-#include "Unit2.moc"
+QTEST_MAIN(DayScheduleWindowTest)
+#include "dayschedulewindow.moc"

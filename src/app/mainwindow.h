@@ -27,12 +27,12 @@ class SkinPicture;
 // The main window "Hetkel eetris": borderless and skinned, a top strip with
 // three picture buttons, one row per chosen channel, a bottom strip. It owns
 // the program's timers and the other non-visual parts.
-class TForm1 : public SkinnedWindow {
+class MainWindow : public SkinnedWindow {
     Q_OBJECT
 public:
-    explicit TForm1(QWidget* parent = nullptr);   // downloads with the libcurl client
-    explicit TForm1(std::unique_ptr<HttpGet> http, QWidget* parent = nullptr);
-    ~TForm1() override;   // runs FormDestroy
+    explicit MainWindow(QWidget* parent = nullptr);   // downloads with the libcurl client
+    explicit MainWindow(std::unique_ptr<HttpGet> http, QWidget* parent = nullptr);
+    ~MainWindow() override;   // runs FormDestroy
 
     // ---- Pictures, bottom layer first ----
     SkinPicture* Image2 = nullptr;      // top strip, 320 x 12, drag handle
@@ -163,6 +163,6 @@ private:
 
 // The main window while it exists; set as soon as its creation starts, so
 // code run by FormCreate can reach it, and empty once it is gone.
-inline QPointer<TForm1> Form1;
+inline QPointer<MainWindow> TheMainWindow;
 
 } // namespace kavalo

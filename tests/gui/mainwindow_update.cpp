@@ -3,7 +3,7 @@
 // day file, the minute timer then runs a full minute from the start of the
 // download, and "Uuenda" ends in the stored file and new rows or in the
 // failure message.
-#include "app/proov1.h"
+#include "app/mainwindow.h"
 #include "data/atomicfile.h"
 #include "data/clock.h"
 #include "data/inifile.h"
@@ -43,7 +43,7 @@ const QString Failed = QStringLiteral("Uuendamine ebaõnnestus: server vastas ve
 
 std::string Offline() { return "http://127.0.0.1:" + std::to_string(RefusingPort()) + "/"; }
 
-using Check = void (TForm1::*)();
+using Check = void (MainWindow::*)();
 
 // A main window whose downloads go to the test's server, in a program folder
 // of its own that chooses the one channel of the served day.
@@ -53,21 +53,21 @@ struct Window {
         folder.WriteSettings("[kanalactive]\r\n0=1\r\n1=etv\r\n");
         auto client = std::make_unique<RedirectedHttpGet>(serverBaseAddress);
         http = client.get();
-        form = std::make_unique<TForm1>(std::move(client));
+        form = std::make_unique<MainWindow>(std::move(client));
     }
 
     TestProgramFolder folder;
     ScopedClockForTests clock;
     ScopedMessageRecorderForTests boxes;
     RedirectedHttpGet* http = nullptr;   // owned by the form
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
 };
 
 } // namespace
 
 Q_DECLARE_METATYPE(Check)
 
-class Proov1UpdateTest : public QObject {
+class MainWindowUpdateTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir web_;
@@ -87,7 +87,7 @@ private slots:
     void fetchesTwoSecondsAfterStart()
     {
         Window window(server_->BaseAddress(), Today);
-        TForm1& form = *window.form;
+        MainWindow& form = *window.form;
         QVERIFY(form.Timer4->isActive());
         QCOMPARE(form.Timer4->interval(), 2000);
         QCOMPARE(form.Timer2->interval(), 60000);
@@ -121,7 +121,7 @@ private slots:
         QFETCH(bool, stored);
 
         Window window(server_->BaseAddress(), date);
-        TForm1& form = *window.form;
+        MainWindow& form = *window.form;
         form.Timer4->stop();
         const QString titleBefore = TitleLabels[1]->Text();
 
@@ -147,8 +147,8 @@ private slots:
     void checksFailQuietlyUntilASuccess_data()
     {
         QTest::addColumn<Check>("check");
-        QTest::newRow("start-up check") << &TForm1::Timer4Timer;
-        QTest::newRow("minute check") << &TForm1::Timer2Timer;
+        QTest::newRow("start-up check") << &MainWindow::Timer4Timer;
+        QTest::newRow("minute check") << &MainWindow::Timer2Timer;
     }
 
     // Offline, the checks retry every minute: the failure is told once, in
@@ -158,7 +158,7 @@ private slots:
         QFETCH(Check, check);
 
         Window window(Offline(), Today);
-        TForm1& form = *window.form;
+        MainWindow& form = *window.form;
         form.Timer4->stop();
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -212,7 +212,7 @@ private slots:
     void refusesUuendaWhileRunning()
     {
         Window window(server_->BaseAddress(), Today);
-        TForm1& form = *window.form;
+        MainWindow& form = *window.form;
         form.Timer4->stop();
         form.UuendaClick();
         QVERIFY(UpdateInProgress);
@@ -226,5 +226,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(Proov1UpdateTest)
-#include "proov1_update.moc"
+QTEST_MAIN(MainWindowUpdateTest)
+#include "mainwindow_update.moc"

@@ -1,6 +1,6 @@
 // The about box: its size, every element at its place with its text, the
 // default button that only hides it, and a fresh box for each opening.
-#include "app/about.h"
+#include "app/aboutbox.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -12,7 +12,7 @@
 using namespace Qt::StringLiterals;
 using namespace kavalo;
 
-class AboutTest : public QObject {
+class AboutBoxTest : public QObject {
     Q_OBJECT
 private slots:
     void cleanup();
@@ -25,11 +25,11 @@ private slots:
     void renewingReplacesTheOldBox();
 };
 
-void AboutTest::cleanup() { DestroyAboutBox(); }
+void AboutBoxTest::cleanup() { DestroyAboutBox(); }
 
-void AboutTest::hasAFixedClientAreaCentredOnTheScreen()
+void AboutBoxTest::hasAFixedClientAreaCentredOnTheScreen()
 {
-    TAboutBox& box = RenewAboutBox();
+    AboutBox& box = RenewAboutBox();
     QCOMPARE(box.windowTitle(), u"About"_s);
     QCOMPARE(box.size(), QSize(298, 213));
     QCOMPARE(box.minimumSize(), QSize(298, 213));
@@ -42,7 +42,7 @@ void AboutTest::hasAFixedClientAreaCentredOnTheScreen()
              qPrintable(u"%1,%2"_s.arg(box.geometry().center().x()).arg(box.geometry().center().y())));
 }
 
-void AboutTest::placesEveryElementWithItsText_data()
+void AboutBoxTest::placesEveryElementWithItsText_data()
 {
     QTest::addColumn<QString>("name");   // object name, the element's
     QTest::addColumn<QPoint>("place");   // in its parent
@@ -58,14 +58,14 @@ void AboutTest::placesEveryElementWithItsText_data()
     QTest::newRow("OKButton") << u"OKButton"_s << QPoint(111, 180) << QSize(75, 25) << u"OK"_s;
 }
 
-void AboutTest::placesEveryElementWithItsText()
+void AboutBoxTest::placesEveryElementWithItsText()
 {
     QFETCH(QString, name);
     QFETCH(QPoint, place);
     QFETCH(QSize, size);
     QFETCH(QString, text);
 
-    TAboutBox& box = RenewAboutBox();
+    AboutBox& box = RenewAboutBox();
     auto* element = box.findChild<QWidget*>(name);
     QVERIFY(element);
     QCOMPARE(element->pos(), place);
@@ -82,9 +82,9 @@ void AboutTest::placesEveryElementWithItsText()
     }
 }
 
-void AboutTest::showsTheWholeCommentWrapped()
+void AboutBoxTest::showsTheWholeCommentWrapped()
 {
-    TAboutBox& box = RenewAboutBox();
+    AboutBox& box = RenewAboutBox();
     QVERIFY(box.Comments->wordWrap());
     QVERIFY(box.Comments->heightForWidth(box.Comments->width()) <= box.Comments->height());
     // The picture: 32 x 32 stretched over the label.
@@ -92,7 +92,7 @@ void AboutTest::showsTheWholeCommentWrapped()
     QCOMPARE(box.ProgramIcon->pixmap().size(), QSize(32, 32));
 }
 
-void AboutTest::okIsTheDefaultButtonAndOnlyHidesIt_data()
+void AboutBoxTest::okIsTheDefaultButtonAndOnlyHidesIt_data()
 {
     QTest::addColumn<QString>("how");   // "Return", "Enter" or "click"
 
@@ -101,11 +101,11 @@ void AboutTest::okIsTheDefaultButtonAndOnlyHidesIt_data()
     QTest::newRow("a click on OK") << u"click"_s;
 }
 
-void AboutTest::okIsTheDefaultButtonAndOnlyHidesIt()
+void AboutBoxTest::okIsTheDefaultButtonAndOnlyHidesIt()
 {
     QFETCH(QString, how);
 
-    TAboutBox& box = RenewAboutBox();
+    AboutBox& box = RenewAboutBox();
     QVERIFY(box.OKButton->isDefault());
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
@@ -114,18 +114,18 @@ void AboutTest::okIsTheDefaultButtonAndOnlyHidesIt()
     else
         QTest::keyClick(&box, how == u"Return"_s ? Qt::Key_Return : Qt::Key_Enter);
     QTRY_VERIFY(!box.isVisible());
-    QVERIFY(AboutBox);   // hidden, not destroyed
+    QVERIFY(TheAboutBox);   // hidden, not destroyed
 }
 
-void AboutTest::renewingReplacesTheOldBox()
+void AboutBoxTest::renewingReplacesTheOldBox()
 {
-    QPointer<TAboutBox> first = &RenewAboutBox();
-    TAboutBox& second = RenewAboutBox();
+    QPointer<AboutBox> first = &RenewAboutBox();
+    AboutBox& second = RenewAboutBox();
     QVERIFY(!first);
-    QCOMPARE(AboutBox.data(), &second);
+    QCOMPARE(TheAboutBox.data(), &second);
     DestroyAboutBox();
-    QVERIFY(!AboutBox);
+    QVERIFY(!TheAboutBox);
 }
 
-QTEST_MAIN(AboutTest)
-#include "about.moc"
+QTEST_MAIN(AboutBoxTest)
+#include "aboutbox.moc"

@@ -1,6 +1,6 @@
-#include "app/proov1.h"
+#include "app/mainwindow.h"
 
-#include "app/about.h"
+#include "app/aboutbox.h"
 #include "data/clock.h"
 #include "data/inifile.h"
 #include "data/inikeys.h"
@@ -8,10 +8,10 @@
 #include "onair/onairrows.h"
 #include "reminders/duecheck.h"
 #include "reminders/reminderalerts.h"
-#include "schedule/Unit2.h"
+#include "schedule/dayschedulewindow.h"
 #include "schedule/detailsballoon.h"
 #include "search/searchwindow.h"
-#include "settings/seaded.h"
+#include "settings/settingsdialog.h"
 #include "ui/desktop.h"
 #include "ui/ellipslabel.h"
 #include "ui/messages.h"
@@ -41,7 +41,7 @@ namespace kavalo {
 
 namespace {
 
-QTimer* MakeTimer(TForm1* form, int interval)
+QTimer* MakeTimer(MainWindow* form, int interval)
 {
     auto* timer = new QTimer(form);
     timer->setInterval(interval);
@@ -50,16 +50,16 @@ QTimer* MakeTimer(TForm1* form, int interval)
 
 } // namespace
 
-TForm1::TForm1(QWidget* parent) : TForm1(std::make_unique<CurlHttpGet>(), parent)
+MainWindow::MainWindow(QWidget* parent) : MainWindow(std::make_unique<CurlHttpGet>(), parent)
 {
     Ahead = std::make_unique<DayPrefetch>(std::make_unique<CurlHttpGet>());
     Schedule->SetPrefetch(Ahead.get());
 }
 
-TForm1::TForm1(std::unique_ptr<HttpGet> http, QWidget* parent)
+MainWindow::MainWindow(std::unique_ptr<HttpGet> http, QWidget* parent)
     : SkinnedWindow(QSize(320, 382), parent), HTTPGet1(std::move(http))
 {
-    Form1 = this;
+    TheMainWindow = this;
     setWindowTitle(QStringLiteral("Hetkel eetris"));
     setFont(ProgramFont(8));
     setWindowOpacity(1.0);
@@ -77,9 +77,9 @@ TForm1::TForm1(std::unique_ptr<HttpGet> http, QWidget* parent)
     imgoptbut->setAccessibleName(QStringLiteral("Seaded"));
     imgmenbut->setAccessibleName(QStringLiteral("Menüü"));
 
-    connect(Image2, &SkinPicture::mouseDown, this, Reporting(this, &TForm1::Image2MouseDown));
-    connect(Image3, &SkinPicture::mouseDown, this, Reporting(this, &TForm1::Image3MouseDown));
-    connect(imgoptbut, &SkinPicture::clicked, this, Reporting(this, &TForm1::imgoptbutClick));
+    connect(Image2, &SkinPicture::mouseDown, this, Reporting(this, &MainWindow::Image2MouseDown));
+    connect(Image3, &SkinPicture::mouseDown, this, Reporting(this, &MainWindow::Image3MouseDown));
+    connect(imgoptbut, &SkinPicture::clicked, this, Reporting(this, &MainWindow::imgoptbutClick));
     AddSearchShortcut(*this);   // Ctrl+F: "Otsi"
     // The rows' tooltips also while another program is active: the window
     // is looked at more than it is used.
@@ -95,8 +95,8 @@ TForm1::TForm1(std::unique_ptr<HttpGet> http, QWidget* parent)
                                        [this] { Timer2->start(); }});
     HTTPGet1->SetOnDoneString(Reporting([this](std::string&& result) { HTTPGet1DoneString(HTTPGet1.get(), std::move(result)); }));
     HTTPGet1->SetOnError(Reporting([this](const HttpFailure& failure) { HTTPGet1Error(HTTPGet1.get(), failure); }));
-    connect(Timer2, &QTimer::timeout, this, Reporting(this, &TForm1::Timer2Timer));
-    connect(Timer4, &QTimer::timeout, this, Reporting(this, &TForm1::Timer4Timer));
+    connect(Timer2, &QTimer::timeout, this, Reporting(this, &MainWindow::Timer2Timer));
+    connect(Timer4, &QTimer::timeout, this, Reporting(this, &MainWindow::Timer4Timer));
     StatusBack = new SkinPicture(Image1->Picture(), this);
     StatusBack->hide();
     StatusLine = new EllipsLabel(this);
@@ -110,37 +110,37 @@ TForm1::TForm1(std::unique_ptr<HttpGet> http, QWidget* parent)
         palette.setColor(QPalette::WindowText, QColor(160, 0, 0));
         StatusLine->setPalette(palette);
     }
-    connect(&Schedule->Status(), &DownloadStatus::changed, this, Reporting(this, &TForm1::ShowUpdateStatus));
+    connect(&Schedule->Status(), &DownloadStatus::changed, this, Reporting(this, &MainWindow::ShowUpdateStatus));
 
     // ---- Reminders: connections ----
     reminderDueCheck_ = std::make_unique<ReminderDueCheck>(Now());
-    connect(Timer3, &QTimer::timeout, this, Reporting(this, &TForm1::Timer3Timer));
+    connect(Timer3, &QTimer::timeout, this, Reporting(this, &MainWindow::Timer3Timer));
 
     // ---- Tray icon, popup menu, caption buttons: connections ----
     traymenu1 = new QMenu(this);
     traymenu1->setObjectName(u"traymenu1"_s);
     traymenu1->setAccessibleName(u"Kavalo"_s);
-    const auto item = [this](const char* name, const QString& caption, void (TForm1::*handler)()) {
+    const auto item = [this](const char* name, const QString& caption, void (MainWindow::*handler)()) {
         QAction* action = traymenu1->addAction(caption);
         action->setObjectName(QString::fromLatin1(name));
         connect(action, &QAction::triggered, this, Reporting(this, handler));
         return action;
     };
-    Uuenda = item("Uuenda", u"Uuenda"_s, &TForm1::UuendaClick);
-    Vrskenda1 = item("Vrskenda1", u"Värskenda"_s, &TForm1::Vrskenda1Click);
-    Suureks1 = item("Suureks1", u"Suureks"_s, &TForm1::Suureks1Click);
-    Programmist3 = item("Programmist3", u"Programmist"_s, &TForm1::Programmist3Click);
-    Seaded2 = item("Seaded2", u"Seaded"_s, &TForm1::Seaded2Click);
-    Vlju1 = item("Vlju1", u"Välju"_s, &TForm1::Vlju1Click);
+    Uuenda = item("Uuenda", u"Uuenda"_s, &MainWindow::UuendaClick);
+    Vrskenda1 = item("Vrskenda1", u"Värskenda"_s, &MainWindow::Vrskenda1Click);
+    Suureks1 = item("Suureks1", u"Suureks"_s, &MainWindow::Suureks1Click);
+    Programmist3 = item("Programmist3", u"Programmist"_s, &MainWindow::Programmist3Click);
+    Seaded2 = item("Seaded2", u"Seaded"_s, &MainWindow::Seaded2Click);
+    Vlju1 = item("Vlju1", u"Välju"_s, &MainWindow::Vlju1Click);
 
     tray1 = new TrayIcon(this);
     tray1->setObjectName(u"tray1"_s);
     tray1->setContextMenu(traymenu1);
-    connect(tray1, &TrayIcon::leftClicked, this, Reporting(this, &TForm1::tray1Click));
-    connect(tray1, &TrayIcon::availabilityChanged, this, Reporting(this, &TForm1::TrayAvailabilityChanged));
+    connect(tray1, &TrayIcon::leftClicked, this, Reporting(this, &MainWindow::tray1Click));
+    connect(tray1, &TrayIcon::availabilityChanged, this, Reporting(this, &MainWindow::TrayAvailabilityChanged));
 
-    connect(imgmenbut, &SkinPicture::clicked, this, Reporting(this, &TForm1::imgmenbutClick));
-    connect(imgminbut, &SkinPicture::clicked, this, Reporting(this, &TForm1::imgminbutClick));
+    connect(imgmenbut, &SkinPicture::clicked, this, Reporting(this, &MainWindow::imgmenbutClick));
+    connect(imgminbut, &SkinPicture::clicked, this, Reporting(this, &MainWindow::imgminbutClick));
 
     // ApplicationEvents1: the program's activation as a whole.
     connect(qApp, &QGuiApplication::applicationStateChanged, this, Reporting([this](Qt::ApplicationState state) {
@@ -163,65 +163,65 @@ TForm1::TForm1(std::unique_ptr<HttpGet> http, QWidget* parent)
     Timer4->start();
 }
 
-TForm1::~TForm1()
+MainWindow::~MainWindow()
 {
     ReportingErrors([this] { FormDestroy(); });
 }
 
-void TForm1::FormCreate()
+void MainWindow::FormCreate()
 {
     tray1->setToolTip(u"kavalo"_s);
     ApplyWindowSettings();
     LayoutCaptionButtons();
 }
 
-void TForm1::FormDestroy()
+void MainWindow::FormDestroy()
 {
     // One replacement of the file: every place is stored or none. The day
     // schedule window, which goes at the end too, has its place stored here.
     IniBatch settings{IniFile(SettingsFile())};
     WritePlace(settings, MainTopKey, MainLeftKey, MainWidthKey);
-    if (Form2)
-        Form2->WritePlaceInto(settings);
+    if (TheDayScheduleWindow)
+        TheDayScheduleWindow->WritePlaceInto(settings);
     Explaining("Akende asukohta ei salvestatud", [&] { settings.Commit(); });
 }
 
-void TForm1::FormResize()
+void MainWindow::FormResize()
 {
     Image2->resize(width(), Image2->height());
     Image3->resize(width(), Image3->height());
 }
 
-void TForm1::FormKeyDown(int Key, Qt::KeyboardModifiers)
+void MainWindow::FormKeyDown(int Key, Qt::KeyboardModifiers)
 {
     if (Key == Qt::Key_F5)
         BuildOnAirRows();
 }
 
 // Minimised to the taskbar for want of a tray, the button stays.
-void TForm1::FormActivate()
+void MainWindow::FormActivate()
 {
     if (!minimised_)
         HideTaskbarButton(this);
 }
 
-void TForm1::FormShow()
+void MainWindow::FormShow()
 {
     if (!minimised_)
         HideTaskbarButton(this);
 }
 
-void TForm1::Image2MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers, QPoint Pos)
+void MainWindow::Image2MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers, QPoint Pos)
 {
     StartWindowMove(Image2, Button, Pos);
 }
 
-void TForm1::Image3MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers, QPoint Pos)
+void MainWindow::Image3MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers, QPoint Pos)
 {
     StartWindowMove(Image3, Button, Pos);
 }
 
-void TForm1::ApplyWindowSettings()
+void MainWindow::ApplyWindowSettings()
 {
     const IniFile settings(SettingsFile());
 
@@ -245,7 +245,7 @@ void TForm1::ApplyWindowSettings()
     ApplyBalloonPlacement(bc1, settings.ReadInteger(SettingsSection, MainBalloonCornerKey, 1));
 }
 
-void TForm1::LayoutCaptionButtons()
+void MainWindow::LayoutCaptionButtons()
 {
     imgminbut->setGeometry(310, 2, 8, 8);
     imgoptbut->setGeometry(300, 2, 8, 8);
@@ -258,7 +258,7 @@ void TForm1::LayoutCaptionButtons()
     setTabOrder(imgoptbut, imgminbut);
 }
 
-void TForm1::BuildOnAirRows()
+void MainWindow::BuildOnAirRows()
 {
     ChangeKeepingMinimised([this] {
         kavalo::BuildOnAirRows({*this, Image1->Picture(), imgminbut,
@@ -271,23 +271,23 @@ void TForm1::BuildOnAirRows()
 
 // ---- Schedule download and its checks ----
 
-void TForm1::Timer4Timer()
+void MainWindow::Timer4Timer()
 {
     Timer4->stop();
     Schedule->CheckScheduleAtStartup();
 }
 
-void TForm1::Timer2Timer() { Schedule->Timer2Timer(); }
+void MainWindow::Timer2Timer() { Schedule->Timer2Timer(); }
 
-void TForm1::UuendaClick() { Schedule->UuendaClick(); }
+void MainWindow::UuendaClick() { Schedule->UuendaClick(); }
 
-void TForm1::HTTPGet1DoneString(HttpGet*, std::string&& Result) { Schedule->HTTPGet1DoneString(std::move(Result)); }
+void MainWindow::HTTPGet1DoneString(HttpGet*, std::string&& Result) { Schedule->HTTPGet1DoneString(std::move(Result)); }
 
-void TForm1::HTTPGet1Error(HttpGet*, const HttpFailure& Failure) { Schedule->HTTPGet1Error(Failure); }
+void MainWindow::HTTPGet1Error(HttpGet*, const HttpFailure& Failure) { Schedule->HTTPGet1Error(Failure); }
 
-DownloadStatus& TForm1::UpdateStatus() const { return Schedule->Status(); }
+DownloadStatus& MainWindow::UpdateStatus() const { return Schedule->Status(); }
 
-void TForm1::ShowUpdateStatus()
+void MainWindow::ShowUpdateStatus()
 {
     ChangeKeepingMinimised([this] { ShowUpdateStatusLine(); });
     // The tray is where a person looks while the window is hidden.
@@ -297,7 +297,7 @@ void TForm1::ShowUpdateStatus()
     }
 }
 
-void TForm1::ShowUpdateStatusLine()
+void MainWindow::ShowUpdateStatusLine()
 {
     const DownloadStatus& status = Schedule->Status();
     const int rowsHeight = height() - (statusShown_ ? SkinRowHeight : 0);
@@ -326,7 +326,7 @@ void TForm1::ShowUpdateStatusLine()
 
 // ---- Row clicks ----
 
-void TForm1::LabelkClick(EllipsLabel* Sender)
+void MainWindow::LabelkClick(EllipsLabel* Sender)
 {
     const int row = Sender ? Sender->Tag() : 0;
     if (row < 1 || row > RowSlots || !ChannelNameLabels[row])
@@ -334,7 +334,7 @@ void TForm1::LabelkClick(EllipsLabel* Sender)
     ShowDaySchedule(row, ChannelNameLabels[row]->Text());
 }
 
-void TForm1::LabelsClick(EllipsLabel* Sender)
+void MainWindow::LabelsClick(EllipsLabel* Sender)
 {
     const int row = Sender ? Sender->Tag() : 0;
     if (row < 1 || row > RowSlots || !TitleLabels[row])
@@ -345,11 +345,11 @@ void TForm1::LabelsClick(EllipsLabel* Sender)
 
 // ---- Caption buttons ----
 
-void TForm1::imgoptbutClick() { OpenSettingsDialog(); }
+void MainWindow::imgoptbutClick() { OpenSettingsDialog(); }
 
 // ---- Tray icon, popup menu, caption buttons ----
 
-void TForm1::HideToTray()
+void MainWindow::HideToTray()
 {
     minimised_ = true;
     if (TrayIcon::Available()) {
@@ -365,7 +365,7 @@ void TForm1::HideToTray()
     tray1->WatchAvailability(true);
 }
 
-void TForm1::RestoreFromTray()
+void MainWindow::RestoreFromTray()
 {
     tray1->WatchAvailability(false);
     minimised_ = false;
@@ -373,13 +373,13 @@ void TForm1::RestoreFromTray()
     BringToForeground(this);
 }
 
-bool TForm1::HoldsMinimisedState() const
+bool MainWindow::HoldsMinimisedState() const
 {
     return QGuiApplication::platformName() == u"xcb"_s && windowHandle() &&
            windowHandle()->windowStates().testFlag(Qt::WindowMinimized);
 }
 
-void TForm1::ChangeKeepingMinimised(const std::function<void()>& change)
+void MainWindow::ChangeKeepingMinimised(const std::function<void()>& change)
 {
     if (!HoldsMinimisedState()) {
         change();
@@ -396,7 +396,7 @@ void TForm1::ChangeKeepingMinimised(const std::function<void()>& change)
     }
 }
 
-void TForm1::TrayAvailabilityChanged(bool available)
+void MainWindow::TrayAvailabilityChanged(bool available)
 {
     if (!minimised_) {
         // Brought back some other way, from the taskbar say.
@@ -412,7 +412,7 @@ void TForm1::TrayAvailabilityChanged(bool available)
     }
 }
 
-void TForm1::tray1Click()
+void MainWindow::tray1Click()
 {
     if (minimised_) {
         RestoreFromTray();
@@ -423,28 +423,28 @@ void TForm1::tray1Click()
         BringToForeground(window);
 }
 
-void TForm1::Vrskenda1Click() { BuildOnAirRows(); }
+void MainWindow::Vrskenda1Click() { BuildOnAirRows(); }
 
-void TForm1::Suureks1Click() { RestoreFromTray(); }
+void MainWindow::Suureks1Click() { RestoreFromTray(); }
 
-void TForm1::Programmist3Click()
+void MainWindow::Programmist3Click()
 {
-    TAboutBox& about = RenewAboutBox();
+    AboutBox& about = RenewAboutBox();
     about.show();
     BringToForeground(&about);
 }
 
-void TForm1::Seaded2Click() { imgoptbutClick(); }
+void MainWindow::Seaded2Click() { imgoptbutClick(); }
 
 // As a close by the window system does it (closeEvent): the windows go
 // after the loop, in main's order.
-void TForm1::Vlju1Click() { QCoreApplication::exit(0); }
+void MainWindow::Vlju1Click() { QCoreApplication::exit(0); }
 
-void TForm1::imgmenbutClick() { traymenu1->popup(QCursor::pos()); }
+void MainWindow::imgmenbutClick() { traymenu1->popup(QCursor::pos()); }
 
-void TForm1::imgminbutClick() { HideToTray(); }
+void MainWindow::imgminbutClick() { HideToTray(); }
 
-void TForm1::FormKeyPress(QChar Key)
+void MainWindow::FormKeyPress(QChar Key)
 {
     if (Key == QChar(27))
         HideToTray();
@@ -452,14 +452,14 @@ void TForm1::FormKeyPress(QChar Key)
 
 // ---- Application activation ----
 
-void TForm1::ApplicationEvents1Activate()
+void MainWindow::ApplicationEvents1Activate()
 {
     const IniFile settings(SettingsFile());
     if (settings.ReadInteger(SettingsSection, FadeWhenInactiveKey, 0) == 1)
         SetWindowOpacity(this, 1.0);
 }
 
-void TForm1::ApplicationEvents1Deactivate()
+void MainWindow::ApplicationEvents1Deactivate()
 {
     CloseAllBalloons();
     const IniFile settings(SettingsFile());
@@ -467,13 +467,13 @@ void TForm1::ApplicationEvents1Deactivate()
         SetWindowOpacity(this, (settings.ReadInteger(SettingsSection, InactiveOpacityKey, 255) & 0xFF) / 255.0);
 }
 
-void TForm1::Timer3Timer() { OpenDueReminderAlerts(*reminderDueCheck_); }
+void MainWindow::Timer3Timer() { OpenDueReminderAlerts(*reminderDueCheck_); }
 
 // ---- Qt events to the handlers ----
 
 // Each reports its own errors: none may unwind into Qt.
 
-void TForm1::keyPressEvent(QKeyEvent* event)
+void MainWindow::keyPressEvent(QKeyEvent* event)
 {
     ReportingErrors([&] {
         FormKeyDown(event->key(), event->modifiers());
@@ -487,20 +487,20 @@ void TForm1::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
-void TForm1::resizeEvent(QResizeEvent* event)
+void MainWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     ReportingErrors([this] { FormResize(); });
 }
 
-void TForm1::showEvent(QShowEvent* event)
+void MainWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (!event->spontaneous())
         ReportingErrors([this] { FormShow(); });
 }
 
-void TForm1::changeEvent(QEvent* event)
+void MainWindow::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     // Minimised or restored on the taskbar by the window system; the state
@@ -511,7 +511,7 @@ void TForm1::changeEvent(QEvent* event)
         ReportingErrors([this] { FormActivate(); });
 }
 
-void TForm1::closeEvent(QCloseEvent* event)
+void MainWindow::closeEvent(QCloseEvent* event)
 {
     // Closed by the window system: the program ends the ordinary way. Not
     // quit(), which first closes every other window: the day schedule's
@@ -521,7 +521,7 @@ void TForm1::closeEvent(QCloseEvent* event)
     QCoreApplication::exit(0);
 }
 
-bool TForm1::nativeEvent(const QByteArray& eventType, void* message, qintptr* result)
+bool MainWindow::nativeEvent(const QByteArray& eventType, void* message, qintptr* result)
 {
     return AnswerHitTest(eventType, message, result) || QWidget::nativeEvent(eventType, message, result);
 }

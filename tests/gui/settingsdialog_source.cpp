@@ -3,7 +3,7 @@
 // refuses, "Proovi" and "Vali fail…", its names and keyboard.
 #include "data/inifile.h"
 #include "data/paths.h"
-#include "settings/seaded.h"
+#include "settings/settingsdialog.h"
 #include "settings/sourcepage.h"
 #include "support/fileeventcounter.h"
 #include "support/mainwindowfixture.h"
@@ -71,13 +71,13 @@ struct ShownPage {
         dialog.activateWindow();
         dialog.PageControl1->setCurrentWidget(dialog.Allikas);
     }
-    TPagesDlg dialog;
+    SettingsDialog dialog;
     SourcePage* page = dialog.Allikas;
 };
 
 } // namespace
 
-class SeadedSourceTest : public QObject {
+class SettingsDialogSourceTest : public QObject {
     Q_OBJECT
 private slots:
     void init();
@@ -111,23 +111,23 @@ private:
     std::optional<MainWindowFixture> f_;
 };
 
-void SeadedSourceTest::init()
+void SettingsDialogSourceTest::init()
 {
     f_.emplace(QDateTime(Today, QTime(13, 0)));
     QVERIFY(f_->folder.IsValid());
     UpdateInProgress = false;
 }
 
-void SeadedSourceTest::cleanup()
+void SettingsDialogSourceTest::cleanup()
 {
     DestroySettingsDialog();
     f_->CloseWindows();
     f_.reset();
 }
 
-void SeadedSourceTest::comesAfterTheOtherPages()
+void SettingsDialogSourceTest::comesAfterTheOtherPages()
 {
-    TPagesDlg dialog;
+    SettingsDialog dialog;
     const QStringList tabs{u"Kanalid"_s, u"Välimus"_s, u"Timerid"_s, u"Allikas"_s};
     QCOMPARE(dialog.PageControl1->count(), tabs.size());
     for (int page = 0; page < tabs.size(); ++page)
@@ -136,7 +136,7 @@ void SeadedSourceTest::comesAfterTheOtherPages()
     QCOMPARE(dialog.Allikas->serveraadress->placeholderText(), BuildAddress());
 }
 
-void SeadedSourceTest::loadsTheChoiceAndTheAddresses_data()
+void SettingsDialogSourceTest::loadsTheChoiceAndTheAddresses_data()
 {
     QTest::addColumn<QByteArray>("seaded");
     QTest::addColumn<bool>("xmltv");
@@ -158,14 +158,14 @@ void SeadedSourceTest::loadsTheChoiceAndTheAddresses_data()
                                << true << u"http://kava.example/"_s << u"file:///srv/tv.xml"_s;
 }
 
-void SeadedSourceTest::loadsTheChoiceAndTheAddresses()
+void SettingsDialogSourceTest::loadsTheChoiceAndTheAddresses()
 {
     QFETCH(QByteArray, seaded);
     QFETCH(bool, xmltv);
     QFETCH(QString, server);
     QFETCH(QString, address);
     f_->folder.WriteSettings("[seaded]\r\n" + seaded.toStdString() + "\r\n");
-    TPagesDlg dialog;
+    SettingsDialog dialog;
     const SourcePage* page = dialog.Allikas;
     QCOMPARE(page->xmltv->isChecked(), xmltv);
     QCOMPARE(page->kavaserver->isChecked(), !xmltv);
@@ -178,7 +178,7 @@ void SeadedSourceTest::loadsTheChoiceAndTheAddresses()
     QVERIFY(page->ltulemus->text().isEmpty());
 }
 
-void SeadedSourceTest::onlyTheChosenFieldTakesInput()
+void SettingsDialogSourceTest::onlyTheChosenFieldTakesInput()
 {
     ShownPage shown;
     SourcePage* page = shown.page;
@@ -200,7 +200,7 @@ void SeadedSourceTest::onlyTheChosenFieldTakesInput()
     QVERIFY(!page->proovibtn->isEnabled());
 }
 
-void SeadedSourceTest::storesTheServerChoiceWithTheOtherPages_data()
+void SettingsDialogSourceTest::storesTheServerChoiceWithTheOtherPages_data()
 {
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<QString>("typed");   // into the server field
@@ -220,7 +220,7 @@ void SeadedSourceTest::storesTheServerChoiceWithTheOtherPages_data()
         << u"<none>"_s;
 }
 
-void SeadedSourceTest::storesTheServerChoiceWithTheOtherPages()
+void SettingsDialogSourceTest::storesTheServerChoiceWithTheOtherPages()
 {
     QFETCH(QByteArray, before);
     QFETCH(QString, typed);
@@ -242,12 +242,12 @@ void SeadedSourceTest::storesTheServerChoiceWithTheOtherPages()
     QCOMPARE(Read("xmltvaddress"), xmltv);
     QCOMPARE(Read("updateprompt"), u"1"_s);
     // Opened again, the page shows what was stored.
-    TPagesDlg again;
+    SettingsDialog again;
     QVERIFY(again.Allikas->kavaserver->isChecked());
     QCOMPARE(again.Allikas->serveraadress->text(), server == BuildAddress() ? QString() : typed);
 }
 
-void SeadedSourceTest::storesTheXmltvChoice_data()
+void SettingsDialogSourceTest::storesTheXmltvChoice_data()
 {
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<bool>("xmltv");
@@ -262,7 +262,7 @@ void SeadedSourceTest::storesTheXmltvChoice_data()
         << QByteArray() << false << false << u"23"_s;
 }
 
-void SeadedSourceTest::storesTheXmltvChoice()
+void SettingsDialogSourceTest::storesTheXmltvChoice()
 {
     QFETCH(QByteArray, before);
     QFETCH(bool, xmltv);
@@ -284,12 +284,12 @@ void SeadedSourceTest::storesTheXmltvChoice()
     QCOMPARE(Read("xmltvaddress"), xmltv ? u"/var/lib/xmltv/tv.xml"_s : u"<none>"_s);
     QCOMPARE(QString::fromStdString(IniFile(SettingsFile()).ReadString("kanalactive", "0", "<none>")), count);
 
-    TPagesDlg again;
+    SettingsDialog again;
     QCOMPARE(again.Allikas->xmltv->isChecked(), xmltv);
     QCOMPARE(again.Allikas->xmltvaadress->text(), xmltv ? u"/var/lib/xmltv/tv.xml"_s : QString());
 }
 
-void SeadedSourceTest::storingAnXmltvSourceFillsTheMainWindowNow()
+void SettingsDialogSourceTest::storingAnXmltvSourceFillsTheMainWindowNow()
 {
     const DocumentFile document(TwoChannelsDocument(Today.addDays(-1), 3));
     f_->Create();
@@ -305,7 +305,7 @@ void SeadedSourceTest::storingAnXmltvSourceFillsTheMainWindowNow()
     QCOMPARE(ChannelNameLabels[2]->Text(), u"ETV 2"_s);
 }
 
-void SeadedSourceTest::storingAnotherServerFetchesFromItNow_data()
+void SettingsDialogSourceTest::storingAnotherServerFetchesFromItNow_data()
 {
     QTest::addColumn<bool>("stored");   // the server's address was in data.ini already
     QTest::addColumn<int>("fetches");
@@ -314,7 +314,7 @@ void SeadedSourceTest::storingAnotherServerFetchesFromItNow_data()
     QTest::newRow("the same server") << true << 0;
 }
 
-void SeadedSourceTest::storingAnotherServerFetchesFromItNow()
+void SettingsDialogSourceTest::storingAnotherServerFetchesFromItNow()
 {
     QFETCH(bool, stored);
     QFETCH(int, fetches);
@@ -336,7 +336,7 @@ void SeadedSourceTest::storingAnotherServerFetchesFromItNow()
     QVERIFY2(f_->messages.Shown().empty(), qPrintable(f_->messages.Texts().join(u'\n')));
 }
 
-void SeadedSourceTest::refusedAddressStoresNothing_data()
+void SettingsDialogSourceTest::refusedAddressStoresNothing_data()
 {
     QTest::addColumn<bool>("byOk");
     QTest::addColumn<bool>("xmltv");
@@ -359,7 +359,7 @@ void SeadedSourceTest::refusedAddressStoresNothing_data()
         << true << true << u"kava"_s << u"/srv/tv.xml"_s << u"Kavalo kavaserver"_s << u"kavaserver"_s;
 }
 
-void SeadedSourceTest::refusedAddressStoresNothing()
+void SettingsDialogSourceTest::refusedAddressStoresNothing()
 {
     QFETCH(bool, byOk);
     QFETCH(bool, xmltv);
@@ -394,7 +394,7 @@ void SeadedSourceTest::refusedAddressStoresNothing()
     QCOMPARE(page->xmltvaadress->text(), address);
 }
 
-void SeadedSourceTest::trialOfAnAddressTheProgramRefusesSaysWhy_data()
+void SettingsDialogSourceTest::trialOfAnAddressTheProgramRefusesSaysWhy_data()
 {
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("line");
@@ -404,7 +404,7 @@ void SeadedSourceTest::trialOfAnAddressTheProgramRefusesSaysWhy_data()
     QTest::newRow("a relative file") << u"tv.xml"_s << u"Proovimine ebaõnnestus: "_s;
 }
 
-void SeadedSourceTest::trialOfAnAddressTheProgramRefusesSaysWhy()
+void SettingsDialogSourceTest::trialOfAnAddressTheProgramRefusesSaysWhy()
 {
     QFETCH(QString, address);
     QFETCH(QString, line);
@@ -423,7 +423,7 @@ void SeadedSourceTest::trialOfAnAddressTheProgramRefusesSaysWhy()
     QCOMPARE(QAccessible::queryAccessibleInterface(page->ltulemus)->text(QAccessible::Name), page->ltulemus->text());
 }
 
-void SeadedSourceTest::trialTellsWhatTheDocumentHolds_data()
+void SettingsDialogSourceTest::trialTellsWhatTheDocumentHolds_data()
 {
     QTest::addColumn<QByteArray>("document");
     QTest::addColumn<QString>("line");   // the start of the page's line after the trial
@@ -437,7 +437,7 @@ void SeadedSourceTest::trialTellsWhatTheDocumentHolds_data()
     QTest::newRow("no XMLTV") << QByteArray("[info]\nolemas=1\n") << u"Proovimine ebaõnnestus: "_s;
 }
 
-void SeadedSourceTest::trialTellsWhatTheDocumentHolds()
+void SettingsDialogSourceTest::trialTellsWhatTheDocumentHolds()
 {
     QFETCH(QByteArray, document);
     QFETCH(QString, line);
@@ -467,7 +467,7 @@ void SeadedSourceTest::trialTellsWhatTheDocumentHolds()
     QVERIFY(!std::filesystem::exists(DataFolder()));
 }
 
-void SeadedSourceTest::closingTheDialogDuringATrialIsSafe_data()
+void SettingsDialogSourceTest::closingTheDialogDuringATrialIsSafe_data()
 {
     QTest::addColumn<bool>("destroyed");   // else only closed
 
@@ -475,13 +475,13 @@ void SeadedSourceTest::closingTheDialogDuringATrialIsSafe_data()
     QTest::newRow("a fresh opening in its place") << true;
 }
 
-void SeadedSourceTest::closingTheDialogDuringATrialIsSafe()
+void SettingsDialogSourceTest::closingTheDialogDuringATrialIsSafe()
 {
     QFETCH(bool, destroyed);
     ScriptedHttpServer web;
     // The answer waits until the dialog has gone.
     web.Answer({std::string(), true, ScriptedHttpServer::Response(200, TwoChannelsDocument(Today, 1).toStdString())});
-    TPagesDlg* dialog = OpenSettingsDialog();
+    SettingsDialog* dialog = OpenSettingsDialog();
     QVERIFY(dialog);
     QPointer<SourcePage> page = dialog->Allikas;
     page->xmltv->click();
@@ -495,8 +495,8 @@ void SeadedSourceTest::closingTheDialogDuringATrialIsSafe()
     web.Release();
     if (destroyed) {
         QVERIFY(page.isNull());
-        QVERIFY(PagesDlg);
-        QCOMPARE(PagesDlg->Allikas->ltulemus->text(), QString());
+        QVERIFY(TheSettingsDialog);
+        QCOMPARE(TheSettingsDialog->Allikas->ltulemus->text(), QString());
     } else {
         QVERIFY(!dialog->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(page->proovibtn->isEnabled(), 20000);
@@ -505,7 +505,7 @@ void SeadedSourceTest::closingTheDialogDuringATrialIsSafe()
     QVERIFY(f_->messages.Shown().empty());
 }
 
-void SeadedSourceTest::fileButtonOffersXmltvFiles()
+void SettingsDialogSourceTest::fileButtonOffersXmltvFiles()
 {
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
@@ -530,7 +530,7 @@ void SeadedSourceTest::fileButtonOffersXmltvFiles()
     QTRY_VERIFY(!page->findChild<QFileDialog*>());
 }
 
-void SeadedSourceTest::namesEveryControlOfThePage()
+void SettingsDialogSourceTest::namesEveryControlOfThePage()
 {
     ShownPage shown;
     const SourcePage* page = shown.page;
@@ -547,7 +547,7 @@ void SeadedSourceTest::namesEveryControlOfThePage()
     QCOMPARE(page->lxmltv->buddy(), page->xmltvaadress);
 }
 
-void SeadedSourceTest::keyboardGoesThroughThePage_data()
+void SettingsDialogSourceTest::keyboardGoesThroughThePage_data()
 {
     QTest::addColumn<bool>("xmltv");
     QTest::addColumn<QStringList>("way");   // from the chosen button on, by Tab
@@ -559,7 +559,7 @@ void SeadedSourceTest::keyboardGoesThroughThePage_data()
                                                  u"OK"_s};
 }
 
-void SeadedSourceTest::keyboardGoesThroughThePage()
+void SettingsDialogSourceTest::keyboardGoesThroughThePage()
 {
     QFETCH(bool, xmltv);
     QFETCH(QStringList, way);
@@ -593,5 +593,5 @@ void SeadedSourceTest::keyboardGoesThroughThePage()
     QCOMPARE(page->xmltvaadress->isEnabled(), !xmltv);
 }
 
-QTEST_MAIN(SeadedSourceTest)
-#include "seaded_source.moc"
+QTEST_MAIN(SettingsDialogSourceTest)
+#include "settingsdialog_source.moc"

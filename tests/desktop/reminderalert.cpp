@@ -3,7 +3,7 @@
 #include "data/clock.h"
 #include "data/paths.h"
 #include "desktop/xdesktop.h"
-#include "reminders/alarm.h"
+#include "reminders/reminderalert.h"
 #include "reminders/duecheck.h"
 #include "reminders/reminderalerts.h"
 #include "reminders/reminderfile.h"
@@ -29,7 +29,7 @@ const QPoint Inside(265 + 130, 162 + 70);
 
 } // namespace
 
-class AlarmDesktopTest : public QObject {
+class ReminderAlertDesktopTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -50,13 +50,13 @@ private:
     std::optional<AlertFixture> f_;
 };
 
-void AlarmDesktopTest::outerPlaceAndSize()
+void ReminderAlertDesktopTest::outerPlaceAndSize()
 {
     AppendReminder("20:05:03:02:2005|Uudised||ETV");
     ReminderDueCheck check(StartTime);
     OpenDueReminderAlerts(check);
     QCOMPARE(AlertWindows().size(), 1);
-    TForm4* alert = AlertWindows().front();
+    ReminderAlert* alert = AlertWindows().front();
     QVERIFY(QTest::qWaitForWindowExposed(alert));
 
     // The frame included, once the window manager has framed it.
@@ -67,14 +67,14 @@ void AlarmDesktopTest::outerPlaceAndSize()
     QVERIFY(alert->rect().contains(alert->Label3->geometry()));
 }
 
-void AlarmDesktopTest::laterAlertOnTopAndAboveOtherWindows()
+void ReminderAlertDesktopTest::laterAlertOnTopAndAboveOtherWindows()
 {
     AppendReminder("20:05:03:02:2005|Esimene||ETV");
     AppendReminder("20:05:03:02:2005|Teine||ETV");
     ReminderDueCheck check(StartTime);
     OpenDueReminderAlerts(check);
-    QPointer<TForm4> lower = AlertTitled(u"Esimene"_s);
-    QPointer<TForm4> upper = AlertTitled(u"Teine"_s);
+    QPointer<ReminderAlert> lower = AlertTitled(u"Esimene"_s);
+    QPointer<ReminderAlert> upper = AlertTitled(u"Teine"_s);
     QVERIFY(lower && upper);
     QVERIFY(QTest::qWaitForWindowExposed(lower));
     QVERIFY(QTest::qWaitForWindowExposed(upper));
@@ -98,7 +98,7 @@ void AlarmDesktopTest::laterAlertOnTopAndAboveOtherWindows()
 
 // The alert pops up while the user may be typing in another window: that
 // window keeps the keys (Enter there must not close the alert unread).
-void AlarmDesktopTest::leavesTheKeysWithTheWindowInUse()
+void ReminderAlertDesktopTest::leavesTheKeysWithTheWindowInUse()
 {
     QWidget other;
     other.setGeometry(600, 400, 300, 200);
@@ -110,7 +110,7 @@ void AlarmDesktopTest::leavesTheKeysWithTheWindowInUse()
     AppendReminder("20:05:03:02:2005|Uudised||ETV");
     ReminderDueCheck check(StartTime);
     OpenDueReminderAlerts(check);
-    TForm4* alert = AlertWindows().front();
+    ReminderAlert* alert = AlertWindows().front();
     QVERIFY(QTest::qWaitForWindowExposed(alert));
     QVERIFY(WindowManagerCaughtUp());
     QCOMPARE(ActiveWindow(), other.winId());
@@ -119,5 +119,5 @@ void AlarmDesktopTest::leavesTheKeysWithTheWindowInUse()
     QTRY_COMPARE(QApplication::topLevelAt(Inside), alert);
 }
 
-QTEST_MAIN(AlarmDesktopTest)
-#include "alarm.moc"
+QTEST_MAIN(ReminderAlertDesktopTest)
+#include "reminderalert.moc"

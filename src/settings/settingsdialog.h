@@ -28,11 +28,11 @@ class SourcePage;
 // The settings dialog "Seaded": the pages "Kanalid", "Välimus", "Timerid" and
 // "Allikas" over the buttons "OK", "Katkesta" and "Rakenda". Modeless and made afresh
 // for every opening; its creation fills the pages from the data files.
-class TPagesDlg : public QDialog {
+class SettingsDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TPagesDlg(QWidget* parent = nullptr);
-    ~TPagesDlg() override;
+    explicit SettingsDialog(QWidget* parent = nullptr);
+    ~SettingsDialog() override;
 
     QTabWidget* PageControl1;
     QWidget* TabSheet1;      // "Kanalid"
@@ -129,12 +129,12 @@ private:
 };
 
 // The settings dialog while it exists.
-inline QPointer<TPagesDlg> PagesDlg;
+inline QPointer<SettingsDialog> TheSettingsDialog;
 
 // Opens a fresh settings dialog, modeless, centred, "Kanalid" in front; the
 // one there was goes without saving. While a download runs it only says so
 // and gives nullptr.
-TPagesDlg* OpenSettingsDialog();
+SettingsDialog* OpenSettingsDialog();
 
 // Destroys the settings dialog, if there is one, without saving.
 void DestroySettingsDialog();

@@ -5,7 +5,7 @@
 #include "data/atomicfile.h"
 #include "data/clock.h"
 #include "data/storeddays.h"
-#include "schedule/Unit2.h"
+#include "schedule/dayschedulewindow.h"
 #include "support/mainwindowfixture.h"
 #include "ui/ellipslabel.h"
 #include "ui/rowfocus.h"
@@ -62,7 +62,7 @@ enum class Move { PageUp, PageDown, PreviousArrow, NextArrow };
 
 Q_DECLARE_METATYPE(Move)
 
-class Unit2DaysTest : public QObject {
+class DayScheduleWindowDaysTest : public QObject {
     Q_OBJECT
 private slots:
     void init();
@@ -84,30 +84,30 @@ private:
     std::optional<MainWindowFixture> f_;
 };
 
-void Unit2DaysTest::init()
+void DayScheduleWindowDaysTest::init()
 {
     f_.emplace(QDateTime(Tuesday, QTime(13, 0)));
     QVERIFY(f_->folder.IsValid());
     f_->folder.WriteSettings("[seaded]\r\nf2lastleft=150\r\nf2lasttop=120\r\n[kanalactive]\r\n0=1\r\n1=etv\r\n");
 }
 
-void Unit2DaysTest::cleanup()
+void DayScheduleWindowDaysTest::cleanup()
 {
     f_->CloseWindows();
     QVERIFY2(f_->messages.Shown().empty(), qPrintable(f_->messages.Texts().join(u'\n')));
     f_.reset();
 }
 
-bool Unit2DaysTest::Open(QDate date, int entry)
+bool DayScheduleWindowDaysTest::Open(QDate date, int entry)
 {
     ShowChannelDay("etv", u"ETV"_s, date, entry);
-    if (!Form2 || !QTest::qWaitForWindowExposed(Form2.data()))
+    if (!TheDayScheduleWindow || !QTest::qWaitForWindowExposed(TheDayScheduleWindow.data()))
         return false;
-    Form2->activateWindow();
-    return QTest::qWaitForWindowActive(Form2.data());
+    TheDayScheduleWindow->activateWindow();
+    return QTest::qWaitForWindowActive(TheDayScheduleWindow.data());
 }
 
-void Unit2DaysTest::Go(Move move)
+void DayScheduleWindowDaysTest::Go(Move move)
 {
     switch (move) {
     case Move::PageUp:
@@ -116,7 +116,7 @@ void Unit2DaysTest::Go(Move move)
         break;
     case Move::PreviousArrow:
     case Move::NextArrow: {
-        SkinPicture* arrow = move == Move::PreviousArrow ? Form2->imgprevday : Form2->imgnextday;
+        SkinPicture* arrow = move == Move::PreviousArrow ? TheDayScheduleWindow->imgprevday : TheDayScheduleWindow->imgnextday;
         // Only a shown arrow can be clicked.
         if (arrow->isVisible())
             QTest::mouseClick(arrow, Qt::LeftButton, {}, QPoint(4, 4));
@@ -125,7 +125,7 @@ void Unit2DaysTest::Go(Move move)
     }
 }
 
-void Unit2DaysTest::movesOverTheStoredDays_data()
+void DayScheduleWindowDaysTest::movesOverTheStoredDays_data()
 {
     QTest::addColumn<QList<int>>("stored");   // days from Tuesday with a file or a copy
     QTest::addColumn<int>("from");
@@ -146,7 +146,7 @@ void Unit2DaysTest::movesOverTheStoredDays_data()
     QTest::newRow("no arrow on the only day") << QList<int>{0} << 0 << Move::NextArrow << 0 << false << false;
 }
 
-void Unit2DaysTest::movesOverTheStoredDays()
+void DayScheduleWindowDaysTest::movesOverTheStoredDays()
 {
     QFETCH(QList<int>, stored);
     QFETCH(int, from);
@@ -158,34 +158,34 @@ void Unit2DaysTest::movesOverTheStoredDays()
         Store(Tuesday.addDays(day));
 
     QVERIFY(Open(Tuesday.addDays(from)));
-    const QPoint place = Form2->pos();
-    QPointer<TForm2> window = Form2.data();
+    const QPoint place = TheDayScheduleWindow->pos();
+    QPointer<DayScheduleWindow> window = TheDayScheduleWindow.data();
     Go(move);
 
     const QDate date = Tuesday.addDays(shown);
-    QCOMPARE(Form2.data(), window.data());
-    QVERIFY(Form2->isVisible());
-    QCOMPARE(Form2->ScheduleDate, date);
+    QCOMPARE(TheDayScheduleWindow.data(), window.data());
+    QVERIFY(TheDayScheduleWindow->isVisible());
+    QCOMPARE(TheDayScheduleWindow->ScheduleDate, date);
     QCOMPARE(ScheduleTitleLabels[1]->Text(), u"Saade "_s + date.toString(u"dd.MM"_s) + u" 1"_s);
     QCOMPARE(ScheduleTitleLabels[4]->Text(), u"Saade "_s + date.toString(u"dd.MM"_s) + u" 4"_s);
-    QCOMPARE(Form2->height(), 13 * 4 + 18);
+    QCOMPARE(TheDayScheduleWindow->height(), 13 * 4 + 18);
     // The strip names the day shown, within its room left of the arrows.
-    QCOMPARE(Form2->Caption->Text(),
-             DayCaption(u"ETV"_s, date, QFontMetrics(Form2->Caption->font()), Form2->Caption->width()));
-    QVERIFY(Form2->Caption->Text().endsWith(date.toString(u"dd.MM"_s)));
-    QVERIFY(Form2->Caption->geometry().right() < Form2->imgprevday->x());
+    QCOMPARE(TheDayScheduleWindow->Caption->Text(),
+             DayCaption(u"ETV"_s, date, QFontMetrics(TheDayScheduleWindow->Caption->font()), TheDayScheduleWindow->Caption->width()));
+    QVERIFY(TheDayScheduleWindow->Caption->Text().endsWith(date.toString(u"dd.MM"_s)));
+    QVERIFY(TheDayScheduleWindow->Caption->geometry().right() < TheDayScheduleWindow->imgprevday->x());
     // The keys stay on the rows, which name the day for a screen reader.
-    QCOMPARE(QApplication::focusWidget(), Form2->RowKeys);
-    QCOMPARE(Accessible(Form2->RowKeys)->text(QAccessible::Name),
-             u"Saated, "_s + Form2->Caption->Text().section(u" · "_s, 1));
-    QCOMPARE(Form2->imgprevday->isVisible(), previousArrow);
-    QCOMPARE(Form2->imgnextday->isVisible(), nextArrow);
+    QCOMPARE(QApplication::focusWidget(), TheDayScheduleWindow->RowKeys);
+    QCOMPARE(Accessible(TheDayScheduleWindow->RowKeys)->text(QAccessible::Name),
+             u"Saated, "_s + TheDayScheduleWindow->Caption->Text().section(u" · "_s, 1));
+    QCOMPARE(TheDayScheduleWindow->imgprevday->isVisible(), previousArrow);
+    QCOMPARE(TheDayScheduleWindow->imgnextday->isVisible(), nextArrow);
     // It stays where it was, as wide as the skin.
-    QCOMPARE(Form2->pos(), place);
-    QCOMPARE(Form2->width(), 320);
+    QCOMPARE(TheDayScheduleWindow->pos(), place);
+    QCOMPARE(TheDayScheduleWindow->width(), 320);
 }
 
-void Unit2DaysTest::markOnlyOnTheDayUnderWay()
+void DayScheduleWindowDaysTest::markOnlyOnTheDayUnderWay()
 {
     for (int day : {0, 1})
         Store(Tuesday.addDays(day));
@@ -195,7 +195,7 @@ void Unit2DaysTest::markOnlyOnTheDayUnderWay()
     const QColor plain = TextColour(ScheduleTitleLabels[1]);
 
     Go(Move::PageDown);
-    QCOMPARE(Form2->ScheduleDate, Tuesday.addDays(1));
+    QCOMPARE(TheDayScheduleWindow->ScheduleDate, Tuesday.addDays(1));
     for (int row = 1; row <= 4; ++row) {
         QCOMPARE(TextColour(ScheduleTimeLabels[row]), plain);
         QCOMPARE(TextColour(ScheduleTitleLabels[row]), plain);
@@ -216,7 +216,7 @@ void Unit2DaysTest::markOnlyOnTheDayUnderWay()
     QCOMPARE(TextColour(ScheduleTitleLabels[4]), plain);
 }
 
-void Unit2DaysTest::daysWithoutTheChannelArePassedOver()
+void DayScheduleWindowDaysTest::daysWithoutTheChannelArePassedOver()
 {
     Store(Tuesday);
     Store(Tuesday.addDays(1), false);
@@ -224,29 +224,29 @@ void Unit2DaysTest::daysWithoutTheChannelArePassedOver()
     Store(Tuesday.addDays(3), false);
     QVERIFY(Open(Tuesday));
     Go(Move::PageDown);
-    QVERIFY(Form2->isVisible());
-    QCOMPARE(Form2->ScheduleDate, Tuesday.addDays(2));
+    QVERIFY(TheDayScheduleWindow->isVisible());
+    QCOMPARE(TheDayScheduleWindow->ScheduleDate, Tuesday.addDays(2));
     // Nothing of the channel lies further on: no arrow, and the key stays.
-    QVERIFY(!Form2->imgnextday->isVisible());
+    QVERIFY(!TheDayScheduleWindow->imgnextday->isVisible());
     Go(Move::PageDown);
-    QCOMPARE(Form2->ScheduleDate, Tuesday.addDays(2));
+    QCOMPARE(TheDayScheduleWindow->ScheduleDate, Tuesday.addDays(2));
     Go(Move::PageUp);
-    QCOMPARE(Form2->ScheduleDate, Tuesday);
+    QCOMPARE(TheDayScheduleWindow->ScheduleDate, Tuesday);
 }
 
-void Unit2DaysTest::aDayWithoutTheChannelShowsNoWindow()
+void DayScheduleWindowDaysTest::aDayWithoutTheChannelShowsNoWindow()
 {
     // Opened on such a day (a search result gone stale), it is as a click on
     // a channel without programmes today: nothing is shown.
     Store(Tuesday);
     Store(Tuesday.addDays(1), false);
     ShowChannelDay("etv", u"ETV"_s, Tuesday.addDays(1), 0);
-    QVERIFY(Form2);
-    QVERIFY(!Form2->isVisible());
+    QVERIFY(TheDayScheduleWindow);
+    QVERIFY(!TheDayScheduleWindow->isVisible());
     QCOMPARE(ScheduleTitleLabels[1], nullptr);
 }
 
-void Unit2DaysTest::opensAChannelsDayOnARow_data()
+void DayScheduleWindowDaysTest::opensAChannelsDayOnARow_data()
 {
     QTest::addColumn<int>("day");
     QTest::addColumn<int>("entry");
@@ -258,7 +258,7 @@ void Unit2DaysTest::opensAChannelsDayOnARow_data()
     QTest::newRow("a row past the last") << 1 << 7 << 0;
 }
 
-void Unit2DaysTest::opensAChannelsDayOnARow()
+void DayScheduleWindowDaysTest::opensAChannelsDayOnARow()
 {
     QFETCH(int, day);
     QFETCH(int, entry);
@@ -267,50 +267,50 @@ void Unit2DaysTest::opensAChannelsDayOnARow()
         Store(Tuesday.addDays(stored));
     QVERIFY(Open(Tuesday.addDays(day), entry));
 
-    QCOMPARE(Form2->windowTitle(), u"ETV"_s);
-    QCOMPARE(Form2->ScheduleDate, Tuesday.addDays(day));
-    QCOMPARE(QApplication::focusWidget(), Form2->RowKeys);
-    QCOMPARE(Form2->RowKeys->CurrentRow(), marked);
-    QCOMPARE(Form2->RowKeys->MarkShown(), marked > 0);
+    QCOMPARE(TheDayScheduleWindow->windowTitle(), u"ETV"_s);
+    QCOMPARE(TheDayScheduleWindow->ScheduleDate, Tuesday.addDays(day));
+    QCOMPARE(QApplication::focusWidget(), TheDayScheduleWindow->RowKeys);
+    QCOMPARE(TheDayScheduleWindow->RowKeys->CurrentRow(), marked);
+    QCOMPARE(TheDayScheduleWindow->RowKeys->MarkShown(), marked > 0);
     if (marked)
-        QVERIFY(Form2->RowKeys->accessibleDescription().contains(ScheduleTitleLabels[marked]->Text()));
+        QVERIFY(TheDayScheduleWindow->RowKeys->accessibleDescription().contains(ScheduleTitleLabels[marked]->Text()));
 }
 
-void Unit2DaysTest::arrowsAreButtonsTabReaches()
+void DayScheduleWindowDaysTest::arrowsAreButtonsTabReaches()
 {
     for (int day : {-1, 0, 1})
         Store(Tuesday.addDays(day));
     QVERIFY(Open(Tuesday));
-    for (auto [arrow, name] : {std::pair{Form2->imgprevday, u"Eelmine päev"_s},
-                               std::pair{Form2->imgnextday, u"Järgmine päev"_s}}) {
+    for (auto [arrow, name] : {std::pair{TheDayScheduleWindow->imgprevday, u"Eelmine päev"_s},
+                               std::pair{TheDayScheduleWindow->imgnextday, u"Järgmine päev"_s}}) {
         QAccessibleInterface* button = Accessible(arrow);
         QCOMPARE(button->role(), QAccessible::PushButton);
         QCOMPARE(button->text(QAccessible::Name), name);
     }
     // From the rows over the arrows, left to right, to the close glyph.
-    QCOMPARE(QApplication::focusWidget(), Form2->RowKeys);
-    QTest::keyClick(Form2->RowKeys, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), Form2->imgprevday);
-    QTest::keyClick(Form2->imgprevday, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), Form2->imgnextday);
-    QTest::keyClick(Form2->imgnextday, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), Form2->imgclosebut);
+    QCOMPARE(QApplication::focusWidget(), TheDayScheduleWindow->RowKeys);
+    QTest::keyClick(TheDayScheduleWindow->RowKeys, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), TheDayScheduleWindow->imgprevday);
+    QTest::keyClick(TheDayScheduleWindow->imgprevday, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), TheDayScheduleWindow->imgnextday);
+    QTest::keyClick(TheDayScheduleWindow->imgnextday, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), TheDayScheduleWindow->imgclosebut);
 
     // Space on the next arrow moves on; at the last day it hides, and the
     // keys go on from the rows.
-    QTest::keyClick(Form2->imgclosebut, Qt::Key_Backtab);
-    QCOMPARE(QApplication::focusWidget(), Form2->imgnextday);
-    QTest::keyClick(Form2->imgnextday, Qt::Key_Space);
-    QCOMPARE(Form2->ScheduleDate, Tuesday.addDays(1));
-    QVERIFY(!Form2->imgnextday->isVisible());
+    QTest::keyClick(TheDayScheduleWindow->imgclosebut, Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), TheDayScheduleWindow->imgnextday);
+    QTest::keyClick(TheDayScheduleWindow->imgnextday, Qt::Key_Space);
+    QCOMPARE(TheDayScheduleWindow->ScheduleDate, Tuesday.addDays(1));
+    QVERIFY(!TheDayScheduleWindow->imgnextday->isVisible());
     QVERIFY(QApplication::focusWidget());
     QVERIFY(QApplication::focusWidget()->isVisible());
-    QCOMPARE(QApplication::focusWidget()->window(), Form2.data());
+    QCOMPARE(QApplication::focusWidget()->window(), TheDayScheduleWindow.data());
 
     // The screen reader's press goes back a day.
-    Accessible(Form2->imgprevday)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    QCOMPARE(Form2->ScheduleDate, Tuesday);
+    Accessible(TheDayScheduleWindow->imgprevday)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(TheDayScheduleWindow->ScheduleDate, Tuesday);
 }
 
-QTEST_MAIN(Unit2DaysTest)
-#include "Unit2_days.moc"
+QTEST_MAIN(DayScheduleWindowDaysTest)
+#include "dayschedulewindow_days.moc"

@@ -1,11 +1,11 @@
 // The main window's row clicks: a channel name opens its day schedule, a
 // title its details balloon; losing the focus closes every balloon.
-#include "app/proov1.h"
+#include "app/mainwindow.h"
 #include "data/clock.h"
 #include "data/inifile.h"
 #include "data/paths.h"
 #include "onair/onairrows.h"
-#include "schedule/Unit2.h"
+#include "schedule/dayschedulewindow.h"
 #include "schedule/detailsballoon.h"
 #include "support/mainwindowfixture.h"
 #include "ui/ellipslabel.h"
@@ -27,7 +27,7 @@ const QDate Today(2005, 2, 3);
 
 } // namespace
 
-class Proov1ClicksTest : public QObject {
+class MainWindowClicksTest : public QObject {
     Q_OBJECT
 private slots:
     void init();
@@ -47,7 +47,7 @@ private:
     std::optional<MainWindowFixture> f_;
 };
 
-void Proov1ClicksTest::init()
+void MainWindowClicksTest::init()
 {
     f_.emplace(QDateTime(Today, QTime(13, 0)));
     QVERIFY(f_->folder.IsValid());
@@ -60,14 +60,14 @@ void Proov1ClicksTest::init()
     RenewDaySchedule();   // one left hidden by an earlier opening
 }
 
-void Proov1ClicksTest::cleanup()
+void MainWindowClicksTest::cleanup()
 {
     f_->CloseWindows();
     QVERIFY2(f_->messages.Shown().empty(), qPrintable(f_->messages.Texts().join(u'\n')));
     f_.reset();
 }
 
-void Proov1ClicksTest::PutRow(int row, const QString& name, const QString& title, const QString& description)
+void MainWindowClicksTest::PutRow(int row, const QString& name, const QString& title, const QString& description)
 {
     auto* nameLabel = new EllipsLabel(f_->form.get());
     nameLabel->SetTag(row);
@@ -82,41 +82,41 @@ void Proov1ClicksTest::PutRow(int row, const QString& name, const QString& title
     TitleLabels.Slot(row) = titleLabel;
 }
 
-void Proov1ClicksTest::channelNameOpensItsDay()
+void MainWindowClicksTest::channelNameOpensItsDay()
 {
     PutRow(2, QStringLiteral("Kanal 2"), QStringLiteral("B"), QStringLiteral("b"));
     f_->form->LabelkClick(ChannelNameLabels[2]);
-    QVERIFY(Form2->isVisible());
-    QCOMPARE(Form2->windowTitle(), QStringLiteral("Kanal 2"));
-    QCOMPARE(Form2->height(), 4 * 13 + 18);
+    QVERIFY(TheDayScheduleWindow->isVisible());
+    QCOMPARE(TheDayScheduleWindow->windowTitle(), QStringLiteral("Kanal 2"));
+    QCOMPARE(TheDayScheduleWindow->height(), 4 * 13 + 18);
     QCOMPARE(ScheduleTitleLabels[3]->Text(), QStringLiteral("C"));
     QCOMPARE(ScheduleTitleLabels[2]->palette().color(QPalette::WindowText), QColor(255, 0, 0));
 
     // Another channel replaces it at the same place.
     PutRow(1, QStringLiteral("ETV"), QStringLiteral("Lõuna"), QStringLiteral("Uudised"));
-    Form2->move(260, 170);
-    QPointer<TForm2> first = Form2;
+    TheDayScheduleWindow->move(260, 170);
+    QPointer<DayScheduleWindow> first = TheDayScheduleWindow;
     f_->form->LabelkClick(ChannelNameLabels[1]);
     QVERIFY(first.isNull());
-    QVERIFY(Form2->isVisible());
-    QCOMPARE(Form2->windowTitle(), QStringLiteral("ETV"));
-    QCOMPARE(Form2->pos(), QPoint(260, 170));
+    QVERIFY(TheDayScheduleWindow->isVisible());
+    QCOMPARE(TheDayScheduleWindow->windowTitle(), QStringLiteral("ETV"));
+    QCOMPARE(TheDayScheduleWindow->pos(), QPoint(260, 170));
     QCOMPARE(ScheduleTitleLabels[1]->Text(), QStringLiteral("Terevisioon"));
     QVERIFY(!ScheduleTitleLabels[3]);
 }
 
-void Proov1ClicksTest::channelWithoutProgrammesClosesTheWindow()
+void MainWindowClicksTest::channelWithoutProgrammesClosesTheWindow()
 {
     PutRow(2, QStringLiteral("Kanal 2"), QString(), QString());
     PutRow(3, QStringLiteral("tv3"), QString(), QString());
     f_->form->LabelkClick(ChannelNameLabels[2]);
-    QPointer<TForm2> shown = Form2;
+    QPointer<DayScheduleWindow> shown = TheDayScheduleWindow;
     f_->form->LabelkClick(ChannelNameLabels[3]);
     QVERIFY(shown.isNull());
-    QVERIFY(!Form2->isVisible());
+    QVERIFY(!TheDayScheduleWindow->isVisible());
 }
 
-void Proov1ClicksTest::titleShowsItsDetails()
+void MainWindowClicksTest::titleShowsItsDetails()
 {
     const QString title = QStringLiteral("Väga pikk pealkiri, mis ei mahu reale ära ja lõpeb punktidega");
     PutRow(1, QStringLiteral("ETV"), title, QStringLiteral("Kaks sõna ja veel teised"));
@@ -132,7 +132,7 @@ void Proov1ClicksTest::titleShowsItsDetails()
     QCOMPARE(open.front()->Position(), blnArrowTopLeft);
 }
 
-void Proov1ClicksTest::titleClickInEitherWindowClosesTheOther()
+void MainWindowClicksTest::titleClickInEitherWindowClosesTheOther()
 {
     PutRow(2, QStringLiteral("Kanal 2"), QStringLiteral("B"), QStringLiteral("b"));
     f_->form->LabelsClick(TitleLabels[2]);
@@ -140,7 +140,7 @@ void Proov1ClicksTest::titleClickInEitherWindowClosesTheOther()
 
     f_->form->LabelkClick(ChannelNameLabels[2]);
     QVERIFY(fromMain && fromMain->isVisible());   // opening the day leaves it
-    Form2->LabelsaadeClick(ScheduleTitleLabels[4]);
+    TheDayScheduleWindow->LabelsaadeClick(ScheduleTitleLabels[4]);
     QVERIFY(!fromMain || !fromMain->isVisible());
     QCOMPARE(BalloonTip::OpenBalloons().size(), std::size_t(1));
     QPointer<BalloonTip> fromDay = BalloonTip::OpenBalloons().front();
@@ -152,7 +152,7 @@ void Proov1ClicksTest::titleClickInEitherWindowClosesTheOther()
     QCOMPARE(BalloonTip::OpenBalloons().front()->Title(), QStringLiteral("B"));
 }
 
-void Proov1ClicksTest::balloonCornerFromSettings_data()
+void MainWindowClicksTest::balloonCornerFromSettings_data()
 {
     QTest::addColumn<std::string>("value");
     QTest::addColumn<TBalloonPosition>("position");
@@ -162,7 +162,7 @@ void Proov1ClicksTest::balloonCornerFromSettings_data()
     QTest::newRow("4") << std::string("b1tyyp=4\r\n") << blnArrowBottomRight;
 }
 
-void Proov1ClicksTest::balloonCornerFromSettings()
+void MainWindowClicksTest::balloonCornerFromSettings()
 {
     QFETCH(std::string, value);
     QFETCH(TBalloonPosition, position);
@@ -176,7 +176,7 @@ void Proov1ClicksTest::balloonCornerFromSettings()
     QCOMPARE(f_->form->bc1.Position, position);
 }
 
-void Proov1ClicksTest::deactivationClosesEveryBalloon()
+void MainWindowClicksTest::deactivationClosesEveryBalloon()
 {
     PutRow(1, QStringLiteral("ETV"), QStringLiteral("Lõuna"), QStringLiteral("Uudised"));
     f_->form->LabelsClick(TitleLabels[1]);
@@ -187,5 +187,5 @@ void Proov1ClicksTest::deactivationClosesEveryBalloon()
     QVERIFY(BalloonTip::OpenBalloons().empty());
 }
 
-QTEST_MAIN(Proov1ClicksTest)
-#include "proov1_clicks.moc"
+QTEST_MAIN(MainWindowClicksTest)
+#include "mainwindow_clicks.moc"

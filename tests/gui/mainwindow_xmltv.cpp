@@ -1,7 +1,7 @@
 // The main window with an XMLTV source: a new user's first "Uuenda" of a
 // large local document shows its first channels, and the window answers
 // while the document converts.
-#include "app/proov1.h"
+#include "app/mainwindow.h"
 #include "data/atomicfile.h"
 #include "data/clock.h"
 #include "data/codepage.h"
@@ -32,7 +32,7 @@ const QDate Today(2025, 3, 12);
 
 } // namespace
 
-class Proov1XmltvTest : public QObject {
+class MainWindowXmltvTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -47,7 +47,7 @@ private slots:
         ScopedMessageRecorderForTests boxes;
         // Nothing goes to the network: the server is only there to tell so.
         ScriptedHttpServer server;
-        TForm1 form(std::make_unique<RedirectedHttpGet>(server.BaseAddress()));
+        MainWindow form(std::make_unique<RedirectedHttpGet>(server.BaseAddress()));
         form.Timer4->stop();
 
         form.UuendaClick();
@@ -77,5 +77,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(Proov1XmltvTest)
-#include "proov1_xmltv.moc"
+QTEST_MAIN(MainWindowXmltvTest)
+#include "mainwindow_xmltv.moc"

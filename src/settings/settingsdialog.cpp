@@ -1,6 +1,6 @@
-#include "settings/seaded.h"
+#include "settings/settingsdialog.h"
 
-#include "app/proov1.h"
+#include "app/mainwindow.h"
 #include "data/broadcast.h"
 #include "data/codepage.h"
 #include "data/inifile.h"
@@ -155,7 +155,7 @@ bool Fits(const QWidget* control, const QString& text, int room)
 
 } // namespace
 
-TPagesDlg::TPagesDlg(QWidget* parent)
+SettingsDialog::SettingsDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint)
 {
@@ -227,15 +227,15 @@ TPagesDlg::TPagesDlg(QWidget* parent)
     Rakendabtn = MakeButton(u"Rakenda"_s, this, QRect(347, buttonTop, 75, 25));
     OKBtn->setDefault(true);
 
-    connect(OKBtn, &QPushButton::clicked, this, Reporting(this, &TPagesDlg::OKBtnClick));
-    connect(katkestabtn, &QPushButton::clicked, this, Reporting(this, &TPagesDlg::katkestabtnClick));
-    connect(Rakendabtn, &QPushButton::clicked, this, Reporting(this, &TPagesDlg::RakendabtnClick));
-    connect(add, &QPushButton::clicked, this, Reporting(this, &TPagesDlg::addClick));
-    connect(rem, &QPushButton::clicked, this, Reporting(this, &TPagesDlg::remClick));
-    connect(up, &QPushButton::clicked, this, Reporting(this, &TPagesDlg::upClick));
-    connect(down, &QPushButton::clicked, this, Reporting(this, &TPagesDlg::downClick));
-    connect(Button1, &QPushButton::clicked, this, Reporting(this, &TPagesDlg::Button1Click));
-    connect(ListBox1, &QListWidget::itemSelectionChanged, this, Reporting(this, &TPagesDlg::ListBox1Click));
+    connect(OKBtn, &QPushButton::clicked, this, Reporting(this, &SettingsDialog::OKBtnClick));
+    connect(katkestabtn, &QPushButton::clicked, this, Reporting(this, &SettingsDialog::katkestabtnClick));
+    connect(Rakendabtn, &QPushButton::clicked, this, Reporting(this, &SettingsDialog::RakendabtnClick));
+    connect(add, &QPushButton::clicked, this, Reporting(this, &SettingsDialog::addClick));
+    connect(rem, &QPushButton::clicked, this, Reporting(this, &SettingsDialog::remClick));
+    connect(up, &QPushButton::clicked, this, Reporting(this, &SettingsDialog::upClick));
+    connect(down, &QPushButton::clicked, this, Reporting(this, &SettingsDialog::downClick));
+    connect(Button1, &QPushButton::clicked, this, Reporting(this, &SettingsDialog::Button1Click));
+    connect(ListBox1, &QListWidget::itemSelectionChanged, this, Reporting(this, &SettingsDialog::ListBox1Click));
     // An editable drop-down box keeps Enter from the dialog; there too it
     // is the default button's.
     for (QComboBox* box : findChildren<QComboBox*>())
@@ -250,9 +250,9 @@ TPagesDlg::TPagesDlg(QWidget* parent)
     LoadSettingsDialog();
 }
 
-TPagesDlg::~TPagesDlg() = default;
+SettingsDialog::~SettingsDialog() = default;
 
-void TPagesDlg::LoadSettingsDialog()
+void SettingsDialog::LoadSettingsDialog()
 {
     // 1. The broadcast date's day file and the settings file, one reader each.
     const IniFile day(DayFile(BroadcastDate(ScheduleCutoffHour)));
@@ -283,13 +283,13 @@ void TPagesDlg::LoadSettingsDialog()
     chosenCountMissing_ = settings.ReadString(ChosenChannelsSection, CountKey, "\x01") == "\x01";
 }
 
-AppearanceValues TPagesDlg::Appearance() const
+AppearanceValues SettingsDialog::Appearance() const
 {
     return {CheckBox1->isChecked(), CheckBox2->isChecked(), CheckBox3->isChecked(), Edit2->text(),
             Edit3->text(),          ComboBox1->currentText(), ComboBox2->currentText()};
 }
 
-bool TPagesDlg::SaveSettingsDialog()
+bool SettingsDialog::SaveSettingsDialog()
 {
     const std::optional<std::vector<SettingWrite>> source = SourcePageWrites();
     if (!source)
@@ -306,11 +306,11 @@ bool TPagesDlg::SaveSettingsDialog()
     settings.Commit();
     FetchFromChangedSource(before);
 
-    if (!Form1)
+    if (!TheMainWindow)
         return true;
     const bool wasActive = isActiveWindow();
-    Form1->ApplyWindowSettings();
-    Form1->LayoutCaptionButtons();
+    TheMainWindow->ApplyWindowSettings();
+    TheMainWindow->LayoutCaptionButtons();
     // The main window may have been shown again; the dialog keeps the focus.
     if (wasActive && isVisible()) {
         raise();
@@ -319,19 +319,19 @@ bool TPagesDlg::SaveSettingsDialog()
     return true;
 }
 
-void TPagesDlg::OKBtnClick()
+void SettingsDialog::OKBtnClick()
 {
     if (SaveSettingsDialog())
         accept();
 }
 
-void TPagesDlg::RakendabtnClick() { SaveSettingsDialog(); }
+void SettingsDialog::RakendabtnClick() { SaveSettingsDialog(); }
 
-void TPagesDlg::katkestabtnClick() { reject(); }
+void SettingsDialog::katkestabtnClick() { reject(); }
 
 // ---- "Kanalid" ----
 
-void TPagesDlg::ShowChannels(QListWidget* list, const ChannelColumn& column, int selected)
+void SettingsDialog::ShowChannels(QListWidget* list, const ChannelColumn& column, int selected)
 {
     const QSignalBlocker quiet(list);
     if (list->count() != column.Count()) {
@@ -349,7 +349,7 @@ void TPagesDlg::ShowChannels(QListWidget* list, const ChannelColumn& column, int
     }
 }
 
-void TPagesDlg::UpdateChannelButtons()
+void SettingsDialog::UpdateChannelButtons()
 {
     const bool room = CanShowAnotherChannel(shown_);
     add->setEnabled(room);
@@ -357,40 +357,40 @@ void TPagesDlg::UpdateChannelButtons()
     add->setAccessibleDescription(room ? QString() : add->toolTip());
 }
 
-void TPagesDlg::addClick()
+void SettingsDialog::addClick()
 {
     if (ShowChannel(shown_, all_, SelectedRow(ListBox1)))
         ShowChannels(ListBox2, shown_, SelectedRow(ListBox2));
     UpdateChannelButtons();
 }
 
-void TPagesDlg::remClick()
+void SettingsDialog::remClick()
 {
     if (HideChannel(shown_, SelectedRow(ListBox2)))
         ShowChannels(ListBox2, shown_, -1);
     UpdateChannelButtons();
 }
 
-void TPagesDlg::upClick()
+void SettingsDialog::upClick()
 {
     if (const auto to = MoveChannel(shown_, SelectedRow(ListBox2), -1))
         ShowChannels(ListBox2, shown_, *to);
 }
 
-void TPagesDlg::downClick()
+void SettingsDialog::downClick()
 {
     if (const auto to = MoveChannel(shown_, SelectedRow(ListBox2), +1))
         ShowChannels(ListBox2, shown_, *to);
 }
 
-void TPagesDlg::ListBox1Click()
+void SettingsDialog::ListBox1Click()
 {
     const int row = SelectedRow(ListBox1);
     if (row >= 0)
         Edit1->setText(all_.names[static_cast<std::size_t>(row)]);
 }
 
-void TPagesDlg::Button1Click()
+void SettingsDialog::Button1Click()
 {
     const int row = SelectedRow(ListBox1);
     const QString name = Edit1->text();
@@ -406,13 +406,13 @@ void TPagesDlg::Button1Click()
 
 // ---- "Allikas" ----
 
-void TPagesDlg::MakeSourcePage()
+void SettingsDialog::MakeSourcePage()
 {
     Allikas = new SourcePage;
     PageControl1->addTab(Allikas, u"Allikas"_s);
 }
 
-std::optional<std::vector<SettingWrite>> TPagesDlg::SourcePageWrites()
+std::optional<std::vector<SettingWrite>> SettingsDialog::SourcePageWrites()
 {
     auto writes = SourceWrites(Allikas->Values());
     if (auto* accepted = std::get_if<std::vector<SettingWrite>>(&writes))
@@ -424,28 +424,28 @@ std::optional<std::vector<SettingWrite>> TPagesDlg::SourcePageWrites()
     return std::nullopt;
 }
 
-bool TPagesDlg::LeavesChannelChoiceToTheSource() const
+bool SettingsDialog::LeavesChannelChoiceToTheSource() const
 {
     return chosenCountMissing_ && shown_ == shownLoaded_ && Allikas->Values().xmltv;
 }
 
-void TPagesDlg::FetchFromChangedSource(const SourceValues& before)
+void SettingsDialog::FetchFromChangedSource(const SourceValues& before)
 {
-    if (!Form1 || !Form1->Schedule || UpdateInProgress)
+    if (!TheMainWindow || !TheMainWindow->Schedule || UpdateInProgress)
         return;
     if (SameSource(before, ReadSourceValues(IniFile(SettingsFile()))))
         return;
-    const bool ticking = Form1->Timer2->isActive();
-    Form1->Schedule->StartScheduleDownload(DownloadOrder::ByCheck);
+    const bool ticking = TheMainWindow->Timer2->isActive();
+    TheMainWindow->Schedule->StartScheduleDownload(DownloadOrder::ByCheck);
     if (ticking)
-        Form1->Timer2->start();
+        TheMainWindow->Timer2->start();
 }
 
 // ---- The frame ----
 
-void TPagesDlg::CentreOnScreen()
+void SettingsDialog::CentreOnScreen()
 {
-    const QScreen* screen = Form1 ? Form1->screen() : QGuiApplication::primaryScreen();
+    const QScreen* screen = TheMainWindow ? TheMainWindow->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
     const QRect area = screen->availableGeometry();
@@ -454,7 +454,7 @@ void TPagesDlg::CentreOnScreen()
     move(area.x() + (area.width() - frame.width()) / 2, area.y() + (area.height() - frame.height()) / 2);
 }
 
-void TPagesDlg::moveEvent(QMoveEvent* event)
+void SettingsDialog::moveEvent(QMoveEvent* event)
 {
     QDialog::moveEvent(event);
     // The window manager's frame is known only once it has framed the
@@ -463,7 +463,7 @@ void TPagesDlg::moveEvent(QMoveEvent* event)
         ReportingErrors([this] { CentreOnScreen(); });
 }
 
-void TPagesDlg::keyPressEvent(QKeyEvent* event)
+void SettingsDialog::keyPressEvent(QKeyEvent* event)
 {
     // "Rakenda" is the dialog's cancel button: Esc saves and stays open.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
@@ -474,7 +474,7 @@ void TPagesDlg::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-void TPagesDlg::UseFontThroughout(const QFont& font)
+void SettingsDialog::UseFontThroughout(const QFont& font)
 {
     const QFont before = this->font();
     setFont(font);
@@ -492,7 +492,7 @@ void TPagesDlg::UseFontThroughout(const QFont& font)
     }
 }
 
-bool TPagesDlg::TextsFit() const
+bool SettingsDialog::TextsFit() const
 {
     const auto controls = findChildren<QWidget*>();
     return std::all_of(controls.begin(), controls.end(), [](const QWidget* control) {
@@ -529,15 +529,15 @@ bool TPagesDlg::TextsFit() const
 
 // ---- Opening ----
 
-TPagesDlg* OpenSettingsDialog()
+SettingsDialog* OpenSettingsDialog()
 {
     if (UpdateInProgress) {
         ShowMessage(u"Palun oota, kuni uuendamine lõppeb"_s);
         return nullptr;
     }
     DestroySettingsDialog();
-    auto* dialog = new TPagesDlg;
-    PagesDlg = dialog;
+    auto* dialog = new SettingsDialog;
+    TheSettingsDialog = dialog;
     dialog->PageControl1->setCurrentWidget(dialog->TabSheet1);
     dialog->CentreOnScreen();
     dialog->show();
@@ -546,6 +546,6 @@ TPagesDlg* OpenSettingsDialog()
     return dialog;
 }
 
-void DestroySettingsDialog() { delete PagesDlg.data(); }
+void DestroySettingsDialog() { delete TheSettingsDialog.data(); }
 
 } // namespace kavalo

@@ -3,7 +3,7 @@
 #include "data/clock.h"
 #include "data/inifile.h"
 #include "data/paths.h"
-#include "reminders/alarm.h"
+#include "reminders/reminderalert.h"
 #include "reminders/duecheck.h"
 #include "reminders/reminderalerts.h"
 #include "reminders/reminderfile.h"
@@ -71,7 +71,7 @@ void ExpectDrawnWhole(QLabel& label)
 
 } // namespace
 
-class AlarmTest : public QObject {
+class ReminderAlertTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -107,7 +107,7 @@ private:
     std::optional<AlertFixture> f_;
 };
 
-void AlarmTest::texts_data()
+void ReminderAlertTest::texts_data()
 {
     QTest::addColumn<QByteArray>("entry");
     QTest::addColumn<QString>("title");
@@ -129,7 +129,7 @@ void AlarmTest::texts_data()
         << QByteArray("20:05:03:02:2005|Ainult pealkiri") << "Ainult pealkiri" << "" << "";
 }
 
-void AlarmTest::texts()
+void ReminderAlertTest::texts()
 {
     QFETCH(QByteArray, entry);
     QFETCH(QString, title);
@@ -140,9 +140,9 @@ void AlarmTest::texts()
     ReminderDueCheck check(StartTime);
     OpenDueReminderAlerts(check);
 
-    const QList<TForm4*> alerts = AlertWindows();
+    const QList<ReminderAlert*> alerts = AlertWindows();
     QCOMPARE(alerts.size(), 1);
-    TForm4* alert = alerts.front();
+    ReminderAlert* alert = alerts.front();
     QVERIFY(alert->isVisible());
     QCOMPARE(alert->Label2->text(), QStringLiteral("Kell"));
     QCOMPARE(alert->Label5->text(), QStringLiteral("20:05 03.02.2005"));
@@ -155,13 +155,13 @@ void AlarmTest::texts()
     QCOMPARE(ReadReminderCount(), 0);
 }
 
-void AlarmTest::layout()
+void ReminderAlertTest::layout()
 {
     AppendReminder("20:05:03:02:2005|Uudised||ETV");
     ReminderDueCheck check(StartTime);
     OpenDueReminderAlerts(check);
     QCOMPARE(AlertWindows().size(), 1);
-    TForm4* alert = AlertWindows().front();
+    ReminderAlert* alert = AlertWindows().front();
 
     QCOMPARE(alert->windowTitle(), QStringLiteral("Timer"));
     QVERIFY(alert->windowFlags() & Qt::WindowStaysOnTopHint);
@@ -198,7 +198,7 @@ void AlarmTest::layout()
 
 // A reminder that fires more than five minutes after its minute says so,
 // with its own time; the time beside "Kell" stays the check's.
-void AlarmTest::saysWhenItComesLate_data()
+void ReminderAlertTest::saysWhenItComesLate_data()
 {
     QTest::addColumn<QDateTime>("start");
     QTest::addColumn<QByteArray>("stamp");
@@ -219,7 +219,7 @@ void AlarmTest::saysWhenItComesLate_data()
         << QStringLiteral("Hilinenud, algus\n23:58 02.02.2005");
 }
 
-void AlarmTest::saysWhenItComesLate()
+void ReminderAlertTest::saysWhenItComesLate()
 {
     QFETCH(QDateTime, start);
     QFETCH(QByteArray, stamp);
@@ -231,7 +231,7 @@ void AlarmTest::saysWhenItComesLate()
     OpenDueReminderAlerts(dueCheck);
 
     QCOMPARE(AlertWindows().size(), 1);
-    TForm4* alert = AlertWindows().front();
+    ReminderAlert* alert = AlertWindows().front();
     QCOMPARE(alert->Label5->text(), AlertTimeText(check));
     QCOMPARE(alert->Label6->text(), QStringLiteral("Aktuaalne kaamera"));
     QCOMPARE(alert->Label3->isVisible(), !note.isEmpty());
@@ -242,7 +242,7 @@ void AlarmTest::saysWhenItComesLate()
 // With a lead time the alert says when the programme starts, whole, in a
 // line of its own between the description's first two lines and the button;
 // without one it is the alert it always was.
-void AlarmTest::saysWhenTheProgrammeStarts_data()
+void ReminderAlertTest::saysWhenTheProgrammeStarts_data()
 {
     QTest::addColumn<int>("lead");
     QTest::addColumn<QByteArray>("stamp");
@@ -255,7 +255,7 @@ void AlarmTest::saysWhenTheProgrammeStarts_data()
         << 5 << QByteArray("19:55:03:02:2005") << QString();
 }
 
-void AlarmTest::saysWhenTheProgrammeStarts()
+void ReminderAlertTest::saysWhenTheProgrammeStarts()
 {
     QFETCH(int, lead);
     QFETCH(QByteArray, stamp);
@@ -267,7 +267,7 @@ void AlarmTest::saysWhenTheProgrammeStarts()
     ReminderDueCheck check(QDateTime(QDate(2005, 2, 3), QTime(19, 50)));
     OpenDueReminderAlerts(check);
     QCOMPARE(AlertWindows().size(), 1);
-    TForm4* alert = AlertWindows().front();
+    ReminderAlert* alert = AlertWindows().front();
     QVERIFY(QTest::qWaitForWindowExposed(alert));
 
     QCOMPARE(alert->Label4->isVisible(), !note.isEmpty());
@@ -291,7 +291,7 @@ void AlarmTest::saysWhenTheProgrammeStarts()
 
 // The fixed labels show their texts whole, the marks over Estonian capitals
 // too: the title's two lines, the description's three and the late note.
-void AlarmTest::drawsItsTextsWhole_data()
+void ReminderAlertTest::drawsItsTextsWhole_data()
 {
     QTest::addColumn<QByteArray>("entry");   // due at 17:05, so late at the check
     QTest::addColumn<QByteArray>("label");
@@ -310,7 +310,7 @@ void AlarmTest::drawsItsTextsWhole_data()
         << QByteArray("17:05:03:02:2005|x|y|Õhtu Žanr gjpq") << QByteArray("Label1");
 }
 
-void AlarmTest::drawsItsTextsWhole()
+void ReminderAlertTest::drawsItsTextsWhole()
 {
     QFETCH(QByteArray, entry);
     QFETCH(QByteArray, label);
@@ -324,7 +324,7 @@ void AlarmTest::drawsItsTextsWhole()
     ExpectDrawnWhole(*shown);
 }
 
-void AlarmTest::drawsTheMarksOverCapitals_data()
+void ReminderAlertTest::drawsTheMarksOverCapitals_data()
 {
     QTest::addColumn<QString>("marked");
     QTest::addColumn<QString>("bare");
@@ -344,7 +344,7 @@ void AlarmTest::drawsTheMarksOverCapitals_data()
 
 // The title, the description and the channel each show the mark over their
 // first capital, all of it, at the screen's scale and at twice it.
-void AlarmTest::drawsTheMarksOverCapitals()
+void ReminderAlertTest::drawsTheMarksOverCapitals()
 {
     QFETCH(QString, marked);
     QFETCH(QString, bare);
@@ -352,7 +352,7 @@ void AlarmTest::drawsTheMarksOverCapitals()
     QFETCH(qreal, ratio);
 
     const auto pictureOf = [&](const QString& text) {
-        TForm4 alert;
+        ReminderAlert alert;
         DueReminder reminder;
         reminder.checkTime = u"20:05 03.02.2005"_s;
         // Only the label looked at holds the text: the description's area
@@ -373,7 +373,7 @@ void AlarmTest::drawsTheMarksOverCapitals()
 
 // Two reminders of one minute open two windows, the second over the first
 // and offset from it; "Sulge" in the lower one closes and destroys it alone.
-void AlarmTest::sulgeClosesOnlyItsOwnWindow()
+void ReminderAlertTest::sulgeClosesOnlyItsOwnWindow()
 {
     AppendReminder("20:05:03:02:2005|Esimene||ETV");
     AppendReminder("20:05:03:02:2005|Teine||ETV");
@@ -381,8 +381,8 @@ void AlarmTest::sulgeClosesOnlyItsOwnWindow()
     OpenDueReminderAlerts(check);
     QCOMPARE(AlertWindows().size(), 2);
 
-    QPointer<TForm4> lower = AlertTitled(u"Esimene"_s);
-    QPointer<TForm4> upper = AlertTitled(u"Teine"_s);
+    QPointer<ReminderAlert> lower = AlertTitled(u"Esimene"_s);
+    QPointer<ReminderAlert> upper = AlertTitled(u"Teine"_s);
     QVERIFY(lower && upper);
     QVERIFY(lower->isVisible() && upper->isVisible());
     QCOMPARE(upper->pos(), lower->pos() + QPoint(24, 24));
@@ -401,7 +401,7 @@ void AlarmTest::sulgeClosesOnlyItsOwnWindow()
 // Each further alert opens 24 pixels down and right of the one before, so
 // every one shows a corner of its own; a closed one's place goes to the
 // next alert that opens.
-void AlarmTest::alertsOfOneMinuteCanAllBeSeen()
+void ReminderAlertTest::alertsOfOneMinuteCanAllBeSeen()
 {
     for (const char* title : {"Esimene", "Teine", "Kolmas"})
         AppendReminder(std::string("20:05:03:02:2005|") + title + "||ETV");
@@ -420,7 +420,7 @@ void AlarmTest::alertsOfOneMinuteCanAllBeSeen()
     QTRY_COMPARE(AlertTitled(u"Neljas"_s)->frameGeometry(), QRect(289, 186, 260, 145));
 }
 
-void AlarmTest::closesWithEnterOrEscape_data()
+void ReminderAlertTest::closesWithEnterOrEscape_data()
 {
     QTest::addColumn<Qt::Key>("key");
     QTest::addColumn<bool>("closes");
@@ -432,14 +432,14 @@ void AlarmTest::closesWithEnterOrEscape_data()
 }
 
 // Pressed while the alert has the keys: they go to its button first.
-void AlarmTest::closesWithEnterOrEscape()
+void ReminderAlertTest::closesWithEnterOrEscape()
 {
     QFETCH(Qt::Key, key);
     QFETCH(bool, closes);
     AppendReminder("20:05:03:02:2005|Uudised||ETV");
     ReminderDueCheck check(StartTime);
     OpenDueReminderAlerts(check);
-    QPointer<TForm4> alert = AlertWindows().front();
+    QPointer<ReminderAlert> alert = AlertWindows().front();
     QVERIFY(QTest::qWaitForWindowExposed(alert));
     QApplication::setActiveWindow(alert);
     QVERIFY(QTest::qWaitForWindowActive(alert));
@@ -451,7 +451,7 @@ void AlarmTest::closesWithEnterOrEscape()
 }
 
 // A balloon left open would lie over the alert.
-void AlarmTest::closesTheDetailsBalloon()
+void ReminderAlertTest::closesTheDetailsBalloon()
 {
     BalloonControl balloon;
     balloon.Title = u"Aktuaalne kaamera"_s;
@@ -471,7 +471,7 @@ void AlarmTest::closesTheDetailsBalloon()
 
 // With the main window hidden in the tray, closing the only alert must not
 // count as closing the program's last window, which would end the program.
-void AlarmTest::closingTheLastAlertKeepsTheProgram()
+void ReminderAlertTest::closingTheLastAlertKeepsTheProgram()
 {
     QWidget mainWindow;
     mainWindow.hide();
@@ -482,7 +482,7 @@ void AlarmTest::closingTheLastAlertKeepsTheProgram()
 
     // The program's end is decided only inside the running event loop.
     QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
-    QPointer<TForm4> alert = AlertWindows().front();
+    QPointer<ReminderAlert> alert = AlertWindows().front();
     // Closed from its title bar, as the window system closes it; the loop
     // ends once the closed window is gone and what was queued before it ran.
     QTimer::singleShot(0, alert, [&] { alert->windowHandle()->close(); });
@@ -497,7 +497,7 @@ void AlarmTest::closingTheLastAlertKeepsTheProgram()
 
 // When the removal cannot be written the check stops there: no window, not
 // even a hidden one, and the reminder stays for the next check.
-void AlarmTest::failedRemovalOpensNoWindow()
+void ReminderAlertTest::failedRemovalOpensNoWindow()
 {
     AppendReminder("20:05:03:02:2005|Uudised||ETV");
     ReminderDueCheck check(StartTime);
@@ -514,5 +514,5 @@ void AlarmTest::failedRemovalOpensNoWindow()
     QCOMPARE(AlertWindows().front()->Label5->text(), QStringLiteral("20:06 03.02.2005"));
 }
 
-QTEST_MAIN(AlarmTest)
-#include "alarm.moc"
+QTEST_MAIN(ReminderAlertTest)
+#include "reminderalert.moc"

@@ -11,10 +11,10 @@ namespace kavalo {
 
 // The about box "About": the program's name, version and a word of warning.
 // A fixed size, centred on the screen when made.
-class TAboutBox : public QDialog {
+class AboutBox : public QDialog {
     Q_OBJECT
 public:
-    explicit TAboutBox(QWidget* parent = nullptr);
+    explicit AboutBox(QWidget* parent = nullptr);
 
     QFrame* Panel1 = nullptr;        // 8,8 281 x 161, lowered outside, raised inside
     QLabel* ProgramIcon = nullptr;   // 8,8 65 x 57, the 32 x 32 picture stretched
@@ -27,10 +27,10 @@ public:
 };
 
 // The about box while it exists.
-inline QPointer<TAboutBox> AboutBox;
+inline QPointer<AboutBox> TheAboutBox;
 
 // Destroys the about box, if there is one, and makes a new one, hidden.
-TAboutBox& RenewAboutBox();
+AboutBox& RenewAboutBox();
 // Destroys the about box, if there is one.
 void DestroyAboutBox();
 

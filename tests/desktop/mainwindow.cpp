@@ -39,7 +39,7 @@ bool SkipsTaskbar(quintptr window)
 
 } // namespace
 
-class Proov1DesktopTest : public QObject {
+class MainWindowDesktopTest : public QObject {
     Q_OBJECT
 private slots:
     void showsWithoutFrameOrTaskbarEntryAtTheStoredPlace();
@@ -50,7 +50,7 @@ private slots:
     void staysAboveOtherWindowsAsSet();
 };
 
-void Proov1DesktopTest::showsWithoutFrameOrTaskbarEntryAtTheStoredPlace()
+void MainWindowDesktopTest::showsWithoutFrameOrTaskbarEntryAtTheStoredPlace()
 {
     Fixture f;
     f.folder.WriteSettings(CrLf({"[seaded]", "lastleft=150", "lasttop=170", "[kanalactive]", "0=3"}));
@@ -66,7 +66,7 @@ void Proov1DesktopTest::showsWithoutFrameOrTaskbarEntryAtTheStoredPlace()
     QVERIFY(Property(f.Id(), "WM_NAME").contains(QStringLiteral("Hetkel eetris")));
 }
 
-void Proov1DesktopTest::staysOffTheTaskbarWhenShownAgain()
+void MainWindowDesktopTest::staysOffTheTaskbarWhenShownAgain()
 {
     Fixture f;
     f.Create();
@@ -90,7 +90,7 @@ void Proov1DesktopTest::staysOffTheTaskbarWhenShownAgain()
     QTRY_COMPARE(ScreenPosition(f.Id()), QPoint(200, 200));
 }
 
-void Proov1DesktopTest::stripsMoveTheWindow_data()
+void MainWindowDesktopTest::stripsMoveTheWindow_data()
 {
     QTest::addColumn<bool>("bottom");
     QTest::addColumn<int>("button");   // X button number
@@ -103,7 +103,7 @@ void Proov1DesktopTest::stripsMoveTheWindow_data()
 
 // The left button hands the move to the window manager, the right one moves
 // the window by following the mouse.
-void Proov1DesktopTest::stripsMoveTheWindow()
+void MainWindowDesktopTest::stripsMoveTheWindow()
 {
     QFETCH(bool, bottom);
     QFETCH(int, button);
@@ -143,7 +143,7 @@ void Proov1DesktopTest::stripsMoveTheWindow()
     QCOMPARE(f.form->pos(), QPoint(380, 290));
 }
 
-void Proov1DesktopTest::staysAboveOtherWindowsAsSet_data()
+void MainWindowDesktopTest::staysAboveOtherWindowsAsSet_data()
 {
     QTest::addColumn<QString>("aontop");
     QTest::addColumn<bool>("above");
@@ -152,7 +152,7 @@ void Proov1DesktopTest::staysAboveOtherWindowsAsSet_data()
     QTest::newRow("0 goes under") << "0" << false;
 }
 
-void Proov1DesktopTest::staysAboveOtherWindowsAsSet()
+void MainWindowDesktopTest::staysAboveOtherWindowsAsSet()
 {
     QFETCH(QString, aontop);
     QFETCH(bool, above);
@@ -185,8 +185,8 @@ void Proov1DesktopTest::staysAboveOtherWindowsAsSet()
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    Proov1DesktopTest test;
+    MainWindowDesktopTest test;
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "proov1.moc"
+#include "mainwindow.moc"

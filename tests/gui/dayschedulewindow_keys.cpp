@@ -4,10 +4,10 @@
 // at the title, Tab reaches the close glyph; the window, the glyph and the
 // programme on air as assistive technologies see them.
 #include "data/clock.h"
-#include "schedule/Unit2.h"
+#include "schedule/dayschedulewindow.h"
 #include "schedule/detailsballoon.h"
 #include "settings/reminderpage.h"
-#include "settings/seaded.h"
+#include "settings/settingsdialog.h"
 #include "support/mainwindowfixture.h"
 #include "support/textpictures.h"
 #include "ui/ellipslabel.h"
@@ -39,7 +39,7 @@ QAccessibleInterface* Accessible(QObject* object) { return QAccessible::queryAcc
 
 } // namespace
 
-class Unit2KeysTest : public QObject {
+class DayScheduleWindowKeysTest : public QObject {
     Q_OBJECT
 private slots:
     void init();
@@ -62,7 +62,7 @@ private:
     std::optional<MainWindowFixture> f_;
 };
 
-void Unit2KeysTest::init()
+void DayScheduleWindowKeysTest::init()
 {
     f_.emplace(QDateTime(Tuesday, QTime(13, 0)));
     QVERIFY(f_->folder.IsValid());
@@ -71,7 +71,7 @@ void Unit2KeysTest::init()
                                  "3=18:00|Ülle ja Õie|Film\r\n");
 }
 
-void Unit2KeysTest::cleanup()
+void DayScheduleWindowKeysTest::cleanup()
 {
     DestroySettingsDialog();
     f_->CloseWindows();
@@ -79,17 +79,17 @@ void Unit2KeysTest::cleanup()
     f_.reset();
 }
 
-void Unit2KeysTest::Open(const QString& channel, QTime now)
+void DayScheduleWindowKeysTest::Open(const QString& channel, QTime now)
 {
     f_->clock.Set(QDateTime(Tuesday, now));
     ShowDaySchedule(1, channel);
-    QVERIFY(Form2);
-    QVERIFY(QTest::qWaitForWindowExposed(Form2.data()));
-    Form2->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(Form2.data()));
+    QVERIFY(TheDayScheduleWindow);
+    QVERIFY(QTest::qWaitForWindowExposed(TheDayScheduleWindow.data()));
+    TheDayScheduleWindow->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(TheDayScheduleWindow.data()));
 }
 
-void Unit2KeysTest::stripNamesTheChannelAndTheDay_data()
+void DayScheduleWindowKeysTest::stripNamesTheChannelAndTheDay_data()
 {
     QTest::addColumn<QString>("channel");
     QTest::addColumn<QDate>("date");
@@ -105,7 +105,7 @@ void Unit2KeysTest::stripNamesTheChannelAndTheDay_data()
     QTest::newRow("no date") << u"ETV"_s << QDate() << 297 << u"ETV"_s;
 }
 
-void Unit2KeysTest::stripNamesTheChannelAndTheDay()
+void DayScheduleWindowKeysTest::stripNamesTheChannelAndTheDay()
 {
     QFETCH(QString, channel);
     QFETCH(QDate, date);
@@ -126,17 +126,17 @@ void Unit2KeysTest::stripNamesTheChannelAndTheDay()
     }
 }
 
-void Unit2KeysTest::stripDrawsTheMarksOverCapitals()
+void DayScheduleWindowKeysTest::stripDrawsTheMarksOverCapitals()
 {
     // The caption sits in a 12-pixel strip: the marks of "Õ" must be drawn,
     // so its picture differs from that of "O".
     Open(u"ÕÄÖÜŠŽ"_s, QTime(13, 0));
-    QVERIFY(Form2->Caption->isVisible());
-    QCOMPARE(Form2->Caption->Text(), u"ÕÄÖÜŠŽ · teisipäev 01.02"_s);
-    QVERIFY(Form2->Caption->geometry().right() < Form2->imgclosebut->x());
-    const QImage marked = Picture(*Form2, 1).copy(0, 0, 300, 12);
-    Form2->Caption->SetText(u"OAOUSZ · teisipäev 01.02"_s);
-    const QImage plain = Picture(*Form2, 1).copy(0, 0, 300, 12);
+    QVERIFY(TheDayScheduleWindow->Caption->isVisible());
+    QCOMPARE(TheDayScheduleWindow->Caption->Text(), u"ÕÄÖÜŠŽ · teisipäev 01.02"_s);
+    QVERIFY(TheDayScheduleWindow->Caption->geometry().right() < TheDayScheduleWindow->imgclosebut->x());
+    const QImage marked = Picture(*TheDayScheduleWindow, 1).copy(0, 0, 300, 12);
+    TheDayScheduleWindow->Caption->SetText(u"OAOUSZ · teisipäev 01.02"_s);
+    const QImage plain = Picture(*TheDayScheduleWindow, 1).copy(0, 0, 300, 12);
     QVERIFY(marked != plain);
     // The marks lie above the plain capitals' tops: some row above them differs.
     int firstDiffering = -1;
@@ -149,37 +149,37 @@ void Unit2KeysTest::stripDrawsTheMarksOverCapitals()
     QVERIFY2(firstDiffering >= 0 && firstDiffering <= 3, qPrintable(QString::number(firstDiffering)));
 }
 
-void Unit2KeysTest::arrowsMoveOverTheProgrammes()
+void DayScheduleWindowKeysTest::arrowsMoveOverTheProgrammes()
 {
     Open(u"ETV"_s, QTime(13, 0));
-    QCOMPARE(QApplication::focusWidget(), Form2->RowKeys);
-    QVERIFY(!Form2->RowKeys->MarkShown());
+    QCOMPARE(QApplication::focusWidget(), TheDayScheduleWindow->RowKeys);
+    QVERIFY(!TheDayScheduleWindow->RowKeys->MarkShown());
     Press(Qt::Key_Down);
-    QCOMPARE(Form2->RowKeys->CurrentRow(), 1);
+    QCOMPARE(TheDayScheduleWindow->RowKeys->CurrentRow(), 1);
     Press(Qt::Key_Down);
     Press(Qt::Key_Down);
     Press(Qt::Key_Down);
-    QCOMPARE(Form2->RowKeys->CurrentRow(), 3);
+    QCOMPARE(TheDayScheduleWindow->RowKeys->CurrentRow(), 3);
     Press(Qt::Key_Up);
-    QCOMPARE(Form2->RowKeys->CurrentRow(), 2);
-    QVERIFY(Form2->RowKeys->MarkShown());
-    QCOMPARE(QColor(Picture(*Form2, 1).pixel(1, SkinRowTop(2) + 6)), KeyboardMarkColour());
-    QCOMPARE(Form2->RowKeys->accessibleDescription(), u"12:00, Õnne 13, eetris"_s);
+    QCOMPARE(TheDayScheduleWindow->RowKeys->CurrentRow(), 2);
+    QVERIFY(TheDayScheduleWindow->RowKeys->MarkShown());
+    QCOMPARE(QColor(Picture(*TheDayScheduleWindow, 1).pixel(1, SkinRowTop(2) + 6)), KeyboardMarkColour());
+    QCOMPARE(TheDayScheduleWindow->RowKeys->accessibleDescription(), u"12:00, Õnne 13, eetris"_s);
 }
 
-void Unit2KeysTest::enterPrefillsAReminderForTheMarkedProgramme()
+void DayScheduleWindowKeysTest::enterPrefillsAReminderForTheMarkedProgramme()
 {
     Open(u"ETV"_s, QTime(13, 0));
     Press(Qt::Key_Down);
     Press(Qt::Key_Down);
     Press(Qt::Key_Return);
-    QVERIFY(PagesDlg);
-    QCOMPARE(PagesDlg->PageControl1->currentWidget(), PagesDlg->Timerid);
-    QCOMPARE(PagesDlg->Timerid->Edit4->text(), u"12"_s);
-    QCOMPARE(PagesDlg->Timerid->Edit9->text(), u"Õnne 13"_s);
+    QVERIFY(TheSettingsDialog);
+    QCOMPARE(TheSettingsDialog->PageControl1->currentWidget(), TheSettingsDialog->Timerid);
+    QCOMPARE(TheSettingsDialog->Timerid->Edit4->text(), u"12"_s);
+    QCOMPARE(TheSettingsDialog->Timerid->Edit9->text(), u"Õnne 13"_s);
 }
 
-void Unit2KeysTest::spaceShowsTheBalloonAtTheTitle()
+void DayScheduleWindowKeysTest::spaceShowsTheBalloonAtTheTitle()
 {
     Open(u"ETV"_s, QTime(13, 0));
     QCursor::setPos(3, 3);
@@ -193,51 +193,51 @@ void Unit2KeysTest::spaceShowsTheBalloonAtTheTitle()
     QVERIFY(QRect(title->mapToGlobal(QPoint(0, 0)), title->size()).contains(tip));
 }
 
-void Unit2KeysTest::tabReachesTheCloseGlyph_data()
+void DayScheduleWindowKeysTest::tabReachesTheCloseGlyph_data()
 {
     QTest::addColumn<Qt::Key>("key");
     QTest::newRow("Space") << Qt::Key_Space;
     QTest::newRow("Enter") << Qt::Key_Return;
 }
 
-void Unit2KeysTest::tabReachesTheCloseGlyph()
+void DayScheduleWindowKeysTest::tabReachesTheCloseGlyph()
 {
     QFETCH(Qt::Key, key);
     Open(u"ETV"_s, QTime(13, 0));
     Press(Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), Form2->imgclosebut);
-    QVERIFY(Form2->imgclosebut->MarkShown());
+    QCOMPARE(QApplication::focusWidget(), TheDayScheduleWindow->imgclosebut);
+    QVERIFY(TheDayScheduleWindow->imgclosebut->MarkShown());
     Press(Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), Form2->RowKeys);
+    QCOMPARE(QApplication::focusWidget(), TheDayScheduleWindow->RowKeys);
     Press(Qt::Key_Backtab);
-    QCOMPARE(QApplication::focusWidget(), Form2->imgclosebut);
+    QCOMPARE(QApplication::focusWidget(), TheDayScheduleWindow->imgclosebut);
     Press(key);
-    QVERIFY(!Form2->isVisible());
+    QVERIFY(!TheDayScheduleWindow->isVisible());
 }
 
-void Unit2KeysTest::escStillCloses()
+void DayScheduleWindowKeysTest::escStillCloses()
 {
     Open(u"ETV"_s, QTime(13, 0));
     Press(Qt::Key_Down);
     Press(Qt::Key_Escape);
-    QVERIFY(!Form2->isVisible());
+    QVERIFY(!TheDayScheduleWindow->isVisible());
 }
 
-void Unit2KeysTest::readsAsAWindowNamedByItsChannel()
+void DayScheduleWindowKeysTest::readsAsAWindowNamedByItsChannel()
 {
     Open(u"Kanal Õ"_s, QTime(13, 0));
-    QAccessibleInterface* window = Accessible(Form2.data());
+    QAccessibleInterface* window = Accessible(TheDayScheduleWindow.data());
     QCOMPARE(window->role(), QAccessible::Window);
     QCOMPARE(window->text(QAccessible::Name), u"Kanal Õ"_s);
-    QAccessibleInterface* close = Accessible(Form2->imgclosebut);
+    QAccessibleInterface* close = Accessible(TheDayScheduleWindow->imgclosebut);
     QCOMPARE(close->role(), QAccessible::PushButton);
     QCOMPARE(close->text(QAccessible::Name), u"Sulge"_s);
     QVERIFY(close->actionInterface());
     close->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    QVERIFY(!Form2->isVisible());
+    QVERIFY(!TheDayScheduleWindow->isVisible());
 }
 
-void Unit2KeysTest::readsTheProgrammeOnAir_data()
+void DayScheduleWindowKeysTest::readsTheProgrammeOnAir_data()
 {
     QTest::addColumn<QTime>("now");
     QTest::addColumn<int>("onAir");
@@ -248,7 +248,7 @@ void Unit2KeysTest::readsTheProgrammeOnAir_data()
     QTest::newRow("none yet") << QTime(5, 30) << 0;
 }
 
-void Unit2KeysTest::readsTheProgrammeOnAir()
+void DayScheduleWindowKeysTest::readsTheProgrammeOnAir()
 {
     QFETCH(QTime, now);
     QFETCH(int, onAir);
@@ -261,5 +261,5 @@ void Unit2KeysTest::readsTheProgrammeOnAir()
     QCOMPARE(Accessible(ScheduleTimeLabels[1])->role(), QAccessible::StaticText);
 }
 
-QTEST_MAIN(Unit2KeysTest)
-#include "Unit2_keys.moc"
+QTEST_MAIN(DayScheduleWindowKeysTest)
+#include "dayschedulewindow_keys.moc"
