@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 
 #include "app/aboutbox.h"
+#include "app/windowcoordinator.h"
 #include "data/clock.h"
 #include "data/inifile.h"
 #include "data/inikeys.h"
@@ -60,6 +61,7 @@ MainWindow::MainWindow(std::unique_ptr<HttpGet> http, QWidget* parent)
     : SkinnedWindow(QSize(320, 382), parent), HTTPGet1(std::move(http))
 {
     TheMainWindow = this;
+    ConnectWindows();
     setWindowTitle(QStringLiteral("Hetkel eetris"));
     setFont(ProgramFont(8));
     setWindowOpacity(1.0);
