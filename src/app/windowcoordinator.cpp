@@ -1,5 +1,11 @@
 #include "app/windowcoordinator.h"
 
+#include "app/mainwindow.h"
+#include "settings/settingsdialog.h"
+#include "update/scheduleupdate.h"
+
+#include <QTimer>
+
 namespace kavalo {
 namespace {
 
@@ -7,7 +13,28 @@ namespace {
 void ConnectDaySchedule() {}
 
 // What the settings dialog asks of the main window.
-void ConnectSettingsDialog() {}
+void ConnectSettingsDialog()
+{
+    SettingsDialogHooks hooks;
+    hooks.applySettings = [] {
+        if (!TheMainWindow)
+            return false;
+        TheMainWindow->ApplyWindowSettings();
+        TheMainWindow->LayoutCaptionButtons();
+        return true;
+    };
+    hooks.fetchNow = [] {
+        if (!TheMainWindow || !TheMainWindow->Schedule)
+            return;
+        // The fetch stops the minute check; one running before goes on.
+        const bool ticking = TheMainWindow->Timer2->isActive();
+        TheMainWindow->Schedule->StartScheduleDownload(DownloadOrder::ByCheck);
+        if (ticking)
+            TheMainWindow->Timer2->start();
+    };
+    hooks.mainScreen = []() -> QScreen* { return TheMainWindow ? TheMainWindow->screen() : nullptr; };
+    SetSettingsDialogHooks(std::move(hooks));
+}
 
 } // namespace
 

@@ -246,8 +246,7 @@ void DayScheduleWindow::LabelkellClick(QObject* Sender)
     SettingsDialog* dialog = OpenSettingsDialog();
     if (!dialog)
         return;
-    dialog->PageControl1->setCurrentWidget(dialog->Timerid);
-    dialog->Timerid->PrefillReminder(prefill);
+    dialog->PrefillReminder(prefill);
 }
 
 void DayScheduleWindow::LabelsaadeClick(QObject* Sender)

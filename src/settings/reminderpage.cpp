@@ -114,77 +114,79 @@ QLabel* MakeSeparator(QWidget* parent, const QRect& geometry, const QString& tex
 
 ReminderPage::ReminderPage(QWidget* parent) : QWidget(parent)
 {
-    ListBox5 = new QListWidget(this);
-    ListBox5->setObjectName(u"ListBox5"_s);
-    ListBox5->setGeometry(8, 32, 393, 105);
-    ListBox5->setSelectionMode(QAbstractItemView::SingleSelection);
-    ListBox5->setAccessibleName(u"Meeldetuletused"_s);
-    ListBox5->setItemDelegate(new RoomForMarksDelegate(ListBox5));
+    reminderList_ = new QListWidget(this);
+    reminderList_->setObjectName(u"ListBox5"_s);
+    reminderList_->setGeometry(8, 32, 393, 105);
+    reminderList_->setSelectionMode(QAbstractItemView::SingleSelection);
+    reminderList_->setAccessibleName(u"Meeldetuletused"_s);
+    reminderList_->setItemDelegate(new RoomForMarksDelegate(reminderList_));
 
-    Button3 = new QPushButton(u"Lisa"_s, this);
-    Button3->setObjectName(u"Button3"_s);
-    Button3->setGeometry(216, 144, 89, 25);
-    Button2 = new QPushButton(u"Kustuta"_s, this);
-    Button2->setObjectName(u"Button2"_s);
-    Button2->setGeometry(312, 144, 89, 25);
+    addButton_ = new QPushButton(u"Lisa"_s, this);
+    addButton_->setObjectName(u"Button3"_s);
+    addButton_->setGeometry(216, 144, 89, 25);
+    deleteButton_ = new QPushButton(u"Kustuta"_s, this);
+    deleteButton_->setObjectName(u"Button2"_s);
+    deleteButton_->setGeometry(312, 144, 89, 25);
 
-    GroupBox3 = new QGroupBox(u"Lisamine"_s, this);
-    GroupBox3->setObjectName(u"GroupBox3"_s);
-    GroupBox3->setGeometry(8, 176, 393, 145);
+    auto* addingGroup = new QGroupBox(u"Lisamine"_s, this);
+    addingGroup->setObjectName(u"GroupBox3"_s);
+    addingGroup->setGeometry(8, 176, 393, 145);
 
-    lkanal = MakeLabel(GroupBox3, "lkanal", QRect(16, 24, 50, 17), u"Kanal"_s);
-    ComboBox3 = new QComboBox(GroupBox3);
-    ComboBox3->setObjectName(u"ComboBox3"_s);
-    ComboBox3->setEditable(true);
+    QLabel* channelLabel = MakeLabel(addingGroup, "lkanal", QRect(16, 24, 50, 17), u"Kanal"_s);
+    channelBox_ = new QComboBox(addingGroup);
+    channelBox_->setObjectName(u"ComboBox3"_s);
+    channelBox_->setEditable(true);
     // Typed text is the reminder's channel, not a new choice of the list.
-    ComboBox3->setInsertPolicy(QComboBox::NoInsert);
-    ComboBox3->setGeometry(64, 24, 113, 21);
-    ComboBox3->setAccessibleName(u"Kanal"_s);
-    lkanal->setBuddy(ComboBox3);
+    channelBox_->setInsertPolicy(QComboBox::NoInsert);
+    channelBox_->setGeometry(64, 24, 113, 21);
+    channelBox_->setAccessibleName(u"Kanal"_s);
+    channelLabel->setBuddy(channelBox_);
 
-    laeg = MakeLabel(GroupBox3, "laeg", QRect(16, 48, 50, 17), u"Aeg"_s);
-    Edit4 = MakeEdit(GroupBox3, "Edit4", QRect(64, 48, 20, 21), 2, u"Aeg: tund"_s);
-    MakeSeparator(GroupBox3, QRect(88, 48, 8, 19), u":"_s);
-    Edit5 = MakeEdit(GroupBox3, "Edit5", QRect(96, 48, 20, 21), 2, u"Aeg: minut"_s);
-    Edit6 = MakeEdit(GroupBox3, "Edit6", QRect(128, 48, 20, 21), 2, u"Kuupäev: päev"_s);
-    MakeSeparator(GroupBox3, QRect(152, 50, 8, 19), u"."_s);
-    Edit7 = MakeEdit(GroupBox3, "Edit7", QRect(160, 48, 20, 21), 2, u"Kuupäev: kuu"_s);
-    MakeSeparator(GroupBox3, QRect(184, 50, 8, 19), u"."_s);
-    Edit8 = MakeEdit(GroupBox3, "Edit8", QRect(192, 48, 40, 21), 4, u"Kuupäev: aasta"_s);
-    laeg->setBuddy(Edit4);
+    QLabel* timeLabel = MakeLabel(addingGroup, "laeg", QRect(16, 48, 50, 17), u"Aeg"_s);
+    hourEdit_ = MakeEdit(addingGroup, "Edit4", QRect(64, 48, 20, 21), 2, u"Aeg: tund"_s);
+    MakeSeparator(addingGroup, QRect(88, 48, 8, 19), u":"_s);
+    minuteEdit_ = MakeEdit(addingGroup, "Edit5", QRect(96, 48, 20, 21), 2, u"Aeg: minut"_s);
+    dayEdit_ = MakeEdit(addingGroup, "Edit6", QRect(128, 48, 20, 21), 2, u"Kuupäev: päev"_s);
+    MakeSeparator(addingGroup, QRect(152, 50, 8, 19), u"."_s);
+    monthEdit_ = MakeEdit(addingGroup, "Edit7", QRect(160, 48, 20, 21), 2, u"Kuupäev: kuu"_s);
+    MakeSeparator(addingGroup, QRect(184, 50, 8, 19), u"."_s);
+    yearEdit_ = MakeEdit(addingGroup, "Edit8", QRect(192, 48, 40, 21), 4, u"Kuupäev: aasta"_s);
+    timeLabel->setBuddy(hourEdit_);
 
-    lsaade = MakeLabel(GroupBox3, "lsaade", QRect(16, 72, 50, 17), u"Saade"_s);
-    Edit9 = new SelectionKeepingEdit(GroupBox3);
-    Edit9->setObjectName(u"Edit9"_s);
-    Edit9->setGeometry(64, 72, 169, 21);
-    Edit9->setText(u"Vali kavast saade ja vajuta kellale"_s);
-    Edit9->setAccessibleName(u"Saade"_s);
-    lsaade->setBuddy(Edit9);
+    QLabel* titleLabel = MakeLabel(addingGroup, "lsaade", QRect(16, 72, 50, 17), u"Saade"_s);
+    titleEdit_ = new SelectionKeepingEdit(addingGroup);
+    titleEdit_->setObjectName(u"Edit9"_s);
+    titleEdit_->setGeometry(64, 72, 169, 21);
+    titleEdit_->setText(u"Vali kavast saade ja vajuta kellale"_s);
+    titleEdit_->setAccessibleName(u"Saade"_s);
+    titleLabel->setBuddy(titleEdit_);
 
-    Edit10 = new QLineEdit(GroupBox3);
-    Edit10->setObjectName(u"Edit10"_s);
-    Edit10->setAccessibleName(u"Kirjeldus"_s);
-    Edit10->hide();
+    descriptionEdit_ = new QLineEdit(addingGroup);
+    descriptionEdit_->setObjectName(u"Edit10"_s);
+    descriptionEdit_->setAccessibleName(u"Kirjeldus"_s);
+    descriptionEdit_->hide();
 
     MakeOptionControls();
 
     // The form first, in reading order, then the list it adds to, then how
     // the reminders reach the person.
-    QWidget* const order[] = {ComboBox3, Edit4, Edit5,   Edit6,     Edit7,     Edit8,    Edit9,
-                              Button3,   ListBox5, Button2, SpinEdit1, CheckBox4, CheckBox5};
+    QWidget* const order[] = {channelBox_,   hourEdit_,     minuteEdit_,     dayEdit_,         monthEdit_,
+                              yearEdit_,     titleEdit_,    addButton_,      reminderList_,    deleteButton_,
+                              leadMinutesBox_, notificationBox_, soundBox_};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
     // Del on the list deletes like the button.
-    auto* remove = new QAction(ListBox5);
+    auto* remove = new QAction(reminderList_);
     remove->setShortcut(QKeySequence::Delete);
     remove->setShortcutContext(Qt::WidgetShortcut);
-    ListBox5->addAction(remove);
+    reminderList_->addAction(remove);
 
-    connect(Button3, &QPushButton::clicked, this, Reporting(this, &ReminderPage::Button3Click));
-    connect(Button2, &QPushButton::clicked, this, Reporting(this, &ReminderPage::Button2Click));
-    connect(remove, &QAction::triggered, this, Reporting(this, &ReminderPage::Button2Click));
-    connect(ListBox5, &QListWidget::itemSelectionChanged, this, Reporting(this, &ReminderPage::UpdateDeleteButton));
+    connect(addButton_, &QPushButton::clicked, this, Reporting(this, &ReminderPage::AddReminder));
+    connect(deleteButton_, &QPushButton::clicked, this, Reporting(this, &ReminderPage::DeleteReminder));
+    connect(remove, &QAction::triggered, this, Reporting(this, &ReminderPage::DeleteReminder));
+    connect(reminderList_, &QListWidget::itemSelectionChanged, this,
+            Reporting(this, &ReminderPage::UpdateDeleteButton));
     UpdateDeleteButton();
 }
 
@@ -192,20 +194,21 @@ ReminderPage::ReminderPage(QWidget* parent) : QWidget(parent)
 // then the two check boxes.
 void ReminderPage::MakeOptionControls()
 {
-    lmeenuta = MakeLabel(this, "lmeenuta", QRect(8, 8, 52, 17), u"Meenuta"_s);
-    SpinEdit1 = new QSpinBox(this);
-    SpinEdit1->setObjectName(u"SpinEdit1"_s);
-    SpinEdit1->setGeometry(62, 5, 44, 21);
-    SpinEdit1->setRange(0, MaxReminderLeadMinutes);
-    SpinEdit1->setAlignment(Qt::AlignRight);
-    SpinEdit1->setAccessibleName(u"Meenuta min varem"_s);
-    SpinEdit1->setAccessibleDescription(u"Mitu minutit enne saate algust meeldetuletus tuleb; 0: saate alguses"_s);
-    SpinEdit1->setToolTip(SpinEdit1->accessibleDescription());
+    QLabel* leadLabel = MakeLabel(this, "lmeenuta", QRect(8, 8, 52, 17), u"Meenuta"_s);
+    leadMinutesBox_ = new QSpinBox(this);
+    leadMinutesBox_->setObjectName(u"SpinEdit1"_s);
+    leadMinutesBox_->setGeometry(62, 5, 44, 21);
+    leadMinutesBox_->setRange(0, MaxReminderLeadMinutes);
+    leadMinutesBox_->setAlignment(Qt::AlignRight);
+    leadMinutesBox_->setAccessibleName(u"Meenuta min varem"_s);
+    leadMinutesBox_->setAccessibleDescription(
+        u"Mitu minutit enne saate algust meeldetuletus tuleb; 0: saate alguses"_s);
+    leadMinutesBox_->setToolTip(leadMinutesBox_->accessibleDescription());
     // The focus is in its edit, which a screen reader names on its own.
-    if (auto* edit = SpinEdit1->findChild<QLineEdit*>())
-        edit->setAccessibleName(SpinEdit1->accessibleName());
-    lmeenuta->setBuddy(SpinEdit1);
-    lvarem = MakeLabel(this, "lvarem", QRect(110, 8, 66, 17), u"min varem"_s);
+    if (auto* edit = leadMinutesBox_->findChild<QLineEdit*>())
+        edit->setAccessibleName(leadMinutesBox_->accessibleName());
+    leadLabel->setBuddy(leadMinutesBox_);
+    MakeLabel(this, "lvarem", QRect(110, 8, 66, 17), u"min varem"_s);
 
     const auto box = [this](const char* name, QRect place, const QString& text, const QString& description) {
         auto* made = new QCheckBox(text, this);
@@ -216,17 +219,17 @@ void ReminderPage::MakeOptionControls()
         made->setToolTip(description);
         return made;
     };
-    CheckBox4 = box("CheckBox4", QRect(186, 7, 140, 17), u"Teavita töölaual"_s,
-                    u"Meeldetuletus ka töölaua teadetesse"_s);
-    CheckBox5 = box("CheckBox5", QRect(330, 7, 71, 17), u"Heli"_s, u"Meeldetuletus teeb häält"_s);
+    notificationBox_ = box("CheckBox4", QRect(186, 7, 140, 17), u"Teavita töölaual"_s,
+                           u"Meeldetuletus ka töölaua teadetesse"_s);
+    soundBox_ = box("CheckBox5", QRect(330, 7, 71, 17), u"Heli"_s, u"Meeldetuletus teeb häält"_s);
 }
 
 ReminderOptions ReminderPage::Options() const
 {
-    return {SpinEdit1->value(), CheckBox4->isChecked(), CheckBox5->isChecked()};
+    return {leadMinutesBox_->value(), notificationBox_->isChecked(), soundBox_->isChecked()};
 }
 
-void ReminderPage::StoreReminderOptions(IniBatch& settings) const
+void ReminderPage::StoreOptions(IniBatch& settings) const
 {
     const ReminderOptions options = Options();
     settings.WriteInteger(SettingsSection, ReminderLeadKey, options.leadMinutes);
@@ -234,32 +237,33 @@ void ReminderPage::StoreReminderOptions(IniBatch& settings) const
     settings.WriteInteger(SettingsSection, ReminderSoundKey, options.sound ? 1 : 0);
 }
 
-void ReminderPage::LoadReminderPage(const IniFile& settings)
+void ReminderPage::Load(const IniFile& settings)
 {
     const ReminderOptions options = ReadReminderOptions(settings);
-    SpinEdit1->setValue(options.leadMinutes);
-    CheckBox4->setChecked(options.notification);
-    CheckBox5->setChecked(options.sound);
+    leadMinutesBox_->setValue(options.leadMinutes);
+    notificationBox_->setChecked(options.notification);
+    soundBox_->setChecked(options.sound);
 
     // At most as many as the main window has rows: a hand-edited count of
     // millions must not hang the dialog.
     const int channels = std::clamp(settings.ReadInteger(ChosenChannelsSection, CountKey, 53), 0, RowSlots);
-    ComboBox3->clear();
+    channelBox_->clear();
     for (int k = 1; k <= channels; ++k)
-        ComboBox3->addItem(DecodeText(settings.ReadString(ChosenChannelsSection, std::to_string(k), "Puudub")));
-    ComboBox3->setCurrentIndex(-1);
-    ComboBox3->clearEditText();
+        channelBox_->addItem(DecodeText(settings.ReadString(ChosenChannelsSection, std::to_string(k), "Puudub")));
+    channelBox_->setCurrentIndex(-1);
+    channelBox_->clearEditText();
 
-    ListBox5->clear();
+    reminderList_->clear();
     for (const std::string& entry : ReadReminderEntries())
         AddListLine(entry);
     UpdateDeleteButton();
 }
 
-void ReminderPage::Button3Click()
+void ReminderPage::AddReminder()
 {
-    const ReminderForm form{ComboBox3->currentText(), Edit4->text(), Edit5->text(), Edit6->text(),
-                            Edit7->text(),            Edit8->text(), Edit9->text(), Edit10->text()};
+    const ReminderForm form{channelBox_->currentText(), hourEdit_->text(),  minuteEdit_->text(),
+                            dayEdit_->text(),           monthEdit_->text(), yearEdit_->text(),
+                            titleEdit_->text(),         descriptionEdit_->text()};
     const auto checked = CheckNewReminder(form, Now());
     if (const auto* refused = std::get_if<RefusedReminder>(&checked)) {
         ShowMessage(refused->message);
@@ -273,47 +277,47 @@ void ReminderPage::Button3Click()
     const auto& accepted = std::get<AcceptedReminder>(checked);
     AppendReminder(accepted.entry);
     // The boxes show what was stored.
-    Edit4->setText(accepted.hour);
-    Edit5->setText(accepted.minute);
-    Edit6->setText(accepted.day);
-    Edit7->setText(accepted.month);
-    Edit8->setText(accepted.year);
-    ListBox5->scrollToItem(AddListLine(accepted.entry));
+    hourEdit_->setText(accepted.hour);
+    minuteEdit_->setText(accepted.minute);
+    dayEdit_->setText(accepted.day);
+    monthEdit_->setText(accepted.month);
+    yearEdit_->setText(accepted.year);
+    reminderList_->scrollToItem(AddListLine(accepted.entry));
 }
 
-void ReminderPage::Button2Click()
+void ReminderPage::DeleteReminder()
 {
-    const QList<QListWidgetItem*> selected = ListBox5->selectedItems();
+    const QList<QListWidgetItem*> selected = reminderList_->selectedItems();
     if (selected.isEmpty())
         return;
     QListWidgetItem* item = selected.front();
-    const int row = ListBox5->row(item);
+    const int row = reminderList_->row(item);
     const std::string entry = item->data(EntryRole).toByteArray().toStdString();
     // The due check may have removed fired entries since the list was made,
     // so the line's position can name another entry or none.
     if (const std::optional<int> position = PositionToRemove(ReadReminderEntries(), row + 1, entry))
         RemoveReminder(*position);
-    delete ListBox5->takeItem(row);
+    delete reminderList_->takeItem(row);
     UpdateDeleteButton();
 }
 
 void ReminderPage::PrefillReminder(const ReminderPrefill& prefill)
 {
-    ComboBox3->setEditText(prefill.channel);
+    channelBox_->setEditText(prefill.channel);
     const QStringList parts = prefill.startTime.split(u':');
-    Edit4->setText(parts.value(0));
-    Edit5->setText(parts.value(1));
+    hourEdit_->setText(parts.value(0));
+    minuteEdit_->setText(parts.value(1));
     const QDate date = ProgrammeDate(prefill.startTime.toStdString(), prefill.broadcastDate);
-    Edit6->setText(date.toString(u"dd"_s));
-    Edit7->setText(date.toString(u"MM"_s));
-    Edit8->setText(date.toString(u"yyyy"_s));
-    Edit9->setText(prefill.title);
-    Edit10->setText(prefill.description);
+    dayEdit_->setText(date.toString(u"dd"_s));
+    monthEdit_->setText(date.toString(u"MM"_s));
+    yearEdit_->setText(date.toString(u"yyyy"_s));
+    titleEdit_->setText(prefill.title);
+    descriptionEdit_->setText(prefill.description);
 }
 
 QListWidgetItem* ReminderPage::AddListLine(const std::string& entry)
 {
-    auto* item = new QListWidgetItem(DecodeText(ReminderListLine(entry)), ListBox5);
+    auto* item = new QListWidgetItem(DecodeText(ReminderListLine(entry)), reminderList_);
     item->setData(EntryRole, QByteArray::fromStdString(entry));
     return item;
 }
@@ -321,18 +325,18 @@ QListWidgetItem* ReminderPage::AddListLine(const std::string& entry)
 QWidget* ReminderPage::Box(ReminderBox box) const
 {
     switch (box) {
-    case ReminderBox::Channel: return ComboBox3;
-    case ReminderBox::Hour: return Edit4;
-    case ReminderBox::Minute: return Edit5;
-    case ReminderBox::Day: return Edit6;
-    case ReminderBox::Month: return Edit7;
-    case ReminderBox::Year: return Edit8;
-    case ReminderBox::Title: return Edit9;
-    case ReminderBox::Description: return Edit10;
+    case ReminderBox::Channel: return channelBox_;
+    case ReminderBox::Hour: return hourEdit_;
+    case ReminderBox::Minute: return minuteEdit_;
+    case ReminderBox::Day: return dayEdit_;
+    case ReminderBox::Month: return monthEdit_;
+    case ReminderBox::Year: return yearEdit_;
+    case ReminderBox::Title: return titleEdit_;
+    case ReminderBox::Description: return descriptionEdit_;
     }
     return nullptr;
 }
 
-void ReminderPage::UpdateDeleteButton() { Button2->setEnabled(!ListBox5->selectedItems().isEmpty()); }
+void ReminderPage::UpdateDeleteButton() { deleteButton_->setEnabled(!reminderList_->selectedItems().isEmpty()); }
 
 } // namespace kavalo

@@ -1,6 +1,5 @@
 #include "settings/settingsdialog.h"
 
-#include "app/mainwindow.h"
 #include "data/broadcast.h"
 #include "data/codepage.h"
 #include "data/inifile.h"
@@ -28,8 +27,9 @@
 #include <QStyledItemDelegate>
 #include <QStyleOptionButton>
 #include <QTabWidget>
-#include <QTimer>
 #include <algorithm>
+#include <tuple>
+#include <utility>
 
 namespace kavalo {
 
@@ -93,35 +93,26 @@ QCheckBox* MakeCheckBox(const QString& text, QWidget* parent, QPoint at)
 }
 
 // One group of the balloon options: its line length and its corner.
-struct BalloonGroup {
-    QGroupBox* group;
-    QLabel* lengthLabel;
-    QLineEdit* length;
-    QLabel* cornerLabel;
-    QComboBox* corner;
-};
-
-BalloonGroup MakeBalloonGroup(const QString& title, QWidget* parent, QPoint at)
+std::pair<QLineEdit*, QComboBox*> MakeBalloonGroup(const QString& title, QWidget* parent, QPoint at)
 {
-    BalloonGroup made{};
-    made.group = new QGroupBox(title, parent);
-    made.group->setGeometry(at.x(), at.y(), 185, 129);
-    made.lengthLabel = MakeLabel(u"saate sisuakna laius"_s, made.group, QRect(8, 16, 104, 17));
-    made.length = new QLineEdit(made.group);
-    made.length->setGeometry(112, 16, 49, 17);
-    made.length->setMaxLength(3);
-    made.length->setAccessibleName(made.lengthLabel->text() + u", "_s + title);
-    made.lengthLabel->setBuddy(made.length);
-    made.cornerLabel = MakeLabel(u"Sisukasti asukoht kursori suhtes"_s, made.group, QRect(8, 40, 169, 16));
-    made.corner = new QComboBox(made.group);
-    made.corner->setEditable(true);
+    auto* group = new QGroupBox(title, parent);
+    group->setGeometry(at.x(), at.y(), 185, 129);
+    QLabel* lengthLabel = MakeLabel(u"saate sisuakna laius"_s, group, QRect(8, 16, 104, 17));
+    auto* length = new QLineEdit(group);
+    length->setGeometry(112, 16, 49, 17);
+    length->setMaxLength(3);
+    length->setAccessibleName(lengthLabel->text() + u", "_s + title);
+    lengthLabel->setBuddy(length);
+    QLabel* cornerLabel = MakeLabel(u"Sisukasti asukoht kursori suhtes"_s, group, QRect(8, 40, 169, 16));
+    auto* corner = new QComboBox(group);
+    corner->setEditable(true);
     // Typed text stays in the box only; the list keeps its four texts.
-    made.corner->setInsertPolicy(QComboBox::NoInsert);
-    made.corner->addItems(BalloonCornerChoices());
-    made.corner->setGeometry(8, 56, 169, 21);
-    made.corner->setAccessibleName(made.cornerLabel->text() + u", "_s + title);
-    made.cornerLabel->setBuddy(made.corner);
-    return made;
+    corner->setInsertPolicy(QComboBox::NoInsert);
+    corner->addItems(BalloonCornerChoices());
+    corner->setGeometry(8, 56, 169, 21);
+    corner->setAccessibleName(cornerLabel->text() + u", "_s + title);
+    cornerLabel->setBuddy(corner);
+    return {length, corner};
 }
 
 void ShowCorner(QComboBox* box, const QString& text)
@@ -153,7 +144,15 @@ bool Fits(const QWidget* control, const QString& text, int room)
     return metrics.horizontalAdvance(text) <= room && metrics.height() <= control->height();
 }
 
+SettingsDialogHooks& Hooks()
+{
+    static SettingsDialogHooks hooks;
+    return hooks;
+}
+
 } // namespace
+
+void SetSettingsDialogHooks(SettingsDialogHooks hooks) { Hooks() = std::move(hooks); }
 
 SettingsDialog::SettingsDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
@@ -164,132 +163,125 @@ SettingsDialog::SettingsDialog(QWidget* parent)
     setModal(false);
     setAttribute(Qt::WA_QuitOnClose, false);
 
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setAccessibleName(u"Seaded"_s);
-    PageControl1->setGeometry(PageMargin, PageMargin, ClientWidth - 2 * PageMargin,
-                              ClientHeight - ButtonStripHeight - PageMargin);
+    tabs_ = new QTabWidget(this);
+    tabs_->setAccessibleName(u"Seaded"_s);
+    tabs_->setGeometry(PageMargin, PageMargin, ClientWidth - 2 * PageMargin,
+                       ClientHeight - ButtonStripHeight - PageMargin);
 
     // ---- "Kanalid", made in the order of the keyboard's way through it ----
-    TabSheet1 = new QWidget;
-    Label1 = MakeLabel(u"Kõik kanalid"_s, TabSheet1, QRect(8, 8, 105, 16));
-    ListBox1 = MakeList(TabSheet1, QRect(8, 24, 105, 289), Label1);
-    add = MakeButton(u"-->"_s, TabSheet1, QRect(160, 24, 41, 25));
-    add->setAccessibleName(u"Lisa näidatavate kanalite hulka"_s);
-    add->setToolTip(add->accessibleName());
-    rem = MakeButton(u"<--"_s, TabSheet1, QRect(120, 24, 41, 25));
-    rem->setAccessibleName(u"Eemalda näidatavate kanalite hulgast"_s);
-    rem->setToolTip(rem->accessibleName());
-    Label2 = MakeLabel(u"Näidatavad kanalid"_s, TabSheet1, QRect(272, 8, 132, 16));
-    ListBox2 = MakeList(TabSheet1, QRect(296, 24, 105, 289), Label2);
-    up = MakeButton(u"üles"_s, TabSheet1, QRect(256, 24, 33, 49));
-    down = MakeButton(u"alla"_s, TabSheet1, QRect(256, 72, 33, 49));
-    Panel3 = new QFrame(TabSheet1);
-    Panel3->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Panel3->setGeometry(120, 152, 169, 161);
-    Label3 = MakeLabel(u"Muuda kanali nime"_s, Panel3, QRect(8, 16, 153, 16));
-    Edit1 = new QLineEdit(Panel3);
-    Edit1->setGeometry(8, 32, 145, 21);
-    Edit1->setAccessibleName(Label3->text());
-    Label3->setBuddy(Edit1);
-    Button1 = MakeButton(u"Muuda"_s, Panel3, QRect(40, 80, 89, 49));
-    PageControl1->addTab(TabSheet1, u"Kanalid"_s);
+    channelsTab_ = new QWidget;
+    QLabel* allLabel = MakeLabel(u"Kõik kanalid"_s, channelsTab_, QRect(8, 8, 105, 16));
+    allList_ = MakeList(channelsTab_, QRect(8, 24, 105, 289), allLabel);
+    addButton_ = MakeButton(u"-->"_s, channelsTab_, QRect(160, 24, 41, 25));
+    addButton_->setAccessibleName(u"Lisa näidatavate kanalite hulka"_s);
+    addButton_->setToolTip(addButton_->accessibleName());
+    removeButton_ = MakeButton(u"<--"_s, channelsTab_, QRect(120, 24, 41, 25));
+    removeButton_->setAccessibleName(u"Eemalda näidatavate kanalite hulgast"_s);
+    removeButton_->setToolTip(removeButton_->accessibleName());
+    QLabel* shownLabel = MakeLabel(u"Näidatavad kanalid"_s, channelsTab_, QRect(272, 8, 132, 16));
+    shownList_ = MakeList(channelsTab_, QRect(296, 24, 105, 289), shownLabel);
+    upButton_ = MakeButton(u"üles"_s, channelsTab_, QRect(256, 24, 33, 49));
+    downButton_ = MakeButton(u"alla"_s, channelsTab_, QRect(256, 72, 33, 49));
+    auto* renamePanel = new QFrame(channelsTab_);
+    renamePanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    renamePanel->setGeometry(120, 152, 169, 161);
+    QLabel* renameLabel = MakeLabel(u"Muuda kanali nime"_s, renamePanel, QRect(8, 16, 153, 16));
+    renameEdit_ = new QLineEdit(renamePanel);
+    renameEdit_->setGeometry(8, 32, 145, 21);
+    renameEdit_->setAccessibleName(renameLabel->text());
+    renameLabel->setBuddy(renameEdit_);
+    renameButton_ = MakeButton(u"Muuda"_s, renamePanel, QRect(40, 80, 89, 49));
+    tabs_->addTab(channelsTab_, u"Kanalid"_s);
 
     // ---- "Välimus" ----
-    TabSheet2 = new QWidget;
-    CheckBox2 = MakeCheckBox(u"Käivita minimeeritult"_s, TabSheet2, QPoint(16, 88));
-    CheckBox3 = MakeCheckBox(u"Näita uuendamise dialoogi"_s, TabSheet2, QPoint(16, 112));
-    CheckBox1 = MakeCheckBox(u"Aken alati kõige peal"_s, TabSheet2, QPoint(16, 128));
-    const BalloonGroup main = MakeBalloonGroup(u"Hetkel eetris"_s, TabSheet2, QPoint(16, 184));
-    GroupBox1 = main.group;
-    Label4 = main.lengthLabel;
-    Edit2 = main.length;
-    Label5 = main.cornerLabel;
-    ComboBox1 = main.corner;
-    const BalloonGroup day = MakeBalloonGroup(u"Kogu kava"_s, TabSheet2, QPoint(216, 184));
-    GroupBox2 = day.group;
-    Label6 = day.lengthLabel;
-    Edit3 = day.length;
-    Label7 = day.cornerLabel;
-    ComboBox2 = day.corner;
-    PageControl1->addTab(TabSheet2, u"Välimus"_s);
+    auto* appearanceTab = new QWidget;
+    startInTrayBox_ = MakeCheckBox(u"Käivita minimeeritult"_s, appearanceTab, QPoint(16, 88));
+    updatePromptBox_ = MakeCheckBox(u"Näita uuendamise dialoogi"_s, appearanceTab, QPoint(16, 112));
+    alwaysOnTopBox_ = MakeCheckBox(u"Aken alati kõige peal"_s, appearanceTab, QPoint(16, 128));
+    std::tie(mainLineLengthEdit_, mainCornerBox_) =
+        MakeBalloonGroup(u"Hetkel eetris"_s, appearanceTab, QPoint(16, 184));
+    std::tie(dayLineLengthEdit_, dayCornerBox_) = MakeBalloonGroup(u"Kogu kava"_s, appearanceTab, QPoint(216, 184));
+    tabs_->addTab(appearanceTab, u"Välimus"_s);
 
     // ---- "Timerid" ----
-    Timerid = new ReminderPage;
-    Timerid->ListBox5->setItemDelegate(new WholeMarksDelegate(Timerid->ListBox5));
-    PageControl1->addTab(Timerid, u"Timerid"_s);
+    remindersTab_ = new ReminderPage;
+    QListWidget* reminders = remindersTab_->ReminderList();
+    reminders->setItemDelegate(new WholeMarksDelegate(reminders));
+    tabs_->addTab(remindersTab_, u"Timerid"_s);
 
     MakeSourcePage();
 
     // ---- The bottom strip ----
     const int buttonTop = ClientHeight - ButtonStripHeight + 2;
-    OKBtn = MakeButton(u"OK"_s, this, QRect(187, buttonTop, 75, 25));
-    katkestabtn = MakeButton(u"Katkesta"_s, this, QRect(267, buttonTop, 75, 25));
-    Rakendabtn = MakeButton(u"Rakenda"_s, this, QRect(347, buttonTop, 75, 25));
-    OKBtn->setDefault(true);
+    okButton_ = MakeButton(u"OK"_s, this, QRect(187, buttonTop, 75, 25));
+    cancelButton_ = MakeButton(u"Katkesta"_s, this, QRect(267, buttonTop, 75, 25));
+    applyButton_ = MakeButton(u"Rakenda"_s, this, QRect(347, buttonTop, 75, 25));
+    okButton_->setDefault(true);
 
-    connect(OKBtn, &QPushButton::clicked, this, Reporting(this, &SettingsDialog::OKBtnClick));
-    connect(katkestabtn, &QPushButton::clicked, this, Reporting(this, &SettingsDialog::katkestabtnClick));
-    connect(Rakendabtn, &QPushButton::clicked, this, Reporting(this, &SettingsDialog::RakendabtnClick));
-    connect(add, &QPushButton::clicked, this, Reporting(this, &SettingsDialog::addClick));
-    connect(rem, &QPushButton::clicked, this, Reporting(this, &SettingsDialog::remClick));
-    connect(up, &QPushButton::clicked, this, Reporting(this, &SettingsDialog::upClick));
-    connect(down, &QPushButton::clicked, this, Reporting(this, &SettingsDialog::downClick));
-    connect(Button1, &QPushButton::clicked, this, Reporting(this, &SettingsDialog::Button1Click));
-    connect(ListBox1, &QListWidget::itemSelectionChanged, this, Reporting(this, &SettingsDialog::ListBox1Click));
+    connect(okButton_, &QPushButton::clicked, this, Reporting(this, &SettingsDialog::StoreAndClose));
+    connect(cancelButton_, &QPushButton::clicked, this, Reporting([this] { reject(); }));
+    connect(applyButton_, &QPushButton::clicked, this, Reporting(this, &SettingsDialog::StoreAndStay));
+    connect(addButton_, &QPushButton::clicked, this, Reporting(this, &SettingsDialog::AddChannel));
+    connect(removeButton_, &QPushButton::clicked, this, Reporting(this, &SettingsDialog::RemoveChannel));
+    connect(upButton_, &QPushButton::clicked, this, Reporting(this, &SettingsDialog::MoveChannelUp));
+    connect(downButton_, &QPushButton::clicked, this, Reporting(this, &SettingsDialog::MoveChannelDown));
+    connect(renameButton_, &QPushButton::clicked, this, Reporting(this, &SettingsDialog::RenameSelectedChannel));
+    connect(allList_, &QListWidget::itemSelectionChanged, this, Reporting(this, &SettingsDialog::OfferSelectedName));
     // An editable drop-down box keeps Enter from the dialog; there too it
     // is the default button's.
     for (QComboBox* box : findChildren<QComboBox*>())
         if (box->lineEdit())
-            connect(box->lineEdit(), &QLineEdit::returnPressed, this, Reporting([this] { OKBtn->click(); }));
+            connect(box->lineEdit(), &QLineEdit::returnPressed, this, Reporting([this] { okButton_->click(); }));
 
     // The system's dialog font, unless it is too large for the places the
     // controls have; then the program's own, for which they were drawn.
     if (!TextsFit())
         UseFontThroughout(ProgramFont(8));
 
-    LoadSettingsDialog();
+    LoadFromFiles();
 }
 
 SettingsDialog::~SettingsDialog() = default;
 
-void SettingsDialog::LoadSettingsDialog()
+void SettingsDialog::LoadFromFiles()
 {
     // 1. The broadcast date's day file and the settings file, one reader each.
     const IniFile day(DayFile(BroadcastDate(ScheduleCutoffHour)));
     const IniFile settings(SettingsFile());
 
     // 2. and 3. All channels, then the channels shown.
-    all_ = ReadAllChannels(day, settings);
-    shown_ = ReadShownChannels(settings);
-    ShowChannels(ListBox1, all_, -1);
-    ShowChannels(ListBox2, shown_, -1);
+    allChannels_ = ReadAllChannels(day, settings);
+    shownChannels_ = ReadShownChannels(settings);
+    ShowChannels(allList_, allChannels_, -1);
+    ShowChannels(shownList_, shownChannels_, -1);
     UpdateChannelButtons();
 
     // 4. The check boxes, the line lengths, the corners.
     const AppearanceValues values = ReadAppearance(settings);
-    CheckBox1->setChecked(values.alwaysOnTop);
-    CheckBox2->setChecked(values.startInTray);
-    CheckBox3->setChecked(values.updatePrompt);
-    ShowLength(Edit2, values.mainLineLength);
-    ShowLength(Edit3, values.dayLineLength);
-    ShowCorner(ComboBox1, values.mainCorner);
-    ShowCorner(ComboBox2, values.dayCorner);
+    alwaysOnTopBox_->setChecked(values.alwaysOnTop);
+    startInTrayBox_->setChecked(values.startInTray);
+    updatePromptBox_->setChecked(values.updatePrompt);
+    ShowLength(mainLineLengthEdit_, values.mainLineLength);
+    ShowLength(dayLineLengthEdit_, values.dayLineLength);
+    ShowCorner(mainCornerBox_, values.mainCorner);
+    ShowCorner(dayCornerBox_, values.dayCorner);
 
     // 5. and 6. The reminders page.
-    Timerid->LoadReminderPage(settings);
+    remindersTab_->Load(settings);
 
-    Allikas->LoadSourcePage(settings);
-    shownLoaded_ = shown_;
+    sourceTab_->Load(settings);
+    shownLoaded_ = shownChannels_;
     chosenCountMissing_ = settings.ReadString(ChosenChannelsSection, CountKey, "\x01") == "\x01";
 }
 
 AppearanceValues SettingsDialog::Appearance() const
 {
-    return {CheckBox1->isChecked(), CheckBox2->isChecked(), CheckBox3->isChecked(), Edit2->text(),
-            Edit3->text(),          ComboBox1->currentText(), ComboBox2->currentText()};
+    return {alwaysOnTopBox_->isChecked(), startInTrayBox_->isChecked(), updatePromptBox_->isChecked(),
+            mainLineLengthEdit_->text(),  dayLineLengthEdit_->text(),   mainCornerBox_->currentText(),
+            dayCornerBox_->currentText()};
 }
 
-bool SettingsDialog::SaveSettingsDialog()
+bool SettingsDialog::Store()
 {
     const std::optional<std::vector<SettingWrite>> source = SourcePageWrites();
     if (!source)
@@ -297,20 +289,18 @@ bool SettingsDialog::SaveSettingsDialog()
     const SourceValues before = ReadSourceValues(IniFile(SettingsFile()));
     const bool leaveChoice = LeavesChannelChoiceToTheSource();
     IniBatch settings{IniFile(SettingsFile())};
-    for (const SettingWrite& write : SettingsDialogWrites(shown_.codes, Appearance()))
+    for (const SettingWrite& write : SettingsDialogWrites(shownChannels_.codes, Appearance()))
         if (!leaveChoice || write.section != ChosenChannelsSection)
             settings.WriteString(write.section, write.key, write.value);
     for (const SettingWrite& write : *source)
         settings.WriteString(write.section, write.key, write.value);
-    Timerid->StoreReminderOptions(settings);
+    remindersTab_->StoreOptions(settings);
     settings.Commit();
     FetchFromChangedSource(before);
 
-    if (!TheMainWindow)
-        return true;
     const bool wasActive = isActiveWindow();
-    TheMainWindow->ApplyWindowSettings();
-    TheMainWindow->LayoutCaptionButtons();
+    if (!Hooks().applySettings || !Hooks().applySettings())
+        return true;
     // The main window may have been shown again; the dialog keeps the focus.
     if (wasActive && isVisible()) {
         raise();
@@ -319,15 +309,13 @@ bool SettingsDialog::SaveSettingsDialog()
     return true;
 }
 
-void SettingsDialog::OKBtnClick()
+void SettingsDialog::StoreAndClose()
 {
-    if (SaveSettingsDialog())
+    if (Store())
         accept();
 }
 
-void SettingsDialog::RakendabtnClick() { SaveSettingsDialog(); }
-
-void SettingsDialog::katkestabtnClick() { reject(); }
+void SettingsDialog::StoreAndStay() { Store(); }
 
 // ---- "Kanalid" ----
 
@@ -351,101 +339,109 @@ void SettingsDialog::ShowChannels(QListWidget* list, const ChannelColumn& column
 
 void SettingsDialog::UpdateChannelButtons()
 {
-    const bool room = CanShowAnotherChannel(shown_);
-    add->setEnabled(room);
-    add->setToolTip(room ? add->accessibleName() : u"Näidata saab kuni %1 kanalit"_s.arg(ShownChannelSlots));
-    add->setAccessibleDescription(room ? QString() : add->toolTip());
+    const bool room = CanShowAnotherChannel(shownChannels_);
+    addButton_->setEnabled(room);
+    addButton_->setToolTip(room ? addButton_->accessibleName()
+                                : u"Näidata saab kuni %1 kanalit"_s.arg(ShownChannelSlots));
+    addButton_->setAccessibleDescription(room ? QString() : addButton_->toolTip());
 }
 
-void SettingsDialog::addClick()
+void SettingsDialog::AddChannel()
 {
-    if (ShowChannel(shown_, all_, SelectedRow(ListBox1)))
-        ShowChannels(ListBox2, shown_, SelectedRow(ListBox2));
+    if (ShowChannel(shownChannels_, allChannels_, SelectedRow(allList_)))
+        ShowChannels(shownList_, shownChannels_, SelectedRow(shownList_));
     UpdateChannelButtons();
 }
 
-void SettingsDialog::remClick()
+void SettingsDialog::RemoveChannel()
 {
-    if (HideChannel(shown_, SelectedRow(ListBox2)))
-        ShowChannels(ListBox2, shown_, -1);
+    if (HideChannel(shownChannels_, SelectedRow(shownList_)))
+        ShowChannels(shownList_, shownChannels_, -1);
     UpdateChannelButtons();
 }
 
-void SettingsDialog::upClick()
+void SettingsDialog::MoveChannelUp()
 {
-    if (const auto to = MoveChannel(shown_, SelectedRow(ListBox2), -1))
-        ShowChannels(ListBox2, shown_, *to);
+    if (const auto to = MoveChannel(shownChannels_, SelectedRow(shownList_), -1))
+        ShowChannels(shownList_, shownChannels_, *to);
 }
 
-void SettingsDialog::downClick()
+void SettingsDialog::MoveChannelDown()
 {
-    if (const auto to = MoveChannel(shown_, SelectedRow(ListBox2), +1))
-        ShowChannels(ListBox2, shown_, *to);
+    if (const auto to = MoveChannel(shownChannels_, SelectedRow(shownList_), +1))
+        ShowChannels(shownList_, shownChannels_, *to);
 }
 
-void SettingsDialog::ListBox1Click()
+void SettingsDialog::OfferSelectedName()
 {
-    const int row = SelectedRow(ListBox1);
+    const int row = SelectedRow(allList_);
     if (row >= 0)
-        Edit1->setText(all_.names[static_cast<std::size_t>(row)]);
+        renameEdit_->setText(allChannels_.names[static_cast<std::size_t>(row)]);
 }
 
-void SettingsDialog::Button1Click()
+void SettingsDialog::RenameSelectedChannel()
 {
-    const int row = SelectedRow(ListBox1);
-    const QString name = Edit1->text();
+    const int row = SelectedRow(allList_);
+    const QString name = renameEdit_->text();
     if (name.isEmpty() || row < 0)
         return;
     // The file first: when it cannot be written the lists still match it.
-    IniFile(SettingsFile()).WriteString(ChannelNamesSection, all_.codes[static_cast<std::size_t>(row)],
+    IniFile(SettingsFile()).WriteString(ChannelNamesSection, allChannels_.codes[static_cast<std::size_t>(row)],
                                         EncodeText(name));
-    RenameChannel(all_, shown_, row, name);
-    ShowChannels(ListBox1, all_, row);
-    ShowChannels(ListBox2, shown_, SelectedRow(ListBox2));
+    RenameChannel(allChannels_, shownChannels_, row, name);
+    ShowChannels(allList_, allChannels_, row);
+    ShowChannels(shownList_, shownChannels_, SelectedRow(shownList_));
+}
+
+// ---- "Timerid" ----
+
+void SettingsDialog::PrefillReminder(const ReminderPrefill& prefill)
+{
+    tabs_->setCurrentWidget(remindersTab_);
+    remindersTab_->PrefillReminder(prefill);
 }
 
 // ---- "Allikas" ----
 
 void SettingsDialog::MakeSourcePage()
 {
-    Allikas = new SourcePage;
-    PageControl1->addTab(Allikas, u"Allikas"_s);
+    sourceTab_ = new SourcePage;
+    tabs_->addTab(sourceTab_, u"Allikas"_s);
 }
 
 std::optional<std::vector<SettingWrite>> SettingsDialog::SourcePageWrites()
 {
-    auto writes = SourceWrites(Allikas->Values());
+    auto writes = SourceWrites(sourceTab_->Values());
     if (auto* accepted = std::get_if<std::vector<SettingWrite>>(&writes))
         return std::move(*accepted);
     const auto& refused = std::get<RefusedSource>(writes);
-    PageControl1->setCurrentWidget(Allikas);
+    tabs_->setCurrentWidget(sourceTab_);
     ShowMessage(refused.message);
-    Allikas->FocusField(refused.field);
+    sourceTab_->FocusField(refused.field);
     return std::nullopt;
 }
 
 bool SettingsDialog::LeavesChannelChoiceToTheSource() const
 {
-    return chosenCountMissing_ && shown_ == shownLoaded_ && Allikas->Values().xmltv;
+    return chosenCountMissing_ && shownChannels_ == shownLoaded_ && sourceTab_->Values().xmltv;
 }
 
 void SettingsDialog::FetchFromChangedSource(const SourceValues& before)
 {
-    if (!TheMainWindow || !TheMainWindow->Schedule || UpdateInProgress)
+    if (!Hooks().fetchNow || UpdateInProgress)
         return;
     if (SameSource(before, ReadSourceValues(IniFile(SettingsFile()))))
         return;
-    const bool ticking = TheMainWindow->Timer2->isActive();
-    TheMainWindow->Schedule->StartScheduleDownload(DownloadOrder::ByCheck);
-    if (ticking)
-        TheMainWindow->Timer2->start();
+    Hooks().fetchNow();
 }
 
 // ---- The frame ----
 
 void SettingsDialog::CentreOnScreen()
 {
-    const QScreen* screen = TheMainWindow ? TheMainWindow->screen() : QGuiApplication::primaryScreen();
+    const QScreen* screen = Hooks().mainScreen ? Hooks().mainScreen() : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
     const QRect area = screen->availableGeometry();
@@ -468,7 +464,7 @@ void SettingsDialog::keyPressEvent(QKeyEvent* event)
     // "Rakenda" is the dialog's cancel button: Esc saves and stays open.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         event->accept();
-        ReportingErrors([this] { Rakendabtn->click(); });
+        ReportingErrors([this] { applyButton_->click(); });
         return;
     }
     QDialog::keyPressEvent(event);
@@ -538,7 +534,7 @@ SettingsDialog* OpenSettingsDialog()
     DestroySettingsDialog();
     auto* dialog = new SettingsDialog;
     TheSettingsDialog = dialog;
-    dialog->PageControl1->setCurrentWidget(dialog->TabSheet1);
+    dialog->Tabs()->setCurrentWidget(dialog->ChannelsTab());
     dialog->CentreOnScreen();
     dialog->show();
     dialog->raise();

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,18 +13,32 @@
 class QCheckBox;
 class QComboBox;
 class QFont;
-class QFrame;
-class QGroupBox;
-class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QScreen;
 class QTabWidget;
 
 namespace kavalo {
 
 class ReminderPage;
+struct ReminderPrefill;
 class SourcePage;
+
+// What the dialog asks of the main window, which lies above it; the
+// application installs these. Unset, or while there is no main window,
+// they do nothing.
+struct SettingsDialogHooks {
+    // Makes the main window apply the stored settings; false without one.
+    std::function<bool()> applySettings;
+    // Fetches the listings now, the minute check going on as it was.
+    std::function<void()> fetchNow;
+    // The screen of the main window; nullptr without one.
+    std::function<QScreen*()> mainScreen;
+};
+
+// The dialogs use these from now on.
+void SetSettingsDialogHooks(SettingsDialogHooks hooks);
 
 // The settings dialog "Seaded": the pages "Kanalid", "Välimus", "Timerid" and
 // "Allikas" over the buttons "OK", "Katkesta" and "Rakenda". Modeless and made afresh
@@ -34,82 +49,70 @@ public:
     explicit SettingsDialog(QWidget* parent = nullptr);
     ~SettingsDialog() override;
 
-    QTabWidget* PageControl1;
-    QWidget* TabSheet1;      // "Kanalid"
-    QWidget* TabSheet2;      // "Välimus"
-    ReminderPage* Timerid;   // "Timerid"
-    SourcePage* Allikas;     // "Allikas"
-
-    QPushButton* OKBtn;         // saves and closes; Enter
-    QPushButton* katkestabtn;   // closes without saving
-    QPushButton* Rakendabtn;    // saves and stays open; Esc
-
-    // ---- "Kanalid" ----
-    QLabel* Label1;
-    QListWidget* ListBox1;   // all channels of the day's schedule
-    QPushButton* rem;        // "<--"
-    QPushButton* add;        // "-->"
-    QPushButton* up;         // "üles"
-    QPushButton* down;       // "alla"
-    QLabel* Label2;
-    QListWidget* ListBox2;   // the channels shown
-    QFrame* Panel3;
-    QLabel* Label3;
-    QLineEdit* Edit1;        // the new display name
-    QPushButton* Button1;    // "Muuda"
-    // The codes at the places of ListBox2's and ListBox1's names.
-    const std::vector<std::string>& ListBox3() const { return shown_.codes; }
-    const std::vector<std::string>& ListBox4() const { return all_.codes; }
-
-    // ---- "Välimus" ----
-    QCheckBox* CheckBox2;   // "startmin"
-    QCheckBox* CheckBox3;   // "updateprompt"
-    QCheckBox* CheckBox1;   // "aontop"
-    QGroupBox* GroupBox1;   // "Hetkel eetris", the main window
-    QLabel* Label4;
-    QLineEdit* Edit2;       // "b1reapikkus"
-    QLabel* Label5;
-    QComboBox* ComboBox1;   // "b1tyyp"
-    QGroupBox* GroupBox2;   // "Kogu kava", the day schedule window
-    QLabel* Label6;
-    QLineEdit* Edit3;       // "b2reapikkus"
-    QLabel* Label7;
-    QComboBox* ComboBox2;   // "b2tyyp"
-
-    // Fills every page from the data files; the creation runs it.
-    void LoadSettingsDialog();
-    // Writes the channel choice, "Välimus", the reminders' options and
-    // "Allikas" in one replacement of the settings file, then makes the main
-    // window apply them. An address the program would refuse stores nothing:
-    // a box says why, the field gets the focus, and it gives false.
-    bool SaveSettingsDialog();
+    // "OK" and "Rakenda"; see Store().
+    void StoreAndClose();
+    void StoreAndStay();
     AppearanceValues Appearance() const;
 
-    void OKBtnClick();
-    void RakendabtnClick();
-    void katkestabtnClick();
+    // "Kanalid": the buttons between the lists and under them.
+    void AddChannel();
+    void RemoveChannel();
+    void MoveChannelUp();
+    void MoveChannelDown();
+    void RenameSelectedChannel();
+    // The codes at the places of the shown and of all channels' names.
+    const std::vector<std::string>& ShownChannelCodes() const { return shownChannels_.codes; }
+    const std::vector<std::string>& AllChannelCodes() const { return allChannels_.codes; }
 
-    void addClick();
-    void remClick();
-    void upClick();
-    void downClick();
-    void ListBox1Click();
-    void Button1Click();
+    // "Timerid" in front, its form filled from a start time of the day
+    // schedule window.
+    void PrefillReminder(const ReminderPrefill& prefill);
 
     // Centres the frame on the screen the main window is on.
     void CentreOnScreen();
     // Whether every text of the pages is whole in the dialog's font at the
     // places and sizes the controls have.
     bool TextsFit() const;
-    // The dialog's font, and every control's, style sheet or not.
-    void UseFontThroughout(const QFont& font);
+
+    // The pages and the controls.
+    QTabWidget* Tabs() const { return tabs_; }
+    QWidget* ChannelsTab() const { return channelsTab_; }
+    ReminderPage* RemindersTab() const { return remindersTab_; }
+    SourcePage* SourceTab() const { return sourceTab_; }
+    QPushButton* OkButton() const { return okButton_; }
+    QPushButton* CancelButton() const { return cancelButton_; }
+    QPushButton* ApplyButton() const { return applyButton_; }
+    QListWidget* AllChannelsList() const { return allList_; }
+    QListWidget* ShownChannelsList() const { return shownList_; }
+    QPushButton* AddButton() const { return addButton_; }
+    QPushButton* RemoveButton() const { return removeButton_; }
+    QPushButton* UpButton() const { return upButton_; }
+    QPushButton* DownButton() const { return downButton_; }
+    QLineEdit* RenameEdit() const { return renameEdit_; }
+    QPushButton* RenameButton() const { return renameButton_; }
+    QCheckBox* AlwaysOnTopBox() const { return alwaysOnTopBox_; }
+    QCheckBox* StartInTrayBox() const { return startInTrayBox_; }
+    QCheckBox* UpdatePromptBox() const { return updatePromptBox_; }
+    QLineEdit* MainLineLengthEdit() const { return mainLineLengthEdit_; }
+    QLineEdit* DayLineLengthEdit() const { return dayLineLengthEdit_; }
+    QComboBox* MainCornerBox() const { return mainCornerBox_; }
+    QComboBox* DayCornerBox() const { return dayCornerBox_; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
 
 private:
+    // Writes the channel choice, "Välimus", the reminders' options and
+    // "Allikas" in one replacement of the settings file, then makes the main
+    // window apply them. An address the program would refuse stores nothing:
+    // a box says why, the field gets the focus, and it gives false.
+    bool Store();
+    // The dialog's font, and every control's, style sheet or not.
+    void UseFontThroughout(const QFont& font);
     void MakeSourcePage();
+    // Fills every page from the data files; the creation runs it.
+    void LoadFromFiles();
     // The source page's writes, or nothing once its refusal has been told.
     std::optional<std::vector<SettingWrite>> SourcePageWrites();
     // A new user's channel choice is left to the first fetch of an XMLTV
@@ -120,12 +123,41 @@ private:
     void FetchFromChangedSource(const SourceValues& before);
     void ShowChannels(QListWidget* list, const ChannelColumn& column, int selected);
     void UpdateChannelButtons();
+    void OfferSelectedName();
 
-    ChannelColumn all_;     // ListBox1 and ListBox4
-    ChannelColumn shown_;   // ListBox2 and ListBox3
-    ChannelColumn shownLoaded_;           // shown_ as loaded
-    bool chosenCountMissing_ = false;     // "kanalactive" had no "0" then
-    QSize centredFrame_;    // the frame's size at the last centring
+    QTabWidget* tabs_ = nullptr;
+    QWidget* channelsTab_ = nullptr;        // "Kanalid"
+    ReminderPage* remindersTab_ = nullptr;  // "Timerid"
+    SourcePage* sourceTab_ = nullptr;       // "Allikas"
+
+    QPushButton* okButton_ = nullptr;       // stores and closes; Enter
+    QPushButton* cancelButton_ = nullptr;   // closes without storing
+    QPushButton* applyButton_ = nullptr;    // stores and stays open; Esc
+
+    // ---- "Kanalid" ----
+    QListWidget* allList_ = nullptr;        // all channels of the day's schedule
+    QPushButton* removeButton_ = nullptr;   // "<--"
+    QPushButton* addButton_ = nullptr;      // "-->"
+    QPushButton* upButton_ = nullptr;       // "üles"
+    QPushButton* downButton_ = nullptr;     // "alla"
+    QListWidget* shownList_ = nullptr;      // the channels shown
+    QLineEdit* renameEdit_ = nullptr;       // the new display name
+    QPushButton* renameButton_ = nullptr;   // "Muuda"
+
+    // ---- "Välimus" ----
+    QCheckBox* startInTrayBox_ = nullptr;       // "startmin"
+    QCheckBox* updatePromptBox_ = nullptr;      // "updateprompt"
+    QCheckBox* alwaysOnTopBox_ = nullptr;       // "aontop"
+    QLineEdit* mainLineLengthEdit_ = nullptr;   // "b1reapikkus", "Hetkel eetris"
+    QComboBox* mainCornerBox_ = nullptr;        // "b1tyyp"
+    QLineEdit* dayLineLengthEdit_ = nullptr;    // "b2reapikkus", "Kogu kava"
+    QComboBox* dayCornerBox_ = nullptr;         // "b2tyyp"
+
+    ChannelColumn allChannels_;         // allList_'s names and their codes
+    ChannelColumn shownChannels_;       // shownList_'s names and their codes
+    ChannelColumn shownLoaded_;         // shownChannels_ as loaded
+    bool chosenCountMissing_ = false;   // "kanalactive" had no "0" then
+    QSize centredFrame_;                // the frame's size at the last centring
 };
 
 // The settings dialog while it exists.

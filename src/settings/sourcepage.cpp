@@ -50,78 +50,79 @@ QPushButton* MakeButton(const QString& text, QWidget* parent, QRect place, const
 SourcePage::SourcePage(QWidget* parent) : QWidget(parent)
 {
     // Made in the order of the keyboard's way through the page.
-    kavaserver = new QRadioButton(u"Kavalo kavaserver"_s, this);
-    kavaserver->setGeometry(16, 16, 385, 17);
-    kavaserver->setAccessibleName(kavaserver->text());
-    lserver = MakeLabel(u"Serveri aadress"_s, this, QRect(40, 40, 361, 16));
-    serveraadress = MakeEdit(this, QRect(40, 56, 361, 21), lserver, u"Kavalo kavaserveri aadress"_s);
-    serveraadress->setPlaceholderText(QString::fromStdString(std::string(ScheduleBaseAddress())));
+    serverChoice_ = new QRadioButton(u"Kavalo kavaserver"_s, this);
+    serverChoice_->setGeometry(16, 16, 385, 17);
+    serverChoice_->setAccessibleName(serverChoice_->text());
+    serverLabel_ = MakeLabel(u"Serveri aadress"_s, this, QRect(40, 40, 361, 16));
+    serverAddressEdit_ = MakeEdit(this, QRect(40, 56, 361, 21), serverLabel_, u"Kavalo kavaserveri aadress"_s);
+    serverAddressEdit_->setPlaceholderText(QString::fromStdString(std::string(ScheduleBaseAddress())));
 
-    xmltv = new QRadioButton(u"XMLTV"_s, this);
-    xmltv->setGeometry(16, 96, 385, 17);
-    xmltv->setAccessibleName(xmltv->text());
-    lxmltv = MakeLabel(u"Aadress või fail"_s, this, QRect(40, 120, 265, 16));
-    xmltvaadress = MakeEdit(this, QRect(40, 136, 265, 21), lxmltv, u"XMLTV aadress või fail"_s);
-    xmltvaadress->setPlaceholderText(u"https://… või /kaust/kava.xml"_s);
-    valifailbtn = MakeButton(u"Vali fail…"_s, this, QRect(312, 134, 89, 25), u"Vali XMLTV fail"_s);
-    proovibtn = MakeButton(u"Proovi"_s, this, QRect(40, 168, 89, 25), u"Proovi XMLTV allikat"_s);
+    xmltvChoice_ = new QRadioButton(u"XMLTV"_s, this);
+    xmltvChoice_->setGeometry(16, 96, 385, 17);
+    xmltvChoice_->setAccessibleName(xmltvChoice_->text());
+    xmltvLabel_ = MakeLabel(u"Aadress või fail"_s, this, QRect(40, 120, 265, 16));
+    xmltvAddressEdit_ = MakeEdit(this, QRect(40, 136, 265, 21), xmltvLabel_, u"XMLTV aadress või fail"_s);
+    xmltvAddressEdit_->setPlaceholderText(u"https://… või /kaust/kava.xml"_s);
+    chooseFileButton_ = MakeButton(u"Vali fail…"_s, this, QRect(312, 134, 89, 25), u"Vali XMLTV fail"_s);
+    tryButton_ = MakeButton(u"Proovi"_s, this, QRect(40, 168, 89, 25), u"Proovi XMLTV allikat"_s);
 
-    ltulemus = MakeLabel(QString(), this, QRect(40, 200, 361, 112));
-    ltulemus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    ltulemus->setWordWrap(true);
+    trialResult_ = MakeLabel(QString(), this, QRect(40, 200, 361, 112));
+    trialResult_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    trialResult_->setWordWrap(true);
 
-    connect(kavaserver, &QRadioButton::toggled, this, Reporting(this, &SourcePage::UpdateChoice));
-    connect(xmltv, &QRadioButton::toggled, this, Reporting(this, &SourcePage::UpdateChoice));
-    connect(valifailbtn, &QPushButton::clicked, this, Reporting(this, &SourcePage::valifailbtnClick));
-    connect(proovibtn, &QPushButton::clicked, this, Reporting(this, &SourcePage::proovibtnClick));
+    connect(serverChoice_, &QRadioButton::toggled, this, Reporting(this, &SourcePage::UpdateChoice));
+    connect(xmltvChoice_, &QRadioButton::toggled, this, Reporting(this, &SourcePage::UpdateChoice));
+    connect(chooseFileButton_, &QPushButton::clicked, this, Reporting(this, &SourcePage::ChooseFile));
+    connect(tryButton_, &QPushButton::clicked, this, Reporting(this, &SourcePage::TrySource));
 
-    kavaserver->setChecked(true);
+    serverChoice_->setChecked(true);
     UpdateChoice();
 }
 
-void SourcePage::LoadSourcePage(const IniFile& settings)
+void SourcePage::Load(const IniFile& settings)
 {
     const SourceValues values = ReadSourceValues(settings);
     serverKeyStored_ = values.serverKeyStored;
     xmltvKeyStored_ = values.xmltvKeyStored;
-    serveraadress->setText(values.serverAddress);
-    xmltvaadress->setText(values.xmltvAddress);
-    (values.xmltv ? xmltv : kavaserver)->setChecked(true);
+    serverAddressEdit_->setText(values.serverAddress);
+    xmltvAddressEdit_->setText(values.xmltvAddress);
+    (values.xmltv ? xmltvChoice_ : serverChoice_)->setChecked(true);
     UpdateChoice();
 }
 
 SourceValues SourcePage::Values() const
 {
-    return {xmltv->isChecked(), serveraadress->text(), xmltvaadress->text(), serverKeyStored_, xmltvKeyStored_};
+    return {xmltvChoice_->isChecked(), serverAddressEdit_->text(), xmltvAddressEdit_->text(), serverKeyStored_,
+            xmltvKeyStored_};
 }
 
 void SourcePage::FocusField(SourceField field)
 {
-    QLineEdit* edit = field == SourceField::ServerAddress ? serveraadress : xmltvaadress;
+    QLineEdit* edit = field == SourceField::ServerAddress ? serverAddressEdit_ : xmltvAddressEdit_;
     if (edit->isEnabled()) {
         edit->setFocus(Qt::OtherFocusReason);
         edit->selectAll();
     } else {
-        (field == SourceField::ServerAddress ? kavaserver : xmltv)->setFocus(Qt::OtherFocusReason);
+        (field == SourceField::ServerAddress ? serverChoice_ : xmltvChoice_)->setFocus(Qt::OtherFocusReason);
     }
 }
 
 void SourcePage::UpdateChoice()
 {
-    const bool server = kavaserver->isChecked();
-    lserver->setEnabled(server);
-    serveraadress->setEnabled(server);
-    lxmltv->setEnabled(!server);
-    xmltvaadress->setEnabled(!server);
-    valifailbtn->setEnabled(!server);
-    proovibtn->setEnabled(!server && !TrialRunning());
+    const bool server = serverChoice_->isChecked();
+    serverLabel_->setEnabled(server);
+    serverAddressEdit_->setEnabled(server);
+    xmltvLabel_->setEnabled(!server);
+    xmltvAddressEdit_->setEnabled(!server);
+    chooseFileButton_->setEnabled(!server);
+    tryButton_->setEnabled(!server && !TrialRunning());
 }
 
-void SourcePage::valifailbtnClick()
+void SourcePage::ChooseFile()
 {
     // Start where the chosen file lies, if the field names one.
     QString folder = QDir::homePath();
-    const QFileInfo current(xmltvaadress->text().trimmed());
+    const QFileInfo current(xmltvAddressEdit_->text().trimmed());
     if (current.isAbsolute() && current.dir().exists())
         folder = current.absolutePath();
     auto* dialog = new QFileDialog(this, u"Vali XMLTV fail"_s, folder);
@@ -132,17 +133,17 @@ void SourcePage::valifailbtnClick()
     connect(dialog, &QFileDialog::fileSelected, this, Reporting([this](const QString& file) {
                 if (file.isEmpty())
                     return;
-                xmltvaadress->setText(QDir::toNativeSeparators(file));
-                xmltvaadress->setFocus(Qt::OtherFocusReason);
+                xmltvAddressEdit_->setText(QDir::toNativeSeparators(file));
+                xmltvAddressEdit_->setFocus(Qt::OtherFocusReason);
             }));
     dialog->open();
 }
 
-void SourcePage::proovibtnClick()
+void SourcePage::TrySource()
 {
-    if (TrialRunning() || !xmltv->isChecked())
+    if (TrialRunning() || !xmltvChoice_->isChecked())
         return;
-    const auto source = SourceToTry(xmltvaadress->text());
+    const auto source = SourceToTry(xmltvAddressEdit_->text());
     if (const auto* text = std::get_if<QString>(&source)) {
         ShowResult(*text);
         return;
@@ -151,7 +152,7 @@ void SourcePage::proovibtnClick()
     // The line first: a focused button that rests hands the focus on to the
     // next in the chain, which is then the line that tells the outcome.
     ShowResult(TrialRunningText());
-    proovibtn->setEnabled(false);
+    tryButton_->setEnabled(false);
     TryXmltvSource(std::get<XmltvSource>(source), trial_,
                    [this](const XmltvTrialResult& result) { ReportingErrors([&] { TrialDone(result); }); });
 }
@@ -167,12 +168,12 @@ void SourcePage::TrialDone(const XmltvTrialResult& result)
 
 void SourcePage::ShowResult(const QString& text)
 {
-    ltulemus->setText(text);
+    trialResult_->setText(text);
     // Selectable, and so in the keyboard's way, while it has something to say.
-    ltulemus->setTextInteractionFlags(text.isEmpty() ? Qt::NoTextInteraction
+    trialResult_->setTextInteractionFlags(text.isEmpty() ? Qt::NoTextInteraction
                                                      : Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    ltulemus->setFocusPolicy(text.isEmpty() ? Qt::NoFocus : Qt::StrongFocus);
-    QAccessibleEvent changed(ltulemus, QAccessible::NameChanged);
+    trialResult_->setFocusPolicy(text.isEmpty() ? Qt::NoFocus : Qt::StrongFocus);
+    QAccessibleEvent changed(trialResult_, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&changed);
 }
 

@@ -21,29 +21,39 @@ class SourcePage : public QWidget {
 public:
     explicit SourcePage(QWidget* parent = nullptr);
 
-    QRadioButton* kavaserver;   // "Kavalo kavaserver"
-    QLabel* lserver;
-    QLineEdit* serveraadress;   // "serveraddress"; the build's own as placeholder
-    QRadioButton* xmltv;        // "XMLTV"
-    QLabel* lxmltv;
-    QLineEdit* xmltvaadress;    // "xmltvaddress"
-    QPushButton* valifailbtn;   // "Vali fail…"
-    QPushButton* proovibtn;     // "Proovi"
-    QLabel* ltulemus;           // what the last trial found
-
-    void LoadSourcePage(const IniFile& settings);
+    void Load(const IniFile& settings);
     SourceValues Values() const;
     // The refused field gets the focus, or its choice while not taken.
     void FocusField(SourceField field);
 
-    void valifailbtnClick();
-    void proovibtnClick();
-    bool TrialRunning() const { return trial_ != nullptr; }
+    // The controls.
+    QRadioButton* ServerChoice() const { return serverChoice_; }
+    QLabel* ServerLabel() const { return serverLabel_; }
+    QLineEdit* ServerAddressEdit() const { return serverAddressEdit_; }
+    QRadioButton* XmltvChoice() const { return xmltvChoice_; }
+    QLabel* XmltvLabel() const { return xmltvLabel_; }
+    QLineEdit* XmltvAddressEdit() const { return xmltvAddressEdit_; }
+    QPushButton* ChooseFileButton() const { return chooseFileButton_; }
+    QPushButton* TryButton() const { return tryButton_; }
+    QLabel* TrialResult() const { return trialResult_; }
 
 private:
+    bool TrialRunning() const { return trial_ != nullptr; }
+    void ChooseFile();   // "Vali fail…"
+    void TrySource();    // "Proovi"
     void UpdateChoice();
     void ShowResult(const QString& text);
     void TrialDone(const XmltvTrialResult& result);
+
+    QRadioButton* serverChoice_ = nullptr;     // "Kavalo kavaserver"
+    QLabel* serverLabel_ = nullptr;
+    QLineEdit* serverAddressEdit_ = nullptr;   // "serveraddress"; the build's own as placeholder
+    QRadioButton* xmltvChoice_ = nullptr;      // "XMLTV"
+    QLabel* xmltvLabel_ = nullptr;
+    QLineEdit* xmltvAddressEdit_ = nullptr;    // "xmltvaddress"
+    QPushButton* chooseFileButton_ = nullptr;  // "Vali fail…"
+    QPushButton* tryButton_ = nullptr;         // "Proovi"
+    QLabel* trialResult_ = nullptr;            // what the last trial found
 
     bool serverKeyStored_ = false;
     bool xmltvKeyStored_ = false;

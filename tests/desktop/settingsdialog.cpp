@@ -84,11 +84,13 @@ void Key(const QString& key) { Xdotool({u"key"_s, key}); }
 // Gives the named control of the dialog the keyboard focus.
 void Focus(SettingsDialog* dialog, const QString& name)
 {
-    const std::map<QString, QWidget*> controls{{u"ListBox2"_s, dialog->ListBox2}, {u"Edit1"_s, dialog->Edit1},
-                                               {u"Edit2"_s, dialog->Edit2},       {u"ComboBox1"_s, dialog->ComboBox1},
-                                               {u"CheckBox1"_s, dialog->CheckBox1},
-                                               {u"serveraadress"_s, dialog->Allikas->serveraadress},
-                                               {u"xmltv"_s, dialog->Allikas->xmltv}};
+    const std::map<QString, QWidget*> controls{{u"shown channels"_s, dialog->ShownChannelsList()},
+                                               {u"rename"_s, dialog->RenameEdit()},
+                                               {u"main line length"_s, dialog->MainLineLengthEdit()},
+                                               {u"main corner"_s, dialog->MainCornerBox()},
+                                               {u"always on top"_s, dialog->AlwaysOnTopBox()},
+                                               {u"server address"_s, dialog->SourceTab()->ServerAddressEdit()},
+                                               {u"xmltv"_s, dialog->SourceTab()->XmltvChoice()}};
     QWidget* control = controls.at(name);
     control->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(control->hasFocus());
@@ -203,12 +205,12 @@ void SettingsDialogDesktopTest::keysWherever_data()
     QTest::addColumn<int>("page");
     QTest::addColumn<QString>("control");
 
-    QTest::newRow("in a list") << 0 << u"ListBox2"_s;
-    QTest::newRow("in the rename box") << 0 << u"Edit1"_s;
-    QTest::newRow("in a line length") << 1 << u"Edit2"_s;
-    QTest::newRow("in a position box") << 1 << u"ComboBox1"_s;
-    QTest::newRow("on a check box") << 1 << u"CheckBox1"_s;
-    QTest::newRow("in the server's address") << 3 << u"serveraadress"_s;
+    QTest::newRow("in a list") << 0 << u"shown channels"_s;
+    QTest::newRow("in the rename box") << 0 << u"rename"_s;
+    QTest::newRow("in a line length") << 1 << u"main line length"_s;
+    QTest::newRow("in a position box") << 1 << u"main corner"_s;
+    QTest::newRow("on a check box") << 1 << u"always on top"_s;
+    QTest::newRow("in the server's address") << 3 << u"server address"_s;
     QTest::newRow("on a choice of source") << 3 << u"xmltv"_s;
 }
 
@@ -220,9 +222,9 @@ void SettingsDialogDesktopTest::escSavesAndStaysOpen()
     QFETCH(QString, control);
     SettingsDialog* dialog = OpenByTheOptionsImage();
     QVERIFY(dialog);
-    dialog->PageControl1->setCurrentIndex(page);
+    dialog->Tabs()->setCurrentIndex(page);
     Focus(dialog, control);
-    dialog->CheckBox3->setChecked(true);
+    dialog->UpdatePromptBox()->setChecked(true);
     Key(u"Escape"_s);
     QTRY_COMPARE(IniFile(SettingsFile()).ReadString("seaded", "updateprompt", "-"), std::string("1"));
     QVERIFY(WindowManagerCaughtUp());
@@ -231,7 +233,7 @@ void SettingsDialogDesktopTest::escSavesAndStaysOpen()
     QTRY_COMPARE(ActiveWindow(), Id(dialog));
 
     // And again.
-    dialog->CheckBox3->setChecked(false);
+    dialog->UpdatePromptBox()->setChecked(false);
     Key(u"Escape"_s);
     QTRY_COMPARE(IniFile(SettingsFile()).ReadString("seaded", "updateprompt", "-"), std::string("0"));
     QVERIFY(dialog->isVisible());
@@ -245,14 +247,14 @@ void SettingsDialogDesktopTest::enterSavesAndCloses()
     QFETCH(QString, control);
     SettingsDialog* dialog = OpenByTheOptionsImage();
     QVERIFY(dialog);
-    dialog->PageControl1->setCurrentIndex(page);
+    dialog->Tabs()->setCurrentIndex(page);
     Focus(dialog, control);
-    dialog->CheckBox1->setChecked(true);
+    dialog->AlwaysOnTopBox()->setChecked(true);
     Key(u"Return"_s);
     QTRY_VERIFY(!dialog->isVisible());
     QCOMPARE(IniFile(SettingsFile()).ReadString("seaded", "aontop", "-"), std::string("1"));
     // The typed corner list keeps its four texts.
-    QCOMPARE(dialog->ComboBox1->count(), 4);
+    QCOMPARE(dialog->MainCornerBox()->count(), 4);
 }
 
 void SettingsDialogDesktopTest::closingWithoutSavingStoresNothing_data()
@@ -269,14 +271,14 @@ void SettingsDialogDesktopTest::closingWithoutSavingStoresNothing()
     SettingsDialog* dialog = OpenByTheOptionsImage();
     QVERIFY(dialog);
     const std::optional<std::string> before = FileBytes(SettingsFile());
-    dialog->CheckBox1->setChecked(true);
-    dialog->ListBox2->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
-    dialog->remClick();
+    dialog->AlwaysOnTopBox()->setChecked(true);
+    dialog->ShownChannelsList()->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
+    dialog->RemoveChannel();
 
     if (byTheFrame)
         RunTool(u"wmctrl"_s, {u"-i"_s, u"-c"_s, HexId(Id(dialog))});
     else
-        ClickAt(Centre(dialog->katkestabtn));
+        ClickAt(Centre(dialog->CancelButton()));
     QTRY_VERIFY(!dialog->isVisible());
     QVERIFY(WindowManagerCaughtUp());
     QCOMPARE(FileBytes(SettingsFile()), before);
@@ -288,13 +290,13 @@ void SettingsDialogDesktopTest::opensAFreshDialogEachTime()
     SettingsDialog* first = OpenByTheOptionsImage();
     QVERIFY(first);
     QPointer<SettingsDialog> old = first;
-    first->CheckBox2->setChecked(true);
-    first->PageControl1->setCurrentIndex(1);
+    first->StartInTrayBox()->setChecked(true);
+    first->Tabs()->setCurrentIndex(1);
     SettingsDialog* second = OpenByTheOptionsImage();
     QVERIFY(second);
     QVERIFY(old.isNull());
-    QVERIFY(!second->CheckBox2->isChecked());
-    QCOMPARE(second->PageControl1->currentWidget(), second->TabSheet1);
+    QVERIFY(!second->StartInTrayBox()->isChecked());
+    QCOMPARE(second->Tabs()->currentWidget(), second->ChannelsTab());
 }
 
 void SettingsDialogDesktopTest::storingPutsTheMainWindowBackWithTheNewRows()
@@ -304,10 +306,10 @@ void SettingsDialogDesktopTest::storingPutsTheMainWindowBackWithTheNewRows()
     f_->form->move(500, 600);
     QTRY_COMPARE(ScreenPosition(Id(f_->form.get())), QPoint(500, 600));
 
-    dialog->ListBox2->setCurrentRow(1, QItemSelectionModel::ClearAndSelect);
-    ClickAt(Centre(dialog->up));
-    QTRY_COMPARE(dialog->ListBox3().front(), std::string("k2"));
-    ClickAt(Centre(dialog->Rakendabtn));
+    dialog->ShownChannelsList()->setCurrentRow(1, QItemSelectionModel::ClearAndSelect);
+    ClickAt(Centre(dialog->UpButton()));
+    QTRY_COMPARE(dialog->ShownChannelCodes().front(), std::string("k2"));
+    ClickAt(Centre(dialog->ApplyButton()));
 
     QTRY_COMPARE(ScreenPosition(Id(f_->form.get())), QPoint(40, 40));
     QTRY_COMPARE(ChannelNameLabels[1]->Text(), u"Kanal 2"_s);
@@ -327,24 +329,24 @@ void SettingsDialogDesktopTest::triedXmltvSourceFillsTheMainWindow()
 
     SettingsDialog* dialog = OpenByTheOptionsImage();
     QVERIFY(dialog);
-    SourcePage* page = dialog->Allikas;
-    QTabBar* tabs = dialog->PageControl1->tabBar();
+    SourcePage* page = dialog->SourceTab();
+    QTabBar* tabs = dialog->Tabs()->tabBar();
     ClickAt(tabs->mapToGlobal(tabs->tabRect(3).center()));
-    QTRY_COMPARE(dialog->PageControl1->currentWidget(), page);
-    ClickAt(page->xmltv->mapToGlobal(QPoint(6, page->xmltv->height() / 2)));
-    QTRY_VERIFY(page->xmltvaadress->isEnabled());
-    ClickAt(Centre(page->xmltvaadress));
-    QTRY_VERIFY(page->xmltvaadress->hasFocus());
+    QTRY_COMPARE(dialog->Tabs()->currentWidget(), page);
+    ClickAt(page->XmltvChoice()->mapToGlobal(QPoint(6, page->XmltvChoice()->height() / 2)));
+    QTRY_VERIFY(page->XmltvAddressEdit()->isEnabled());
+    ClickAt(Centre(page->XmltvAddressEdit()));
+    QTRY_VERIFY(page->XmltvAddressEdit()->hasFocus());
     Xdotool({u"type"_s, u"--delay"_s, u"5"_s, address});
-    QTRY_COMPARE(page->xmltvaadress->text(), address);
+    QTRY_COMPARE(page->XmltvAddressEdit()->text(), address);
 
-    ClickAt(Centre(page->proovibtn));
-    QTRY_VERIFY2_WITH_TIMEOUT(page->ltulemus->text().startsWith(u"Allikas sobib: 2 kanalit"_s),
-                              qPrintable(page->ltulemus->text()), 20000);
-    QVERIFY(page->proovibtn->isEnabled());
+    ClickAt(Centre(page->TryButton()));
+    QTRY_VERIFY2_WITH_TIMEOUT(page->TrialResult()->text().startsWith(u"Allikas sobib: 2 kanalit"_s),
+                              qPrintable(page->TrialResult()->text()), 20000);
+    QVERIFY(page->TryButton()->isEnabled());
     QVERIFY(web.RequestCount() >= 1);
 
-    ClickAt(Centre(dialog->OKBtn));
+    ClickAt(Centre(dialog->OkButton()));
     QTRY_VERIFY(!dialog->isVisible());
     QCOMPARE(IniFile(SettingsFile()).ReadString("seaded", "xmltvaddress", "-"), address.toStdString());
     QTRY_VERIFY_WITH_TIMEOUT(ChannelNameLabels[1] && ChannelNameLabels[1]->Text() == u"Uudised"_s, 20000);

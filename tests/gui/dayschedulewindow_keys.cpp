@@ -174,9 +174,9 @@ void DayScheduleWindowKeysTest::enterPrefillsAReminderForTheMarkedProgramme()
     Press(Qt::Key_Down);
     Press(Qt::Key_Return);
     QVERIFY(TheSettingsDialog);
-    QCOMPARE(TheSettingsDialog->PageControl1->currentWidget(), TheSettingsDialog->Timerid);
-    QCOMPARE(TheSettingsDialog->Timerid->Edit4->text(), u"12"_s);
-    QCOMPARE(TheSettingsDialog->Timerid->Edit9->text(), u"Õnne 13"_s);
+    QCOMPARE(TheSettingsDialog->Tabs()->currentWidget(), TheSettingsDialog->RemindersTab());
+    QCOMPARE(TheSettingsDialog->RemindersTab()->findChild<QLineEdit*>(u"Edit4"_s)->text(), u"12"_s);
+    QCOMPARE(TheSettingsDialog->RemindersTab()->findChild<QLineEdit*>(u"Edit9"_s)->text(), u"Õnne 13"_s);
 }
 
 void DayScheduleWindowKeysTest::spaceShowsTheBalloonAtTheTitle()

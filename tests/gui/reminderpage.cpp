@@ -38,6 +38,25 @@ const QDateTime Evening(QDate(2025, 3, 14), QTime(20, 0, 10));
 
 QByteArray Bytes(const std::string& text) { return QByteArray::fromStdString(text); }
 
+// A control of the page, found by its object name.
+template <typename Control>
+Control* Named(const QWidget& page, const char* name)
+{
+    auto* control = page.findChild<Control*>(QString::fromLatin1(name));
+    if (!control)
+        qFatal("the page has no control named %s", name);
+    return control;
+}
+
+// The texts of the page's named line edits.
+QStringList Texts(const QWidget& page, std::initializer_list<const char*> names)
+{
+    QStringList texts;
+    for (const char* name : names)
+        texts << Named<QLineEdit>(page, name)->text();
+    return texts;
+}
+
 // The file's reminders as a list of their entries, from the count.
 QStringList StoredEntries()
 {
@@ -73,10 +92,10 @@ std::string ReminderFileOf(const QStringList& entries)
 
 void Fill(ReminderPage& page, const QStringList& boxes)
 {
-    QLineEdit* const edits[] = {page.Edit4, page.Edit5, page.Edit6, page.Edit7, page.Edit8, page.Edit9};
-    page.ComboBox3->setEditText(boxes.value(0));
+    const char* const edits[] = {"Edit4", "Edit5", "Edit6", "Edit7", "Edit8", "Edit9"};
+    Named<QComboBox>(page, "ComboBox3")->setEditText(boxes.value(0));
     for (std::size_t i = 0; i < std::size(edits); ++i)
-        edits[i]->setText(boxes.value(static_cast<qsizetype>(i) + 1));
+        Named<QLineEdit>(page, edits[i])->setText(boxes.value(static_cast<qsizetype>(i) + 1));
 }
 
 } // namespace
@@ -154,9 +173,9 @@ void ReminderPageTest::listsTheReminderFile()
         PutFile(ReminderFile(), file.toStdString());
 
     ReminderPage page;
-    page.LoadReminderPage(IniFile(SettingsFile()));
-    QCOMPARE(Lines(*page.ListBox5), lines);
-    QVERIFY(!page.Button2->isEnabled());
+    page.Load(IniFile(SettingsFile()));
+    QCOMPARE(Lines(*page.ReminderList()), lines);
+    QVERIFY(!Named<QPushButton>(page, "Button2")->isEnabled());
 }
 
 void ReminderPageTest::fillsTheChannelBox_data()
@@ -184,25 +203,26 @@ void ReminderPageTest::fillsTheChannelBox()
         folder_->WriteSettings(settings.toStdString());
 
     ReminderPage page;
-    page.LoadReminderPage(IniFile(SettingsFile()));
+    page.Load(IniFile(SettingsFile()));
     QStringList items;
-    for (int i = 0; i < page.ComboBox3->count(); ++i)
-        items << page.ComboBox3->itemText(i);
+    for (int i = 0; i < Named<QComboBox>(page, "ComboBox3")->count(); ++i)
+        items << Named<QComboBox>(page, "ComboBox3")->itemText(i);
     QCOMPARE(items, channels);
-    QCOMPARE(page.ComboBox3->currentText(), QString());
+    QCOMPARE(Named<QComboBox>(page, "ComboBox3")->currentText(), QString());
 }
 
 void ReminderPageTest::addingTwiceStoresTwo()
 {
     ReminderPage page;
-    page.LoadReminderPage(IniFile(SettingsFile()));
+    page.Load(IniFile(SettingsFile()));
     Fill(page, {u"ETV"_s, u"21"_s, u"30"_s, u"14"_s, u"03"_s, u"2025"_s, u"Uudised"_s});
-    QTest::mouseClick(page.Button3, Qt::LeftButton);
-    QTest::mouseClick(page.Button3, Qt::LeftButton);
+    QTest::mouseClick(Named<QPushButton>(page, "Button3"), Qt::LeftButton);
+    QTest::mouseClick(Named<QPushButton>(page, "Button3"), Qt::LeftButton);
 
     const QString entry = u"21:30:14:03:2025|Uudised||ETV"_s;
     QCOMPARE(StoredEntries(), (QStringList{entry, entry}));
-    QCOMPARE(Lines(*page.ListBox5), (QStringList{u"14.03 21:30 ETV - Uudised"_s, u"14.03 21:30 ETV - Uudised"_s}));
+    QCOMPARE(Lines(*page.ReminderList()),
+             (QStringList{u"14.03 21:30 ETV - Uudised"_s, u"14.03 21:30 ETV - Uudised"_s}));
     QCOMPARE(messages_->Texts(), QStringList());
 }
 
@@ -238,23 +258,21 @@ void ReminderPageTest::addsWhatTheBoxesHold()
     PutFile(ReminderFile(), CrLf({"[timers]", "0=1", "1=20:30:14:03:2025|Varem||ETV"}));
 
     ReminderPage page;
-    page.LoadReminderPage(IniFile(SettingsFile()));
+    page.Load(IniFile(SettingsFile()));
     Fill(page, boxes);
-    page.Edit10->setText(description);
-    page.Button3Click();
+    Named<QLineEdit>(page, "Edit10")->setText(description);
+    page.AddReminder();
 
     QCOMPARE(messages_->Texts(), QStringList());
     const std::vector<std::string> stored = ReadReminderEntries();
     QCOMPARE(stored.size(), std::size_t(2));
     QCOMPARE(Bytes(stored[1]), entry);
-    QCOMPARE(page.ListBox5->count(), 2);
-    QCOMPARE(page.ListBox5->item(1)->text(), line);
-    QCOMPARE(page.ListBox5->item(1)->data(ReminderPage::EntryRole).toByteArray(), entry);
-    QCOMPARE((QStringList{page.Edit4->text(), page.Edit5->text(), page.Edit6->text(), page.Edit7->text(),
-                          page.Edit8->text()}),
-             shown);
-    QCOMPARE(page.ComboBox3->currentText(), boxes[0]);
-    QCOMPARE(page.Edit9->text(), boxes[6]);
+    QCOMPARE(page.ReminderList()->count(), 2);
+    QCOMPARE(page.ReminderList()->item(1)->text(), line);
+    QCOMPARE(page.ReminderList()->item(1)->data(ReminderPage::EntryRole).toByteArray(), entry);
+    QCOMPARE(Texts(page, {"Edit4", "Edit5", "Edit6", "Edit7", "Edit8"}), shown);
+    QCOMPARE(Named<QComboBox>(page, "ComboBox3")->currentText(), boxes[0]);
+    QCOMPARE(Named<QLineEdit>(page, "Edit9")->text(), boxes[6]);
 }
 
 void ReminderPageTest::refusesWithAMessageAndWritesNothing_data()
@@ -306,18 +324,18 @@ void ReminderPageTest::refusesWithAMessageAndWritesNothing()
         PutFile(ReminderFile(), file.toStdString());
 
     ReminderPage page;
-    page.LoadReminderPage(IniFile(SettingsFile()));
+    page.Load(IniFile(SettingsFile()));
     page.show();
     Fill(page, boxes);
-    page.Edit10->setText(description);
-    const QStringList linesBefore = Lines(*page.ListBox5);
-    page.Button3Click();
+    Named<QLineEdit>(page, "Edit10")->setText(description);
+    const QStringList linesBefore = Lines(*page.ReminderList());
+    page.AddReminder();
 
     QCOMPARE(messages_->Shown(), (std::vector<ScopedMessageRecorderForTests::Record>{{MessageKind::Message, message}}));
     QCOMPARE(FileBytes(ReminderFile()).has_value(), !file.isNull());
     if (!file.isNull())
         QCOMPARE(Bytes(*FileBytes(ReminderFile())), file);
-    QCOMPARE(Lines(*page.ListBox5), linesBefore);
+    QCOMPARE(Lines(*page.ReminderList()), linesBefore);
     if (!focused.isEmpty())
         QCOMPARE(page.focusWidget() ? page.focusWidget()->objectName() : QString(), focused);
 }
@@ -325,16 +343,16 @@ void ReminderPageTest::refusesWithAMessageAndWritesNothing()
 void ReminderPageTest::failedWriteAddsNoLine()
 {
     ReminderPage page;
-    page.LoadReminderPage(IniFile(SettingsFile()));
+    page.Load(IniFile(SettingsFile()));
     Fill(page, {u"ETV"_s, u"21"_s, u"30"_s, u"14"_s, u"03"_s, u"2025"_s, u"Uudised"_s});
     {
         const ScopedRefusedFileWrites refused;
-        QTest::mouseClick(page.Button3, Qt::LeftButton);
+        QTest::mouseClick(Named<QPushButton>(page, "Button3"), Qt::LeftButton);
     }
 
     QCOMPARE(messages_->Shown().size(), std::size_t(1));
     QCOMPARE(messages_->Shown().front().kind, MessageKind::ErrorReport);
-    QCOMPARE(page.ListBox5->count(), 0);
+    QCOMPARE(page.ReminderList()->count(), 0);
 }
 
 void ReminderPageTest::deletesTheSelectedReminder_data()
@@ -376,19 +394,19 @@ void ReminderPageTest::deletesTheSelectedReminder()
     PutFile(ReminderFile(), ReminderFileOf(entries));
 
     ReminderPage page;
-    page.LoadReminderPage(IniFile(SettingsFile()));
+    page.Load(IniFile(SettingsFile()));
     if (dueCheckRuns)
         ReminderDueCheck(Evening).Run([](const DueReminder&) {});
     const std::string before = FileBytes(ReminderFile()).value_or("");
-    QVERIFY(!page.Button2->isEnabled());
-    page.ListBox5->setCurrentRow(selected);
-    QVERIFY(page.Button2->isEnabled());
-    QTest::mouseClick(page.Button2, Qt::LeftButton);
+    QVERIFY(!Named<QPushButton>(page, "Button2")->isEnabled());
+    page.ReminderList()->setCurrentRow(selected);
+    QVERIFY(Named<QPushButton>(page, "Button2")->isEnabled());
+    QTest::mouseClick(Named<QPushButton>(page, "Button2"), Qt::LeftButton);
 
     QCOMPARE(messages_->Texts(), QStringList());
     QCOMPARE(StoredEntries(), stored);
     QCOMPARE(FileBytes(ReminderFile()).value_or("") != before, touched);
-    QCOMPARE(ListedEntries(*page.ListBox5), listed);
+    QCOMPARE(ListedEntries(*page.ReminderList()), listed);
 }
 
 void ReminderPageTest::deletingWithNothingSelectedDoesNothing()
@@ -396,10 +414,10 @@ void ReminderPageTest::deletingWithNothingSelectedDoesNothing()
     const std::string file = ReminderFileOf({u"21:00:14:03:2025|A||ETV"_s});
     PutFile(ReminderFile(), file);
     ReminderPage page;
-    page.LoadReminderPage(IniFile(SettingsFile()));
-    page.Button2Click();
+    page.Load(IniFile(SettingsFile()));
+    page.DeleteReminder();
     QCOMPARE(FileBytes(ReminderFile()).value_or(""), file);
-    QCOMPARE(page.ListBox5->count(), 1);
+    QCOMPARE(page.ReminderList()->count(), 1);
 }
 
 void ReminderPageTest::prefillsTheProgrammeDate_data()
@@ -433,18 +451,18 @@ void ReminderPageTest::prefillsTheProgrammeDate()
     clock_->Set(clicked);
 
     ReminderPage page;
-    page.LoadReminderPage(IniFile(SettingsFile()));
+    page.Load(IniFile(SettingsFile()));
     page.PrefillReminder({u"ETV 2"_s, start, u"Öö uudised"_s, u"Päeva viimased"_s,
                           BroadcastDate(ScheduleCutoffHour)});
-    QCOMPARE(page.ComboBox3->currentText(), u"ETV 2"_s);
-    QCOMPARE((QStringList{page.Edit4->text(), page.Edit5->text()}), start.split(u':'));
-    QCOMPARE((QStringList{page.Edit6->text(), page.Edit7->text(), page.Edit8->text()}), date);
-    QCOMPARE(page.Edit9->text(), u"Öö uudised"_s);
-    QCOMPARE(page.Edit10->text(), u"Päeva viimased"_s);
-    QVERIFY(page.Edit10->isHidden());
+    QCOMPARE(Named<QComboBox>(page, "ComboBox3")->currentText(), u"ETV 2"_s);
+    QCOMPARE(Texts(page, {"Edit4", "Edit5"}), start.split(u':'));
+    QCOMPARE(Texts(page, {"Edit6", "Edit7", "Edit8"}), date);
+    QCOMPARE(Named<QLineEdit>(page, "Edit9")->text(), u"Öö uudised"_s);
+    QCOMPARE(Named<QLineEdit>(page, "Edit10")->text(), u"Päeva viimased"_s);
+    QVERIFY(Named<QLineEdit>(page, "Edit10")->isHidden());
     QCOMPARE(ReadReminderCount(), 0);   // the pre-fill stores nothing
 
-    page.Button3Click();
+    page.AddReminder();
     if (refusal.isEmpty()) {
         QCOMPARE(messages_->Texts(), QStringList());
         QCOMPARE(StoredEntries(), QStringList{start + u':' + date.join(u':') +
@@ -458,29 +476,30 @@ void ReminderPageTest::prefillsTheProgrammeDate()
 void ReminderPageTest::keepsTheTitleSelectedWhenTheFocusLeaves()
 {
     ReminderPage page;
-    page.Edit9->selectAll();
+    Named<QLineEdit>(page, "Edit9")->selectAll();
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-    QApplication::sendEvent(page.Edit9, &out);
-    QCOMPARE(page.Edit9->selectedText(), u"Vali kavast saade ja vajuta kellale"_s);
+    QApplication::sendEvent(Named<QLineEdit>(page, "Edit9"), &out);
+    QCOMPARE(Named<QLineEdit>(page, "Edit9")->selectedText(), u"Vali kavast saade ja vajuta kellale"_s);
 }
 
 void ReminderPageTest::tabWalksTheFormThenTheList()
 {
     PutFile(ReminderFile(), ReminderFileOf({u"21:00:14:03:2025|A||ETV"_s}));
     ReminderPage page;
-    page.LoadReminderPage(IniFile(SettingsFile()));
-    page.ListBox5->setCurrentRow(0);
+    page.Load(IniFile(SettingsFile()));
+    page.ReminderList()->setCurrentRow(0);
     page.show();
     page.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&page));
-    page.ComboBox3->setFocus(Qt::TabFocusReason);
+    Named<QComboBox>(page, "ComboBox3")->setFocus(Qt::TabFocusReason);
 
     QStringList walked;
     for (int i = 0; i < 13; ++i) {
         QWidget* focused = QApplication::focusWidget();
         QVERIFY(focused);
         // The channel box's and the spin box's typing fields stand for them.
-        if (focused->parentWidget() == page.ComboBox3 || focused->parentWidget() == page.SpinEdit1)
+        if (focused->parentWidget() == Named<QWidget>(page, "ComboBox3") ||
+            focused->parentWidget() == Named<QWidget>(page, "SpinEdit1"))
             focused = focused->parentWidget();
         walked << focused->objectName();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -488,9 +507,8 @@ void ReminderPageTest::tabWalksTheFormThenTheList()
     QCOMPARE(walked, (QStringList{u"ComboBox3"_s, u"Edit4"_s, u"Edit5"_s, u"Edit6"_s, u"Edit7"_s, u"Edit8"_s,
                                   u"Edit9"_s, u"Button3"_s, u"ListBox5"_s, u"Button2"_s, u"SpinEdit1"_s,
                                   u"CheckBox4"_s, u"CheckBox5"_s}));
-    for (QWidget* control : {static_cast<QWidget*>(page.SpinEdit1), static_cast<QWidget*>(page.CheckBox4),
-                             static_cast<QWidget*>(page.CheckBox5)})
-        QVERIFY(!control->accessibleName().isEmpty());
+    for (const char* name : {"SpinEdit1", "CheckBox4", "CheckBox5"})
+        QVERIFY(!Named<QWidget>(page, name)->accessibleName().isEmpty());
 }
 
 // The lead time and the two boxes as [seaded] gives them, and what the
@@ -526,16 +544,16 @@ void ReminderPageTest::loadsAndStoresHowRemindersReachThePerson()
     PutFile(SettingsFile(), content + "updateprompt=1\r\n");
 
     SettingsDialog dialog;
-    QCOMPARE(dialog.Timerid->SpinEdit1->value(), lead);
-    QCOMPARE(dialog.Timerid->CheckBox4->isChecked(), notification);
-    QCOMPARE(dialog.Timerid->CheckBox5->isChecked(), sound);
-    QCOMPARE(dialog.Timerid->SpinEdit1->minimum(), 0);
-    QCOMPARE(dialog.Timerid->SpinEdit1->maximum(), 60);
+    QCOMPARE(Named<QSpinBox>(*dialog.RemindersTab(), "SpinEdit1")->value(), lead);
+    QCOMPARE(Named<QCheckBox>(*dialog.RemindersTab(), "CheckBox4")->isChecked(), notification);
+    QCOMPARE(Named<QCheckBox>(*dialog.RemindersTab(), "CheckBox5")->isChecked(), sound);
+    QCOMPARE(Named<QSpinBox>(*dialog.RemindersTab(), "SpinEdit1")->minimum(), 0);
+    QCOMPARE(Named<QSpinBox>(*dialog.RemindersTab(), "SpinEdit1")->maximum(), 60);
 
-    dialog.Timerid->SpinEdit1->setValue(lead == 60 ? 1 : lead + 10);
-    dialog.Timerid->CheckBox4->setChecked(!notification);
-    dialog.Timerid->CheckBox5->setChecked(!sound);
-    dialog.RakendabtnClick();
+    Named<QSpinBox>(*dialog.RemindersTab(), "SpinEdit1")->setValue(lead == 60 ? 1 : lead + 10);
+    Named<QCheckBox>(*dialog.RemindersTab(), "CheckBox4")->setChecked(!notification);
+    Named<QCheckBox>(*dialog.RemindersTab(), "CheckBox5")->setChecked(!sound);
+    dialog.StoreAndStay();
     const IniFile stored(SettingsFile());
     QCOMPARE(stored.ReadString("seaded", "meeldetuletus", "-"), std::to_string(lead == 60 ? 1 : lead + 10));
     QCOMPARE(stored.ReadString("seaded", "teavitus", "-"), notification ? "0" : "1");
@@ -543,7 +561,7 @@ void ReminderPageTest::loadsAndStoresHowRemindersReachThePerson()
     QCOMPARE(stored.ReadString("seaded", "updateprompt", "-"), "1");
     // The page reads back what it stored.
     SettingsDialog again;
-    QCOMPARE(again.Timerid->Options(),
+    QCOMPARE(again.RemindersTab()->Options(),
              (ReminderOptions{lead == 60 ? 1 : lead + 10, !notification, !sound}));
 }
 
@@ -553,15 +571,15 @@ void ReminderPageTest::deleteKeyOnTheListDeletes()
     const QString b = u"22:00:14:03:2025|B||ETV"_s;
     PutFile(ReminderFile(), ReminderFileOf({a, b}));
     ReminderPage page;
-    page.LoadReminderPage(IniFile(SettingsFile()));
+    page.Load(IniFile(SettingsFile()));
     page.show();
     page.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&page));
-    page.ListBox5->setFocus(Qt::TabFocusReason);
-    page.ListBox5->setCurrentRow(1);
-    QTest::keyClick(page.ListBox5, Qt::Key_Delete);
+    page.ReminderList()->setFocus(Qt::TabFocusReason);
+    page.ReminderList()->setCurrentRow(1);
+    QTest::keyClick(page.ReminderList(), Qt::Key_Delete);
     QCOMPARE(StoredEntries(), QStringList{a});
-    QCOMPARE(ListedEntries(*page.ListBox5), QStringList{a});
+    QCOMPARE(ListedEntries(*page.ReminderList()), QStringList{a});
 }
 
 QTEST_MAIN(ReminderPageTest)

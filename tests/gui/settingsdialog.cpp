@@ -56,12 +56,13 @@ AppearanceValues With(AppearanceValues values, auto change)
 // chosen from it, any other text typed.
 void PutAppearance(SettingsDialog& dialog, const AppearanceValues& values)
 {
-    dialog.CheckBox1->setChecked(values.alwaysOnTop);
-    dialog.CheckBox2->setChecked(values.startInTray);
-    dialog.CheckBox3->setChecked(values.updatePrompt);
-    dialog.Edit2->setText(values.mainLineLength);
-    dialog.Edit3->setText(values.dayLineLength);
-    for (auto [box, text] : {std::pair{dialog.ComboBox1, values.mainCorner}, std::pair{dialog.ComboBox2, values.dayCorner}}) {
+    dialog.AlwaysOnTopBox()->setChecked(values.alwaysOnTop);
+    dialog.StartInTrayBox()->setChecked(values.startInTray);
+    dialog.UpdatePromptBox()->setChecked(values.updatePrompt);
+    dialog.MainLineLengthEdit()->setText(values.mainLineLength);
+    dialog.DayLineLengthEdit()->setText(values.dayLineLength);
+    for (auto [box, text] :
+         {std::pair{dialog.MainCornerBox(), values.mainCorner}, std::pair{dialog.DayCornerBox(), values.dayCorner}}) {
         const int listed = box->findText(text, Qt::MatchExactly);
         if (listed >= 0)
             box->setCurrentIndex(listed);
@@ -208,9 +209,9 @@ void SettingsDialogTest::loadsTheAppearanceKeys()
 
     SettingsDialog dialog;
     QCOMPARE(dialog.Appearance(), shown);
-    QCOMPARE(dialog.ComboBox1->currentIndex(), mainListed);
-    QVERIFY(dialog.ComboBox1->isEditable());
-    QCOMPARE(dialog.ComboBox1->count(), 4);
+    QCOMPARE(dialog.MainCornerBox()->currentIndex(), mainListed);
+    QVERIFY(dialog.MainCornerBox()->isEditable());
+    QCOMPARE(dialog.MainCornerBox()->count(), 4);
 }
 
 void SettingsDialogTest::savesTheAppearanceKeys_data()
@@ -259,7 +260,7 @@ void SettingsDialogTest::savesTheAppearanceKeys()
 
     SettingsDialog dialog;
     PutAppearance(dialog, boxes);
-    dialog.RakendabtnClick();
+    dialog.StoreAndStay();
 
     const IniFile settings(SettingsFile());
     for (const QString& line : stored) {
@@ -294,10 +295,10 @@ void SettingsDialogTest::storesInOneReplacementAsOneByOneWrites()
     f_->folder.WriteDay(Today, DayWithFourChannels);
 
     SettingsDialog dialog;
-    Select(dialog.ListBox1, 2);
-    dialog.addClick();
-    Select(dialog.ListBox2, 0);
-    dialog.downClick();
+    Select(dialog.AllChannelsList(), 2);
+    dialog.AddChannel();
+    Select(dialog.ShownChannelsList(), 0);
+    dialog.MoveChannelDown();
     PutAppearance(dialog, With(Defaults, [](auto& v) {
                       v.startInTray = true;
                       v.mainLineLength = u"7ä"_s;
@@ -310,7 +311,7 @@ void SettingsDialogTest::storesInOneReplacementAsOneByOneWrites()
     if (!before.isNull())
         PutFile(copy, before.toStdString());
     const IniFile expected(copy);
-    const std::vector<std::string>& codes = dialog.ListBox3();
+    const std::vector<std::string>& codes = dialog.ShownChannelCodes();
     const int shown = static_cast<int>(codes.size());
     expected.WriteInteger("kanalactive", "0", shown);
     for (int k = 1; k <= shown; ++k)
@@ -329,7 +330,7 @@ void SettingsDialogTest::storesInOneReplacementAsOneByOneWrites()
 
     FileEventCounter replacements(f_->folder.Path());
     QVERIFY(replacements.Ok());
-    dialog.RakendabtnClick();
+    dialog.StoreAndStay();
     QCOMPARE(replacements.Count("data.ini"), 1);
     QCOMPARE(QByteArray::fromStdString(Settings()), QByteArray::fromStdString(FileBytes(copy).value()));
 }
@@ -339,10 +340,10 @@ void SettingsDialogTest::failedStoreKeepsTheFileAndTheDialog()
     f_->folder.WriteSettings("[seaded]\r\naontop=0\r\n");
     TheSettingsDialog = new SettingsDialog;
     TheSettingsDialog->show();
-    TheSettingsDialog->CheckBox1->setChecked(true);
+    TheSettingsDialog->AlwaysOnTopBox()->setChecked(true);
     {
         const ScopedRefusedFileWrites refused;
-        TheSettingsDialog->OKBtn->click();
+        TheSettingsDialog->OkButton()->click();
     }
     QCOMPARE(Settings(), std::string("[seaded]\r\naontop=0\r\n"));
     QCOMPARE(f_->messages.Shown().size(), std::size_t(1));
@@ -359,12 +360,12 @@ void SettingsDialogTest::loadsBothChannelLists()
                              "etv=\xc3\x95htu ETV\r\n");
     f_->folder.WriteDay(Today, DayWithFourChannels);
     SettingsDialog dialog;
-    QCOMPARE(Items(dialog.ListBox1), (QStringList{u"Õhtu ETV"_s, u"k2"_s, u"TV 3"_s, u"pbk"_s}));
-    QCOMPARE(Codes(dialog.ListBox4()), (QStringList{u"etv"_s, u"k2"_s, u"tv3"_s, u"pbk"_s}));
-    QCOMPARE(Items(dialog.ListBox2), (QStringList{u"TV 3"_s, u"muu"_s, u"TV 3"_s}));
-    QCOMPARE(Codes(dialog.ListBox3()), (QStringList{u"tv3"_s, u"muu"_s, u"tv3"_s}));
-    QCOMPARE(Selected(dialog.ListBox1), -1);
-    QCOMPARE(Selected(dialog.ListBox2), -1);
+    QCOMPARE(Items(dialog.AllChannelsList()), (QStringList{u"Õhtu ETV"_s, u"k2"_s, u"TV 3"_s, u"pbk"_s}));
+    QCOMPARE(Codes(dialog.AllChannelCodes()), (QStringList{u"etv"_s, u"k2"_s, u"tv3"_s, u"pbk"_s}));
+    QCOMPARE(Items(dialog.ShownChannelsList()), (QStringList{u"TV 3"_s, u"muu"_s, u"TV 3"_s}));
+    QCOMPARE(Codes(dialog.ShownChannelCodes()), (QStringList{u"tv3"_s, u"muu"_s, u"tv3"_s}));
+    QCOMPARE(Selected(dialog.AllChannelsList()), -1);
+    QCOMPARE(Selected(dialog.ShownChannelsList()), -1);
 }
 
 void SettingsDialogTest::addsTheSelectedChannelAgainAndAgain()
@@ -372,15 +373,15 @@ void SettingsDialogTest::addsTheSelectedChannelAgainAndAgain()
     f_->folder.WriteSettings("[kanalactive]\r\n0=1\r\n1=pbk\r\n");
     f_->folder.WriteDay(Today, DayWithFourChannels);
     SettingsDialog dialog;
-    dialog.addClick();   // nothing selected
-    Select(dialog.ListBox1, 1);
-    dialog.addClick();
-    dialog.addClick();
-    QCOMPARE(Items(dialog.ListBox2), (QStringList{u"pbk"_s, u"k2"_s, u"k2"_s}));
-    QCOMPARE(Codes(dialog.ListBox3()), (QStringList{u"pbk"_s, u"k2"_s, u"k2"_s}));
-    QCOMPARE(Items(dialog.ListBox1).size(), 4);
+    dialog.AddChannel();   // nothing selected
+    Select(dialog.AllChannelsList(), 1);
+    dialog.AddChannel();
+    dialog.AddChannel();
+    QCOMPARE(Items(dialog.ShownChannelsList()), (QStringList{u"pbk"_s, u"k2"_s, u"k2"_s}));
+    QCOMPARE(Codes(dialog.ShownChannelCodes()), (QStringList{u"pbk"_s, u"k2"_s, u"k2"_s}));
+    QCOMPARE(Items(dialog.AllChannelsList()).size(), 4);
 
-    dialog.OKBtnClick();
+    dialog.StoreAndClose();
     QCOMPARE(Read("kanalactive", "0"), u"3"_s);
     QCOMPARE(Read("kanalactive", "3"), u"k2"_s);
     QCOMPARE(Read("kanalactive", "4"), u"0"_s);
@@ -391,20 +392,20 @@ void SettingsDialogTest::addStopsAtTheRowsOfTheMainWindow()
     f_->folder.WriteSettings("[kanalactive]\r\n0=52\r\n");
     f_->folder.WriteDay(Today, DayWithFourChannels);
     SettingsDialog dialog;
-    QVERIFY(dialog.add->isEnabled());
-    Select(dialog.ListBox1, 0);
-    dialog.add->click();
-    QCOMPARE(dialog.ListBox2->count(), 53);
-    QVERIFY(!dialog.add->isEnabled());
-    dialog.addClick();
-    QCOMPARE(dialog.ListBox2->count(), 53);
-    QCOMPARE(dialog.ListBox3().size(), std::size_t(53));
+    QVERIFY(dialog.AddButton()->isEnabled());
+    Select(dialog.AllChannelsList(), 0);
+    dialog.AddButton()->click();
+    QCOMPARE(dialog.ShownChannelsList()->count(), 53);
+    QVERIFY(!dialog.AddButton()->isEnabled());
+    dialog.AddChannel();
+    QCOMPARE(dialog.ShownChannelsList()->count(), 53);
+    QCOMPARE(dialog.ShownChannelCodes().size(), std::size_t(53));
 
-    Select(dialog.ListBox2, 0);
-    dialog.rem->click();
-    QVERIFY(dialog.add->isEnabled());
-    dialog.add->click();
-    dialog.RakendabtnClick();
+    Select(dialog.ShownChannelsList(), 0);
+    dialog.RemoveButton()->click();
+    QVERIFY(dialog.AddButton()->isEnabled());
+    dialog.AddButton()->click();
+    dialog.StoreAndStay();
     QCOMPARE(Read("kanalactive", "0"), u"53"_s);
     QCOMPARE(Read("kanalactive", "53"), u"etv"_s);
     QCOMPARE(Read("kanalactive", "54"), u"<none>"_s);
@@ -414,34 +415,34 @@ void SettingsDialogTest::removesTheSelectedEntry()
 {
     f_->folder.WriteSettings("[kanalactive]\r\n0=3\r\n1=a\r\n2=b\r\n3=c\r\n");
     SettingsDialog dialog;
-    dialog.remClick();   // nothing selected
-    QCOMPARE(Codes(dialog.ListBox3()), (QStringList{u"a"_s, u"b"_s, u"c"_s}));
-    Select(dialog.ListBox2, 1);
-    dialog.remClick();
-    QCOMPARE(Items(dialog.ListBox2), (QStringList{u"a"_s, u"c"_s}));
-    QCOMPARE(Codes(dialog.ListBox3()), (QStringList{u"a"_s, u"c"_s}));
-    QCOMPARE(Selected(dialog.ListBox2), -1);
+    dialog.RemoveChannel();   // nothing selected
+    QCOMPARE(Codes(dialog.ShownChannelCodes()), (QStringList{u"a"_s, u"b"_s, u"c"_s}));
+    Select(dialog.ShownChannelsList(), 1);
+    dialog.RemoveChannel();
+    QCOMPARE(Items(dialog.ShownChannelsList()), (QStringList{u"a"_s, u"c"_s}));
+    QCOMPARE(Codes(dialog.ShownChannelCodes()), (QStringList{u"a"_s, u"c"_s}));
+    QCOMPARE(Selected(dialog.ShownChannelsList()), -1);
 }
 
 void SettingsDialogTest::movesKeepTheirCodes()
 {
     f_->folder.WriteSettings("[kanalactive]\r\n0=3\r\n1=a\r\n2=b\r\n3=c\r\n[kanalinimed]\r\na=A\r\nb=B\r\nc=C\r\n");
     SettingsDialog dialog;
-    dialog.upClick();   // nothing selected
-    Select(dialog.ListBox2, 0);
-    dialog.upClick();   // the first
-    QCOMPARE(Items(dialog.ListBox2), (QStringList{u"A"_s, u"B"_s, u"C"_s}));
-    dialog.downClick();
-    QCOMPARE(Items(dialog.ListBox2), (QStringList{u"B"_s, u"A"_s, u"C"_s}));
-    QCOMPARE(Selected(dialog.ListBox2), 1);
-    dialog.downClick();
-    dialog.downClick();   // the last
-    QCOMPARE(Items(dialog.ListBox2), (QStringList{u"B"_s, u"C"_s, u"A"_s}));
-    QCOMPARE(Selected(dialog.ListBox2), 2);
-    dialog.upClick();
-    QCOMPARE(Codes(dialog.ListBox3()), (QStringList{u"b"_s, u"a"_s, u"c"_s}));
+    dialog.MoveChannelUp();   // nothing selected
+    Select(dialog.ShownChannelsList(), 0);
+    dialog.MoveChannelUp();   // the first
+    QCOMPARE(Items(dialog.ShownChannelsList()), (QStringList{u"A"_s, u"B"_s, u"C"_s}));
+    dialog.MoveChannelDown();
+    QCOMPARE(Items(dialog.ShownChannelsList()), (QStringList{u"B"_s, u"A"_s, u"C"_s}));
+    QCOMPARE(Selected(dialog.ShownChannelsList()), 1);
+    dialog.MoveChannelDown();
+    dialog.MoveChannelDown();   // the last
+    QCOMPARE(Items(dialog.ShownChannelsList()), (QStringList{u"B"_s, u"C"_s, u"A"_s}));
+    QCOMPARE(Selected(dialog.ShownChannelsList()), 2);
+    dialog.MoveChannelUp();
+    QCOMPARE(Codes(dialog.ShownChannelCodes()), (QStringList{u"b"_s, u"a"_s, u"c"_s}));
 
-    dialog.RakendabtnClick();
+    dialog.StoreAndStay();
     QCOMPARE(Read("kanalactive", "1"), u"b"_s);
     QCOMPARE(Read("kanalactive", "2"), u"a"_s);
     QCOMPARE(Read("kanalactive", "3"), u"c"_s);
@@ -452,15 +453,15 @@ void SettingsDialogTest::selectingAChannelOffersItsName()
     f_->folder.WriteSettings("[kanalinimed]\r\nk2=Kanal 2\r\n");
     f_->folder.WriteDay(Today, DayWithFourChannels);
     SettingsDialog dialog;
-    QVERIFY(dialog.Edit1->text().isEmpty());
-    Select(dialog.ListBox1, 1);
-    QCOMPARE(dialog.Edit1->text(), u"Kanal 2"_s);
+    QVERIFY(dialog.RenameEdit()->text().isEmpty());
+    Select(dialog.AllChannelsList(), 1);
+    QCOMPARE(dialog.RenameEdit()->text(), u"Kanal 2"_s);
     // By keyboard too.
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    dialog.ListBox1->setFocus();
-    QTest::keyClick(dialog.ListBox1, Qt::Key_Down);
-    QCOMPARE(dialog.Edit1->text(), u"tv3"_s);
+    dialog.AllChannelsList()->setFocus();
+    QTest::keyClick(dialog.AllChannelsList(), Qt::Key_Down);
+    QCOMPARE(dialog.RenameEdit()->text(), u"tv3"_s);
 }
 
 void SettingsDialogTest::renamesAtOnceEveryEntryOfTheChannel()
@@ -468,17 +469,17 @@ void SettingsDialogTest::renamesAtOnceEveryEntryOfTheChannel()
     f_->folder.WriteSettings("[kanalactive]\r\n0=3\r\n1=tv3\r\n2=etv\r\n3=tv3\r\n");
     f_->folder.WriteDay(Today, DayWithFourChannels);
     TheSettingsDialog = new SettingsDialog;
-    Select(TheSettingsDialog->ListBox1, 2);
-    TheSettingsDialog->Edit1->setText(u"Õhtu TV"_s);
-    TheSettingsDialog->Button1->click();
-    QCOMPARE(Items(TheSettingsDialog->ListBox1), (QStringList{u"etv"_s, u"k2"_s, u"Õhtu TV"_s, u"pbk"_s}));
-    QCOMPARE(Items(TheSettingsDialog->ListBox2), (QStringList{u"Õhtu TV"_s, u"etv"_s, u"Õhtu TV"_s}));
+    Select(TheSettingsDialog->AllChannelsList(), 2);
+    TheSettingsDialog->RenameEdit()->setText(u"Õhtu TV"_s);
+    TheSettingsDialog->RenameButton()->click();
+    QCOMPARE(Items(TheSettingsDialog->AllChannelsList()), (QStringList{u"etv"_s, u"k2"_s, u"Õhtu TV"_s, u"pbk"_s}));
+    QCOMPARE(Items(TheSettingsDialog->ShownChannelsList()), (QStringList{u"Õhtu TV"_s, u"etv"_s, u"Õhtu TV"_s}));
     // Written at once, in the code page, and kept whatever closes the dialog.
     QCOMPARE(Read("kanalinimed", "tv3"), QString::fromLatin1("\xd5htu TV"));
-    TheSettingsDialog->katkestabtn->click();
+    TheSettingsDialog->CancelButton()->click();
     SettingsDialog* next = OpenSettingsDialog();
     QVERIFY(next);
-    QCOMPARE(Items(next->ListBox2), (QStringList{u"Õhtu TV"_s, u"etv"_s, u"Õhtu TV"_s}));
+    QCOMPARE(Items(next->ShownChannelsList()), (QStringList{u"Õhtu TV"_s, u"etv"_s, u"Õhtu TV"_s}));
     QCOMPARE(Read("kanalactive", "0"), u"3"_s);
 }
 
@@ -498,13 +499,13 @@ void SettingsDialogTest::renameNeedsANameAndAChannel()
     f_->folder.WriteSettings("[kanalactive]\r\n0=1\r\n1=k2\r\n");
     f_->folder.WriteDay(Today, DayWithFourChannels);
     SettingsDialog dialog;
-    Select(dialog.ListBox1, selected);
-    dialog.Edit1->setText(name);
+    Select(dialog.AllChannelsList(), selected);
+    dialog.RenameEdit()->setText(name);
     FileEventCounter replacements(f_->folder.Path());
-    dialog.Button1Click();
+    dialog.RenameSelectedChannel();
     QCOMPARE(replacements.Count("data.ini"), 0);
-    QCOMPARE(Items(dialog.ListBox1), (QStringList{u"etv"_s, u"k2"_s, u"tv3"_s, u"pbk"_s}));
-    QCOMPARE(Items(dialog.ListBox2), QStringList{u"k2"_s});
+    QCOMPARE(Items(dialog.AllChannelsList()), (QStringList{u"etv"_s, u"k2"_s, u"tv3"_s, u"pbk"_s}));
+    QCOMPARE(Items(dialog.ShownChannelsList()), QStringList{u"k2"_s});
 }
 
 void SettingsDialogTest::failedRenameLeavesTheLists()
@@ -512,16 +513,16 @@ void SettingsDialogTest::failedRenameLeavesTheLists()
     f_->folder.WriteSettings("[kanalactive]\r\n0=1\r\n1=k2\r\n");
     f_->folder.WriteDay(Today, DayWithFourChannels);
     SettingsDialog dialog;
-    Select(dialog.ListBox1, 1);
-    dialog.Edit1->setText(u"Kanal 2"_s);
+    Select(dialog.AllChannelsList(), 1);
+    dialog.RenameEdit()->setText(u"Kanal 2"_s);
     {
         const ScopedRefusedFileWrites refused;
-        dialog.Button1->click();
+        dialog.RenameButton()->click();
     }
     QCOMPARE(f_->messages.Shown().size(), std::size_t(1));
     f_->messages.Clear();
-    QCOMPARE(Items(dialog.ListBox1), (QStringList{u"etv"_s, u"k2"_s, u"tv3"_s, u"pbk"_s}));
-    QCOMPARE(Items(dialog.ListBox2), QStringList{u"k2"_s});
+    QCOMPARE(Items(dialog.AllChannelsList()), (QStringList{u"etv"_s, u"k2"_s, u"tv3"_s, u"pbk"_s}));
+    QCOMPARE(Items(dialog.ShownChannelsList()), QStringList{u"k2"_s});
 }
 
 // ---- Opening ----
@@ -536,27 +537,27 @@ void SettingsDialogTest::opensAFreshDialogOnKanalid()
     QVERIFY(!first->isModal());
     QCOMPARE(first->windowTitle(), u"Seaded"_s);
     QCOMPARE(first->size(), QSize(427, 397));
-    QCOMPARE(first->PageControl1->currentWidget(), first->TabSheet1);
-    QCOMPARE(first->PageControl1->count(), 4);
-    QCOMPARE(first->PageControl1->tabText(1), u"Välimus"_s);
-    QCOMPARE(first->PageControl1->tabText(2), u"Timerid"_s);
-    QCOMPARE(first->PageControl1->widget(2), first->Timerid);
-    QCOMPARE(first->PageControl1->tabText(3), u"Allikas"_s);
-    QCOMPARE(first->PageControl1->widget(3), first->Allikas);
-    QVERIFY(first->OKBtn->isDefault());
+    QCOMPARE(first->Tabs()->currentWidget(), first->ChannelsTab());
+    QCOMPARE(first->Tabs()->count(), 4);
+    QCOMPARE(first->Tabs()->tabText(1), u"Välimus"_s);
+    QCOMPARE(first->Tabs()->tabText(2), u"Timerid"_s);
+    QCOMPARE(first->Tabs()->widget(2), first->RemindersTab());
+    QCOMPARE(first->Tabs()->tabText(3), u"Allikas"_s);
+    QCOMPARE(first->Tabs()->widget(3), first->SourceTab());
+    QVERIFY(first->OkButton()->isDefault());
 
     // Unsaved edits go with the old one; the new one shows the file now.
     QPointer<SettingsDialog> old = first;
-    first->PageControl1->setCurrentIndex(1);
-    first->CheckBox1->setChecked(true);
-    Select(first->ListBox2, 0);
-    first->remClick();
+    first->Tabs()->setCurrentIndex(1);
+    first->AlwaysOnTopBox()->setChecked(true);
+    Select(first->ShownChannelsList(), 0);
+    first->RemoveChannel();
     f_->folder.WriteSettings("[kanalactive]\r\n0=2\r\n1=a\r\n2=b\r\n");
     SettingsDialog* second = OpenSettingsDialog();
     QVERIFY(old.isNull());
-    QCOMPARE(Items(second->ListBox2), (QStringList{u"a"_s, u"b"_s}));
-    QVERIFY(!second->CheckBox1->isChecked());
-    QCOMPARE(second->PageControl1->currentWidget(), second->TabSheet1);
+    QCOMPARE(Items(second->ShownChannelsList()), (QStringList{u"a"_s, u"b"_s}));
+    QVERIFY(!second->AlwaysOnTopBox()->isChecked());
+    QCOMPARE(second->Tabs()->currentWidget(), second->ChannelsTab());
     QVERIFY(f_->messages.Shown().empty());
 }
 
@@ -580,7 +581,7 @@ void SettingsDialogTest::optionsImageOpensTheDialog()
     QTest::mouseClick(f_->form->imgoptbut, Qt::LeftButton);
     QVERIFY(TheSettingsDialog);
     QVERIFY(TheSettingsDialog->isVisible());
-    QCOMPARE(TheSettingsDialog->PageControl1->currentWidget(), TheSettingsDialog->TabSheet1);
+    QCOMPARE(TheSettingsDialog->Tabs()->currentWidget(), TheSettingsDialog->ChannelsTab());
 }
 
 void SettingsDialogTest::startTimeOpensTheRemindersPage()
@@ -597,14 +598,15 @@ void SettingsDialogTest::startTimeOpensTheRemindersPage()
     ScheduleTimeLabels[2]->Click();
     QVERIFY(hidden.isNull());
     QVERIFY(TheSettingsDialog && TheSettingsDialog->isVisible());
-    QCOMPARE(TheSettingsDialog->PageControl1->currentWidget(), TheSettingsDialog->Timerid);
-    ReminderPage& page = *TheSettingsDialog->Timerid;
-    QCOMPARE(page.ComboBox3->currentText(), u"ETV"_s);
-    QCOMPARE(page.Edit4->text(), u"21"_s);
-    QCOMPARE(page.Edit5->text(), u"30"_s);
-    QCOMPARE(page.Edit6->text() + u'.' + page.Edit7->text() + u'.' + page.Edit8->text(), u"03.02.2005"_s);
-    QCOMPARE(page.Edit9->text(), u"Õhtufilm"_s);
-    QCOMPARE(page.Edit10->text(), u"Pikk film"_s);
+    QCOMPARE(TheSettingsDialog->Tabs()->currentWidget(), TheSettingsDialog->RemindersTab());
+    ReminderPage& page = *TheSettingsDialog->RemindersTab();
+    const auto text = [&page](const QString& name) { return page.findChild<QLineEdit*>(name)->text(); };
+    QCOMPARE(page.findChild<QComboBox*>(u"ComboBox3"_s)->currentText(), u"ETV"_s);
+    QCOMPARE(text(u"Edit4"_s), u"21"_s);
+    QCOMPARE(text(u"Edit5"_s), u"30"_s);
+    QCOMPARE(text(u"Edit6"_s) + u'.' + text(u"Edit7"_s) + u'.' + text(u"Edit8"_s), u"03.02.2005"_s);
+    QCOMPARE(text(u"Edit9"_s), u"Õhtufilm"_s);
+    QCOMPARE(text(u"Edit10"_s), u"Pikk film"_s);
     QVERIFY(f_->messages.Shown().empty());
 }
 
@@ -628,8 +630,8 @@ void SettingsDialogTest::namesEveryControl()
     SettingsDialog dialog;
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    for (int page = 0; page < dialog.PageControl1->count(); ++page) {
-        dialog.PageControl1->setCurrentIndex(page);
+    for (int page = 0; page < dialog.Tabs()->count(); ++page) {
+        dialog.Tabs()->setCurrentIndex(page);
         for (QWidget* control : dialog.findChildren<QWidget*>()) {
             if (!control->isVisibleTo(&dialog) || !(control->focusPolicy() & Qt::TabFocus) ||
                 qobject_cast<QLineEdit*>(control->parentWidget()) || qobject_cast<QComboBox*>(control->parentWidget()))
@@ -639,11 +641,11 @@ void SettingsDialogTest::namesEveryControl()
             QVERIFY2(!accessible->text(QAccessible::Name).trimmed().isEmpty(), control->metaObject()->className());
         }
     }
-    QCOMPARE(dialog.ListBox1->accessibleName(), u"Kõik kanalid"_s);
-    QCOMPARE(dialog.ListBox2->accessibleName(), u"Näidatavad kanalid"_s);
-    QCOMPARE(dialog.Edit1->accessibleName(), u"Muuda kanali nime"_s);
-    QCOMPARE(dialog.Edit2->accessibleName(), u"saate sisuakna laius, Hetkel eetris"_s);
-    QCOMPARE(dialog.ComboBox2->accessibleName(), u"Sisukasti asukoht kursori suhtes, Kogu kava"_s);
+    QCOMPARE(dialog.AllChannelsList()->accessibleName(), u"Kõik kanalid"_s);
+    QCOMPARE(dialog.ShownChannelsList()->accessibleName(), u"Näidatavad kanalid"_s);
+    QCOMPARE(dialog.RenameEdit()->accessibleName(), u"Muuda kanali nime"_s);
+    QCOMPARE(dialog.MainLineLengthEdit()->accessibleName(), u"saate sisuakna laius, Hetkel eetris"_s);
+    QCOMPARE(dialog.DayCornerBox()->accessibleName(), u"Sisukasti asukoht kursori suhtes, Kogu kava"_s);
 }
 
 void SettingsDialogTest::keyboardGoesThroughTheChannelsPage()
@@ -651,15 +653,16 @@ void SettingsDialogTest::keyboardGoesThroughTheChannelsPage()
     SettingsDialog dialog;
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    dialog.ListBox1->setFocus();
+    dialog.AllChannelsList()->setFocus();
     QList<QWidget*> visited;
     for (int step = 0; step < 11; ++step) {
         visited << QApplication::focusWidget();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
-    const QList<QWidget*> expected{dialog.ListBox1, dialog.add,   dialog.rem,         dialog.ListBox2,
-                                   dialog.up,       dialog.down,  dialog.Edit1,       dialog.Button1,
-                                   dialog.OKBtn,    dialog.katkestabtn, dialog.Rakendabtn};
+    const QList<QWidget*> expected{dialog.AllChannelsList(), dialog.AddButton(),    dialog.RemoveButton(),
+                                   dialog.ShownChannelsList(), dialog.UpButton(),   dialog.DownButton(),
+                                   dialog.RenameEdit(),      dialog.RenameButton(), dialog.OkButton(),
+                                   dialog.CancelButton(),    dialog.ApplyButton()};
     QCOMPARE(visited, expected);
 }
 

@@ -69,10 +69,10 @@ struct ShownPage {
     {
         dialog.show();
         dialog.activateWindow();
-        dialog.PageControl1->setCurrentWidget(dialog.Allikas);
+        dialog.Tabs()->setCurrentWidget(dialog.SourceTab());
     }
     SettingsDialog dialog;
-    SourcePage* page = dialog.Allikas;
+    SourcePage* page = dialog.SourceTab();
 };
 
 } // namespace
@@ -129,11 +129,11 @@ void SettingsDialogSourceTest::comesAfterTheOtherPages()
 {
     SettingsDialog dialog;
     const QStringList tabs{u"Kanalid"_s, u"Välimus"_s, u"Timerid"_s, u"Allikas"_s};
-    QCOMPARE(dialog.PageControl1->count(), tabs.size());
+    QCOMPARE(dialog.Tabs()->count(), tabs.size());
     for (int page = 0; page < tabs.size(); ++page)
-        QCOMPARE(dialog.PageControl1->tabText(page), tabs[page]);
-    QCOMPARE(dialog.PageControl1->widget(3), dialog.Allikas);
-    QCOMPARE(dialog.Allikas->serveraadress->placeholderText(), BuildAddress());
+        QCOMPARE(dialog.Tabs()->tabText(page), tabs[page]);
+    QCOMPARE(dialog.Tabs()->widget(3), dialog.SourceTab());
+    QCOMPARE(dialog.SourceTab()->ServerAddressEdit()->placeholderText(), BuildAddress());
 }
 
 void SettingsDialogSourceTest::loadsTheChoiceAndTheAddresses_data()
@@ -166,38 +166,38 @@ void SettingsDialogSourceTest::loadsTheChoiceAndTheAddresses()
     QFETCH(QString, address);
     f_->folder.WriteSettings("[seaded]\r\n" + seaded.toStdString() + "\r\n");
     SettingsDialog dialog;
-    const SourcePage* page = dialog.Allikas;
-    QCOMPARE(page->xmltv->isChecked(), xmltv);
-    QCOMPARE(page->kavaserver->isChecked(), !xmltv);
-    QCOMPARE(page->serveraadress->text(), server);
-    QCOMPARE(page->xmltvaadress->text(), address);
-    QCOMPARE(page->serveraadress->isEnabled(), !xmltv);
-    QCOMPARE(page->xmltvaadress->isEnabled(), xmltv);
-    QCOMPARE(page->valifailbtn->isEnabled(), xmltv);
-    QCOMPARE(page->proovibtn->isEnabled(), xmltv);
-    QVERIFY(page->ltulemus->text().isEmpty());
+    const SourcePage* page = dialog.SourceTab();
+    QCOMPARE(page->XmltvChoice()->isChecked(), xmltv);
+    QCOMPARE(page->ServerChoice()->isChecked(), !xmltv);
+    QCOMPARE(page->ServerAddressEdit()->text(), server);
+    QCOMPARE(page->XmltvAddressEdit()->text(), address);
+    QCOMPARE(page->ServerAddressEdit()->isEnabled(), !xmltv);
+    QCOMPARE(page->XmltvAddressEdit()->isEnabled(), xmltv);
+    QCOMPARE(page->ChooseFileButton()->isEnabled(), xmltv);
+    QCOMPARE(page->TryButton()->isEnabled(), xmltv);
+    QVERIFY(page->TrialResult()->text().isEmpty());
 }
 
 void SettingsDialogSourceTest::onlyTheChosenFieldTakesInput()
 {
     ShownPage shown;
     SourcePage* page = shown.page;
-    QVERIFY(page->kavaserver->isChecked());
-    QTest::mouseClick(page->xmltv, Qt::LeftButton, {}, QPoint(4, page->xmltv->height() / 2));
-    QVERIFY(page->xmltv->isChecked());
-    QVERIFY(!page->kavaserver->isChecked());
-    QVERIFY(!page->serveraadress->isEnabled());
-    QVERIFY(!page->lserver->isEnabled());
-    QVERIFY(page->xmltvaadress->isEnabled());
-    QVERIFY(page->valifailbtn->isEnabled());
-    QVERIFY(page->proovibtn->isEnabled());
+    QVERIFY(page->ServerChoice()->isChecked());
+    QTest::mouseClick(page->XmltvChoice(), Qt::LeftButton, {}, QPoint(4, page->XmltvChoice()->height() / 2));
+    QVERIFY(page->XmltvChoice()->isChecked());
+    QVERIFY(!page->ServerChoice()->isChecked());
+    QVERIFY(!page->ServerAddressEdit()->isEnabled());
+    QVERIFY(!page->ServerLabel()->isEnabled());
+    QVERIFY(page->XmltvAddressEdit()->isEnabled());
+    QVERIFY(page->ChooseFileButton()->isEnabled());
+    QVERIFY(page->TryButton()->isEnabled());
 
-    QTest::mouseClick(page->kavaserver, Qt::LeftButton, {}, QPoint(4, page->kavaserver->height() / 2));
-    QVERIFY(page->serveraadress->isEnabled());
-    QVERIFY(!page->xmltvaadress->isEnabled());
-    QVERIFY(!page->lxmltv->isEnabled());
-    QVERIFY(!page->valifailbtn->isEnabled());
-    QVERIFY(!page->proovibtn->isEnabled());
+    QTest::mouseClick(page->ServerChoice(), Qt::LeftButton, {}, QPoint(4, page->ServerChoice()->height() / 2));
+    QVERIFY(page->ServerAddressEdit()->isEnabled());
+    QVERIFY(!page->XmltvAddressEdit()->isEnabled());
+    QVERIFY(!page->XmltvLabel()->isEnabled());
+    QVERIFY(!page->ChooseFileButton()->isEnabled());
+    QVERIFY(!page->TryButton()->isEnabled());
 }
 
 void SettingsDialogSourceTest::storesTheServerChoiceWithTheOtherPages_data()
@@ -228,14 +228,14 @@ void SettingsDialogSourceTest::storesTheServerChoiceWithTheOtherPages()
     QFETCH(QString, xmltv);
     f_->folder.WriteSettings("[seaded]\r\n" + before.toStdString() + "\r\n");
     ShownPage shown;
-    shown.dialog.CheckBox3->setChecked(true);
-    shown.page->kavaserver->click();
-    shown.page->serveraadress->clear();
-    QTest::keyClicks(shown.page->serveraadress, typed);
+    shown.dialog.UpdatePromptBox()->setChecked(true);
+    shown.page->ServerChoice()->click();
+    shown.page->ServerAddressEdit()->clear();
+    QTest::keyClicks(shown.page->ServerAddressEdit(), typed);
 
     FileEventCounter replacements(f_->folder.Path());
     QVERIFY(replacements.Ok());
-    shown.dialog.Rakendabtn->click();
+    shown.dialog.ApplyButton()->click();
     QVERIFY2(f_->messages.Shown().empty(), qPrintable(f_->messages.Texts().join(u'\n')));
     QCOMPARE(replacements.Count("data.ini"), 1);
     QCOMPARE(Read("serveraddress"), server);
@@ -243,8 +243,8 @@ void SettingsDialogSourceTest::storesTheServerChoiceWithTheOtherPages()
     QCOMPARE(Read("updateprompt"), u"1"_s);
     // Opened again, the page shows what was stored.
     SettingsDialog again;
-    QVERIFY(again.Allikas->kavaserver->isChecked());
-    QCOMPARE(again.Allikas->serveraadress->text(), server == BuildAddress() ? QString() : typed);
+    QVERIFY(again.SourceTab()->ServerChoice()->isChecked());
+    QCOMPARE(again.SourceTab()->ServerAddressEdit()->text(), server == BuildAddress() ? QString() : typed);
 }
 
 void SettingsDialogSourceTest::storesTheXmltvChoice_data()
@@ -272,21 +272,21 @@ void SettingsDialogSourceTest::storesTheXmltvChoice()
     f_->folder.WriteDay(Today, "[info]\r\nolemas=1\r\n0=1\r\n1=etv\r\n");
     ShownPage shown;
     if (addsAChannel) {
-        shown.dialog.ListBox1->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
-        shown.dialog.addClick();
+        shown.dialog.AllChannelsList()->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
+        shown.dialog.AddChannel();
     }
     SourcePage* page = shown.page;
-    (xmltv ? page->xmltv : page->kavaserver)->click();
-    QTest::keyClicks(page->xmltvaadress, u"/var/lib/xmltv/tv.xml"_s);
-    shown.dialog.OKBtn->click();
+    (xmltv ? page->XmltvChoice() : page->ServerChoice())->click();
+    QTest::keyClicks(page->XmltvAddressEdit(), u"/var/lib/xmltv/tv.xml"_s);
+    shown.dialog.OkButton()->click();
     QVERIFY2(f_->messages.Shown().empty(), qPrintable(f_->messages.Texts().join(u'\n')));
     QVERIFY(!shown.dialog.isVisible());
     QCOMPARE(Read("xmltvaddress"), xmltv ? u"/var/lib/xmltv/tv.xml"_s : u"<none>"_s);
     QCOMPARE(QString::fromStdString(IniFile(SettingsFile()).ReadString("kanalactive", "0", "<none>")), count);
 
     SettingsDialog again;
-    QCOMPARE(again.Allikas->xmltv->isChecked(), xmltv);
-    QCOMPARE(again.Allikas->xmltvaadress->text(), xmltv ? u"/var/lib/xmltv/tv.xml"_s : QString());
+    QCOMPARE(again.SourceTab()->XmltvChoice()->isChecked(), xmltv);
+    QCOMPARE(again.SourceTab()->XmltvAddressEdit()->text(), xmltv ? u"/var/lib/xmltv/tv.xml"_s : QString());
 }
 
 void SettingsDialogSourceTest::storingAnXmltvSourceFillsTheMainWindowNow()
@@ -294,9 +294,9 @@ void SettingsDialogSourceTest::storingAnXmltvSourceFillsTheMainWindowNow()
     const DocumentFile document(TwoChannelsDocument(Today.addDays(-1), 3));
     f_->Create();
     ShownPage shown;
-    shown.page->xmltv->click();
-    shown.page->xmltvaadress->setText(document.path);
-    shown.dialog.Rakendabtn->click();
+    shown.page->XmltvChoice()->click();
+    shown.page->XmltvAddressEdit()->setText(document.path);
+    shown.dialog.ApplyButton()->click();
     QTRY_VERIFY(!UpdateInProgress);
     QVERIFY2(f_->messages.Shown().empty(), qPrintable(f_->messages.Texts().join(u'\n')));
     QVERIFY(std::filesystem::exists(DayFile(Today)));
@@ -324,8 +324,8 @@ void SettingsDialogSourceTest::storingAnotherServerFetchesFromItNow()
     f_->folder.WriteSettings(stored ? "[seaded]\r\nserveraddress=" + server.BaseAddress() + "\r\n" : "");
     f_->Create();
     ShownPage shown;
-    shown.page->serveraadress->setText(address);
-    shown.dialog.Rakendabtn->click();
+    shown.page->ServerAddressEdit()->setText(address);
+    shown.dialog.ApplyButton()->click();
     QCOMPARE(Read("serveraddress"), address);
     QCOMPARE(UpdateInProgress, fetches > 0);
     QTRY_VERIFY(!UpdateInProgress);
@@ -346,17 +346,17 @@ void SettingsDialogSourceTest::refusedAddressStoresNothing_data()
     QTest::addColumn<QString>("focused");     // the control that has the focus after it
 
     QTest::newRow("server without its /, OK") << true << false << u"http://kava.example"_s << QString()
-                                              << u"Serveri aadress"_s << u"serveraadress"_s;
+                                              << u"Serveri aadress"_s << u"server address"_s;
     QTest::newRow("server over ftp, Rakenda") << false << false << u"ftp://kava.example/"_s << QString()
-                                              << u"Serveri aadress"_s << u"serveraadress"_s;
+                                              << u"Serveri aadress"_s << u"server address"_s;
     QTest::newRow("XMLTV without an address") << true << true << QString() << QString()
-                                              << u"XMLTV allika aadress"_s << u"xmltvaadress"_s;
+                                              << u"XMLTV allika aadress"_s << u"xmltv address"_s;
     QTest::newRow("XMLTV relative file") << false << true << QString() << u"kava.xml"_s
-                                         << u"XMLTV allika aadress"_s << u"xmltvaadress"_s;
+                                         << u"XMLTV allika aadress"_s << u"xmltv address"_s;
     QTest::newRow("XMLTV over ftp") << true << true << QString() << u"ftp://epg.example/tv.xml"_s
-                                    << u"XMLTV allika aadress"_s << u"xmltvaadress"_s;
+                                    << u"XMLTV allika aadress"_s << u"xmltv address"_s;
     QTest::newRow("the server field while XMLTV is chosen")
-        << true << true << u"kava"_s << u"/srv/tv.xml"_s << u"Kavalo kavaserver"_s << u"kavaserver"_s;
+        << true << true << u"kava"_s << u"/srv/tv.xml"_s << u"Kavalo kavaserver"_s << u"server"_s;
 }
 
 void SettingsDialogSourceTest::refusedAddressStoresNothing()
@@ -371,27 +371,27 @@ void SettingsDialogSourceTest::refusedAddressStoresNothing()
     f_->folder.WriteSettings(before);
     ShownPage shown;
     SourcePage* page = shown.page;
-    page->serveraadress->setText(server);
-    page->xmltvaadress->setText(address);
-    (xmltv ? page->xmltv : page->kavaserver)->click();
-    shown.dialog.CheckBox1->setChecked(true);
+    page->ServerAddressEdit()->setText(server);
+    page->XmltvAddressEdit()->setText(address);
+    (xmltv ? page->XmltvChoice() : page->ServerChoice())->click();
+    shown.dialog.AlwaysOnTopBox()->setChecked(true);
     // The box comes while the user is on another page.
-    shown.dialog.PageControl1->setCurrentIndex(1);
+    shown.dialog.Tabs()->setCurrentIndex(1);
 
-    (byOk ? shown.dialog.OKBtn : shown.dialog.Rakendabtn)->click();
+    (byOk ? shown.dialog.OkButton() : shown.dialog.ApplyButton())->click();
     QCOMPARE(Settings(), before);
     QCOMPARE(f_->messages.Shown().size(), std::size_t(1));
     QCOMPARE(f_->messages.Shown().front().kind, MessageKind::Message);
     QVERIFY2(f_->messages.Shown().front().text.contains(named), qPrintable(f_->messages.Texts().join(u'\n')));
     QVERIFY(shown.dialog.isVisible());
-    QCOMPARE(shown.dialog.PageControl1->currentWidget(), page);
+    QCOMPARE(shown.dialog.Tabs()->currentWidget(), page);
     const std::map<QString, QWidget*> controls{
-        {u"serveraadress"_s, page->serveraadress}, {u"xmltvaadress"_s, page->xmltvaadress},
-        {u"kavaserver"_s, page->kavaserver}};
+        {u"server address"_s, page->ServerAddressEdit()}, {u"xmltv address"_s, page->XmltvAddressEdit()},
+        {u"server"_s, page->ServerChoice()}};
     QTRY_COMPARE(QApplication::focusWidget(), controls.at(focused));
     // What was typed stays, to be mended.
-    QCOMPARE(page->serveraadress->text(), server);
-    QCOMPARE(page->xmltvaadress->text(), address);
+    QCOMPARE(page->ServerAddressEdit()->text(), server);
+    QCOMPARE(page->XmltvAddressEdit()->text(), address);
 }
 
 void SettingsDialogSourceTest::trialOfAnAddressTheProgramRefusesSaysWhy_data()
@@ -411,16 +411,17 @@ void SettingsDialogSourceTest::trialOfAnAddressTheProgramRefusesSaysWhy()
     const std::string before = Settings();
     ShownPage shown;
     SourcePage* page = shown.page;
-    page->xmltv->click();
-    page->xmltvaadress->setText(address);
-    page->proovibtn->click();
-    QVERIFY2(page->ltulemus->text().startsWith(line), qPrintable(page->ltulemus->text()));
-    QVERIFY(page->ltulemus->text().size() > line.size() || !line.endsWith(u' '));
-    QVERIFY(page->proovibtn->isEnabled());
+    page->XmltvChoice()->click();
+    page->XmltvAddressEdit()->setText(address);
+    page->TryButton()->click();
+    QVERIFY2(page->TrialResult()->text().startsWith(line), qPrintable(page->TrialResult()->text()));
+    QVERIFY(page->TrialResult()->text().size() > line.size() || !line.endsWith(u' '));
+    QVERIFY(page->TryButton()->isEnabled());
     QVERIFY(f_->messages.Shown().empty());
     QCOMPARE(Settings(), before);
     // Read by a screen reader as the line's name.
-    QCOMPARE(QAccessible::queryAccessibleInterface(page->ltulemus)->text(QAccessible::Name), page->ltulemus->text());
+    QCOMPARE(QAccessible::queryAccessibleInterface(page->TrialResult())->text(QAccessible::Name),
+             page->TrialResult()->text());
 }
 
 void SettingsDialogSourceTest::trialTellsWhatTheDocumentHolds_data()
@@ -446,20 +447,21 @@ void SettingsDialogSourceTest::trialTellsWhatTheDocumentHolds()
     const std::string before = Settings();
     ShownPage shown;
     SourcePage* page = shown.page;
-    page->xmltv->click();
-    page->xmltvaadress->setText(file.path);
-    page->proovibtn->setFocus();
-    QTRY_VERIFY(page->proovibtn->hasFocus());
-    QTest::keyClick(page->proovibtn, Qt::Key_Space);
+    page->XmltvChoice()->click();
+    page->XmltvAddressEdit()->setText(file.path);
+    page->TryButton()->setFocus();
+    QTRY_VERIFY(page->TryButton()->hasFocus());
+    QTest::keyClick(page->TryButton(), Qt::Key_Space);
 
     // While it runs: the button rests, the line says so and has the focus.
-    QVERIFY(!page->proovibtn->isEnabled());
-    QCOMPARE(page->ltulemus->text(), u"Proovin allikat…"_s);
-    QVERIFY(page->ltulemus->hasFocus());
-    QTRY_VERIFY_WITH_TIMEOUT(page->proovibtn->isEnabled(), 20000);
-    QVERIFY2(page->ltulemus->text().startsWith(line), qPrintable(page->ltulemus->text()));
-    QVERIFY(page->ltulemus->hasFocus());
-    QCOMPARE(QAccessible::queryAccessibleInterface(page->ltulemus)->text(QAccessible::Name), page->ltulemus->text());
+    QVERIFY(!page->TryButton()->isEnabled());
+    QCOMPARE(page->TrialResult()->text(), u"Proovin allikat…"_s);
+    QVERIFY(page->TrialResult()->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(page->TryButton()->isEnabled(), 20000);
+    QVERIFY2(page->TrialResult()->text().startsWith(line), qPrintable(page->TrialResult()->text()));
+    QVERIFY(page->TrialResult()->hasFocus());
+    QCOMPARE(QAccessible::queryAccessibleInterface(page->TrialResult())->text(QAccessible::Name),
+             page->TrialResult()->text());
     QVERIFY(shown.dialog.TextsFit());
     // A trial stores nothing and tells in no box.
     QVERIFY(f_->messages.Shown().empty());
@@ -483,24 +485,24 @@ void SettingsDialogSourceTest::closingTheDialogDuringATrialIsSafe()
     web.Answer({std::string(), true, ScriptedHttpServer::Response(200, TwoChannelsDocument(Today, 1).toStdString())});
     SettingsDialog* dialog = OpenSettingsDialog();
     QVERIFY(dialog);
-    QPointer<SourcePage> page = dialog->Allikas;
-    page->xmltv->click();
-    page->xmltvaadress->setText(QString::fromStdString(web.BaseAddress()) + u"tv.xml"_s);
-    page->proovibtn->click();
+    QPointer<SourcePage> page = dialog->SourceTab();
+    page->XmltvChoice()->click();
+    page->XmltvAddressEdit()->setText(QString::fromStdString(web.BaseAddress()) + u"tv.xml"_s);
+    page->TryButton()->click();
     QTRY_COMPARE(web.RequestCount(), std::size_t(1));
     if (destroyed)
         QVERIFY(OpenSettingsDialog());
     else
-        dialog->katkestabtn->click();
+        dialog->CancelButton()->click();
     web.Release();
     if (destroyed) {
         QVERIFY(page.isNull());
         QVERIFY(TheSettingsDialog);
-        QCOMPARE(TheSettingsDialog->Allikas->ltulemus->text(), QString());
+        QCOMPARE(TheSettingsDialog->SourceTab()->TrialResult()->text(), QString());
     } else {
         QVERIFY(!dialog->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(page->proovibtn->isEnabled(), 20000);
-        QCOMPARE(page->ltulemus->text(), u"Allikas sobib: 2 kanalit, 1 päev"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(page->TryButton()->isEnabled(), 20000);
+        QCOMPARE(page->TrialResult()->text(), u"Allikas sobib: 2 kanalit, 1 päev"_s);
     }
     QVERIFY(f_->messages.Shown().empty());
 }
@@ -513,9 +515,9 @@ void SettingsDialogSourceTest::fileButtonOffersXmltvFiles()
     PutFile(file.toStdString(), "\x1f\x8b");
     ShownPage shown;
     SourcePage* page = shown.page;
-    page->xmltv->click();
-    page->xmltvaadress->setText(folder.filePath(u"vana.xml"_s));
-    page->valifailbtn->click();
+    page->XmltvChoice()->click();
+    page->XmltvAddressEdit()->setText(folder.filePath(u"vana.xml"_s));
+    page->ChooseFileButton()->click();
 
     QFileDialog* chooser = nullptr;
     QTRY_VERIFY((chooser = page->findChild<QFileDialog*>()) && chooser->isVisible());
@@ -526,7 +528,7 @@ void SettingsDialogSourceTest::fileButtonOffersXmltvFiles()
     QCOMPARE(QDir(chooser->directory()).canonicalPath(), QDir(folder.path()).canonicalPath());
     chooser->selectFile(file);
     static_cast<QDialog*>(chooser)->accept();
-    QCOMPARE(page->xmltvaadress->text(), file);
+    QCOMPARE(page->XmltvAddressEdit()->text(), file);
     QTRY_VERIFY(!page->findChild<QFileDialog*>());
 }
 
@@ -535,16 +537,16 @@ void SettingsDialogSourceTest::namesEveryControlOfThePage()
     ShownPage shown;
     const SourcePage* page = shown.page;
     const std::vector<std::pair<QWidget*, QString>> named{
-        {page->kavaserver, u"Kavalo kavaserver"_s},
-        {page->serveraadress, u"Kavalo kavaserveri aadress"_s},
-        {page->xmltv, u"XMLTV"_s},
-        {page->xmltvaadress, u"XMLTV aadress või fail"_s},
-        {page->valifailbtn, u"Vali XMLTV fail"_s},
-        {page->proovibtn, u"Proovi XMLTV allikat"_s}};
+        {page->ServerChoice(), u"Kavalo kavaserver"_s},
+        {page->ServerAddressEdit(), u"Kavalo kavaserveri aadress"_s},
+        {page->XmltvChoice(), u"XMLTV"_s},
+        {page->XmltvAddressEdit(), u"XMLTV aadress või fail"_s},
+        {page->ChooseFileButton(), u"Vali XMLTV fail"_s},
+        {page->TryButton(), u"Proovi XMLTV allikat"_s}};
     for (const auto& [control, name] : named)
         QCOMPARE(QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name), name);
-    QCOMPARE(page->lserver->buddy(), page->serveraadress);
-    QCOMPARE(page->lxmltv->buddy(), page->xmltvaadress);
+    QCOMPARE(page->ServerLabel()->buddy(), page->ServerAddressEdit());
+    QCOMPARE(page->XmltvLabel()->buddy(), page->XmltvAddressEdit());
 }
 
 void SettingsDialogSourceTest::keyboardGoesThroughThePage_data()
@@ -553,9 +555,9 @@ void SettingsDialogSourceTest::keyboardGoesThroughThePage_data()
     QTest::addColumn<QStringList>("way");   // from the chosen button on, by Tab
 
     QTest::newRow("the server chosen") << false
-                                       << QStringList{u"kavaserver"_s, u"serveraadress"_s, u"OK"_s};
+                                       << QStringList{u"server"_s, u"server address"_s, u"OK"_s};
     QTest::newRow("XMLTV chosen") << true
-                                  << QStringList{u"xmltv"_s, u"xmltvaadress"_s, u"valifailbtn"_s, u"proovibtn"_s,
+                                  << QStringList{u"xmltv"_s, u"xmltv address"_s, u"choose file"_s, u"try"_s,
                                                  u"OK"_s};
 }
 
@@ -566,11 +568,11 @@ void SettingsDialogSourceTest::keyboardGoesThroughThePage()
     ShownPage shown;
     SourcePage* page = shown.page;
     const std::map<QWidget*, QString> names{
-        {page->kavaserver, u"kavaserver"_s},   {page->serveraadress, u"serveraadress"_s},
-        {page->xmltv, u"xmltv"_s},             {page->xmltvaadress, u"xmltvaadress"_s},
-        {page->valifailbtn, u"valifailbtn"_s}, {page->proovibtn, u"proovibtn"_s},
-        {shown.dialog.OKBtn, u"OK"_s}};
-    QRadioButton* chosen = xmltv ? page->xmltv : page->kavaserver;
+        {page->ServerChoice(), u"server"_s},           {page->ServerAddressEdit(), u"server address"_s},
+        {page->XmltvChoice(), u"xmltv"_s},             {page->XmltvAddressEdit(), u"xmltv address"_s},
+        {page->ChooseFileButton(), u"choose file"_s},  {page->TryButton(), u"try"_s},
+        {shown.dialog.OkButton(), u"OK"_s}};
+    QRadioButton* chosen = xmltv ? page->XmltvChoice() : page->ServerChoice();
     chosen->click();
     chosen->setFocus();
     QTRY_VERIFY(chosen->hasFocus());
@@ -586,11 +588,11 @@ void SettingsDialogSourceTest::keyboardGoesThroughThePage()
     chosen->setFocus();
     QTRY_VERIFY(chosen->hasFocus());
     QTest::keyClick(chosen, xmltv ? Qt::Key_Up : Qt::Key_Down);
-    QRadioButton* other = xmltv ? page->kavaserver : page->xmltv;
+    QRadioButton* other = xmltv ? page->ServerChoice() : page->XmltvChoice();
     QVERIFY(other->isChecked());
     QVERIFY(other->hasFocus());
-    QCOMPARE(page->serveraadress->isEnabled(), xmltv);
-    QCOMPARE(page->xmltvaadress->isEnabled(), !xmltv);
+    QCOMPARE(page->ServerAddressEdit()->isEnabled(), xmltv);
+    QCOMPARE(page->XmltvAddressEdit()->isEnabled(), !xmltv);
 }
 
 QTEST_MAIN(SettingsDialogSourceTest)
