@@ -431,14 +431,11 @@ bool SettingsDialog::LeavesChannelChoiceToTheSource() const
 
 void SettingsDialog::FetchFromChangedSource(const SourceValues& before)
 {
-    if (!TheMainWindow || !TheMainWindow->Schedule || UpdateInProgress)
+    if (!TheMainWindow || UpdateInProgress)
         return;
     if (SameSource(before, ReadSourceValues(IniFile(SettingsFile()))))
         return;
-    const bool ticking = TheMainWindow->Timer2->isActive();
-    TheMainWindow->Schedule->StartScheduleDownload(DownloadOrder::ByCheck);
-    if (ticking)
-        TheMainWindow->Timer2->start();
+    TheMainWindow->DownloadScheduleAsCheck();
 }
 
 // ---- The frame ----
