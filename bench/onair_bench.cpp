@@ -76,21 +76,21 @@ void BM_FixedControls(benchmark::State& state)
             FixedRow& r = rows[row];
             const int top = 12 + 13 * (row - 1);
             delete r.back;
-            r.back = new SkinPicture(form->Image1->Picture(), form);
+            r.back = new SkinPicture(form->RowBackground()->Picture(), form);
             r.back->setGeometry(0, top, 320, 13);
             r.back->SetTag(row);
             r.back->show();
             delete r.name;
             r.name = FixedLabel(row, QRect(6, top, 70, 13), name);
             r.name->SetClickable(true);
-            QObject::connect(r.name, &EllipsLabel::clicked, form, [label = r.name] { form->LabelkClick(label); });
+            QObject::connect(r.name, &EllipsLabel::clicked, form, [label = r.name] { form->ShowChannelDay(label); });
             delete r.time;
             r.time = FixedLabel(row, QRect(76, top, 30, 13), time);
             delete r.title;
             r.title = FixedLabel(row, QRect(106, top, 208, 13), title);
             r.title->SetClickable(true);
             r.title->SetHint(hint);
-            QObject::connect(r.title, &EllipsLabel::clicked, form, [label = r.title] { form->LabelsClick(label); });
+            QObject::connect(r.title, &EllipsLabel::clicked, form, [label = r.title] { form->ShowTitleDetails(label); });
         }
         QCoreApplication::sendPostedEvents();
     }
@@ -128,9 +128,7 @@ int main(int argc, char** argv)
 
     auto window = std::make_unique<MainWindow>();
     form = window.get();
-    form->Timer2->stop();
-    form->Timer3->stop();
-    form->Timer4->stop();
+    form->StopTimers();
     form->show();
     QCoreApplication::processEvents();
 

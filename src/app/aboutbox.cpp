@@ -1,6 +1,5 @@
 #include "app/aboutbox.h"
 
-#include "ui/messages.h"
 #include "ui/skin.h"
 
 #include <QFrame>
@@ -35,41 +34,39 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent)
     setFont(ProgramFont(8));
     setFixedSize(298, 213);
 
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(u"Panel1"_s);
+    auto* panel = new QFrame(this);
+    panel->setObjectName(u"Panel1"_s);
     // A box drawn sunken is a lowered outer and a raised inner bevel.
-    Panel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    Panel1->setLineWidth(1);
-    Panel1->setMidLineWidth(0);
-    Panel1->setGeometry(8, 8, 281, 161);
+    panel->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    panel->setLineWidth(1);
+    panel->setMidLineWidth(0);
+    panel->setGeometry(8, 8, 281, 161);
 
-    ProgramIcon = new QLabel(Panel1);
-    ProgramIcon->setObjectName(u"ProgramIcon"_s);
-    ProgramIcon->setAccessibleName(u"Kavalo ikoon"_s);
-    ProgramIcon->setPixmap(SkinPixmap(":/about-32.png"));
-    ProgramIcon->setScaledContents(true);
-    ProgramIcon->setGeometry(8, 8, 65, 57);
+    auto* icon = new QLabel(panel);
+    icon->setObjectName(u"ProgramIcon"_s);
+    icon->setAccessibleName(u"Kavalo ikoon"_s);
+    icon->setPixmap(SkinPixmap(":/about-32.png"));
+    icon->setScaledContents(true);
+    icon->setGeometry(8, 8, 65, 57);
 
-    ProductName = MakeLabel(Panel1, u"Kavalo"_s, QPoint(88, 16), u"ProductName"_s);
-    Version = MakeLabel(Panel1, u"0.8.1"_s, QPoint(88, 40), u"Version"_s);
-    Comments = MakeLabel(Panel1, u"Pooleliolev versioon, vead ei ole välistatud, kõik funktsioonid ei ole toimivad"_s,
-                         QPoint(16, 104), u"Comments"_s);
-    Comments->setWordWrap(true);
-    Comments->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Comments->setGeometry(16, 104, 257, 49);
+    MakeLabel(panel, u"Kavalo"_s, QPoint(88, 16), u"ProductName"_s);
+    MakeLabel(panel, u"0.8.1"_s, QPoint(88, 40), u"Version"_s);
+    QLabel* comments = MakeLabel(panel, u"Pooleliolev versioon, vead ei ole välistatud, kõik funktsioonid ei ole toimivad"_s,
+                                 QPoint(16, 104), u"Comments"_s);
+    comments->setWordWrap(true);
+    comments->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    comments->setGeometry(16, 104, 257, 49);
 
-    OKButton = new QPushButton(u"OK"_s, this);
-    OKButton->setObjectName(u"OKButton"_s);
-    OKButton->setGeometry(111, 180, 75, 25);
-    OKButton->setDefault(true);
-    connect(OKButton, &QPushButton::clicked, this, Reporting(this, &AboutBox::OKButtonClick));
+    auto* ok = new QPushButton(u"OK"_s, this);
+    ok->setObjectName(u"OKButton"_s);
+    ok->setGeometry(111, 180, 75, 25);
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &AboutBox::hide);
 
     // Centred on the screen it opens on, as made.
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()).topLeft());
 }
-
-void AboutBox::OKButtonClick() { hide(); }
 
 AboutBox& RenewAboutBox()
 {

@@ -50,7 +50,7 @@ int main(int argc, char** argv)
     // say) ends the program here.
     const int result = TerminationRequested() ? 0 : KavaloApplication::exec();
 
-    // 5. The windows go. The main window's FormDestroy stores its place and
+    // 5. The windows go. The main window at its end stores its place and
     // the day schedule window's in one replacement of the settings file; a
     // day schedule window never opened is made now, from the settings file
     // as it stands, so its place is stored all the same.

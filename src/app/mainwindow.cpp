@@ -53,12 +53,12 @@ QTimer* MakeTimer(MainWindow* form, int interval)
 
 MainWindow::MainWindow(QWidget* parent) : MainWindow(std::make_unique<CurlHttpGet>(), parent)
 {
-    Ahead = std::make_unique<DayPrefetch>(std::make_unique<CurlHttpGet>());
-    Schedule->SetPrefetch(Ahead.get());
+    prefetch_ = std::make_unique<DayPrefetch>(std::make_unique<CurlHttpGet>());
+    scheduleUpdate_->SetPrefetch(prefetch_.get());
 }
 
 MainWindow::MainWindow(std::unique_ptr<HttpGet> http, QWidget* parent)
-    : SkinnedWindow(QSize(320, 382), parent), HTTPGet1(std::move(http))
+    : SkinnedWindow(QSize(320, 382), parent), http_(std::move(http))
 {
     TheMainWindow = this;
     ConnectWindows();
@@ -67,89 +67,90 @@ MainWindow::MainWindow(std::unique_ptr<HttpGet> http, QWidget* parent)
     setWindowOpacity(1.0);
 
     // Made in layer order: each lies over the ones before, the strips first.
-    Image2 = TopStrip();
-    Image3 = BottomStrip();
-    imgminbut = MakeSkinPicture(this, ":/minbutton.png", QRect(310, 2, 8, 8));
-    imgoptbut = MakeSkinPicture(this, ":/optbutton.png", QRect(300, 2, 8, 8));
-    imgmenbut = MakeSkinPicture(this, ":/menubutton.png", QRect(274, 2, 24, 8));
-    Image1 = MakeSkinPicture(this, ":/rowback.png", QRect(0, 12, 320, 13));
-    Image1->hide();   // only its picture is used, by every row
+    buttons_.hide = MakeSkinPicture(this, ":/minbutton.png", QRect(310, 2, 8, 8));
+    buttons_.settings = MakeSkinPicture(this, ":/optbutton.png", QRect(300, 2, 8, 8));
+    buttons_.menu = MakeSkinPicture(this, ":/menubutton.png", QRect(274, 2, 24, 8));
+    rowBackground_ = MakeSkinPicture(this, ":/rowback.png", QRect(0, 12, 320, 13));
+    rowBackground_->hide();   // only its picture is used, by every row
 
-    imgminbut->setAccessibleName(QStringLiteral("Peida"));
-    imgoptbut->setAccessibleName(QStringLiteral("Seaded"));
-    imgmenbut->setAccessibleName(QStringLiteral("Menüü"));
+    buttons_.hide->setAccessibleName(QStringLiteral("Peida"));
+    buttons_.settings->setAccessibleName(QStringLiteral("Seaded"));
+    buttons_.menu->setAccessibleName(QStringLiteral("Menüü"));
 
-    connect(Image2, &SkinPicture::mouseDown, this, Reporting(this, &MainWindow::Image2MouseDown));
-    connect(Image3, &SkinPicture::mouseDown, this, Reporting(this, &MainWindow::Image3MouseDown));
-    connect(imgoptbut, &SkinPicture::clicked, this, Reporting(this, &MainWindow::imgoptbutClick));
+    // Any button on a strip starts moving the window.
+    for (SkinPicture* strip : {TopStrip(), BottomStrip()})
+        connect(strip, &SkinPicture::mouseDown, this,
+                Reporting([strip](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint pos) {
+                    StartWindowMove(strip, button, pos);
+                }));
+    connect(buttons_.settings, &SkinPicture::clicked, this, Reporting(this, &MainWindow::OpenSettings));
     AddSearchShortcut(*this);   // Ctrl+F: "Otsi"
     // The rows' tooltips also while another program is active: the window
     // is looked at more than it is used.
     setAttribute(Qt::WA_AlwaysShowToolTips);
 
-    Timer2 = MakeTimer(this, 60000);
-    Timer3 = MakeTimer(this, 60000);
-    Timer4 = MakeTimer(this, 2000);
+    scheduleCheckTimer_ = MakeTimer(this, 60000);
+    reminderCheckTimer_ = MakeTimer(this, 60000);
+    startupCheckTimer_ = MakeTimer(this, 2000);
 
     // ---- Schedule download and its checks: connections ----
-    Schedule = std::make_unique<ScheduleUpdate>(
-        *HTTPGet1, ScheduleUpdateHooks{[this] { BuildOnAirRows(); }, [this] { Timer2->stop(); },
-                                       [this] { Timer2->start(); }});
-    HTTPGet1->SetOnDoneString(Reporting([this](std::string&& result) { HTTPGet1DoneString(HTTPGet1.get(), std::move(result)); }));
-    HTTPGet1->SetOnError(Reporting([this](const HttpFailure& failure) { HTTPGet1Error(HTTPGet1.get(), failure); }));
-    connect(Timer2, &QTimer::timeout, this, Reporting(this, &MainWindow::Timer2Timer));
-    connect(Timer4, &QTimer::timeout, this, Reporting(this, &MainWindow::Timer4Timer));
-    StatusBack = new SkinPicture(Image1->Picture(), this);
-    StatusBack->hide();
-    StatusLine = new EllipsLabel(this);
-    StatusLine->hide();
+    scheduleUpdate_ = std::make_unique<ScheduleUpdate>(
+        *http_, ScheduleUpdateHooks{[this] { BuildOnAirRows(); }, [this] { scheduleCheckTimer_->stop(); },
+                                    [this] { scheduleCheckTimer_->start(); }});
+    http_->SetOnDoneString(Reporting([this](std::string&& result) { scheduleUpdate_->HTTPGet1DoneString(std::move(result)); }));
+    http_->SetOnError(Reporting([this](const HttpFailure& failure) { scheduleUpdate_->HTTPGet1Error(failure); }));
+    connect(scheduleCheckTimer_, &QTimer::timeout, this, Reporting(this, &MainWindow::OnMinuteTick));
+    connect(startupCheckTimer_, &QTimer::timeout, this, Reporting(this, &MainWindow::CheckScheduleAtStartup));
+    statusBackground_ = new SkinPicture(rowBackground_->Picture(), this);
+    statusBackground_->hide();
+    statusLine_ = new EllipsLabel(this);
+    statusLine_->hide();
     {
         QFont size = font();
         size.setPointSize(8);
-        StatusLine->setFont(size);
+        statusLine_->setFont(size);
         // The skin's own colour whatever the theme: a dark red that reads on the light row picture.
-        QPalette palette = StatusLine->palette();
+        QPalette palette = statusLine_->palette();
         palette.setColor(QPalette::WindowText, QColor(160, 0, 0));
-        StatusLine->setPalette(palette);
+        statusLine_->setPalette(palette);
     }
-    connect(&Schedule->Status(), &DownloadStatus::changed, this, Reporting(this, &MainWindow::ShowUpdateStatus));
+    connect(&scheduleUpdate_->Status(), &DownloadStatus::changed, this, Reporting(this, &MainWindow::ShowUpdateStatus));
 
     // ---- Reminders: connections ----
     reminderDueCheck_ = std::make_unique<ReminderDueCheck>(Now());
-    connect(Timer3, &QTimer::timeout, this, Reporting(this, &MainWindow::Timer3Timer));
+    connect(reminderCheckTimer_, &QTimer::timeout, this, Reporting(this, &MainWindow::CheckRemindersDue));
 
     // ---- Tray icon, popup menu, caption buttons: connections ----
-    traymenu1 = new QMenu(this);
-    traymenu1->setObjectName(u"traymenu1"_s);
-    traymenu1->setAccessibleName(u"Kavalo"_s);
+    trayMenu_ = new QMenu(this);
+    trayMenu_->setObjectName(u"traymenu1"_s);
+    trayMenu_->setAccessibleName(u"Kavalo"_s);
     const auto item = [this](const char* name, const QString& caption, void (MainWindow::*handler)()) {
-        QAction* action = traymenu1->addAction(caption);
+        QAction* action = trayMenu_->addAction(caption);
         action->setObjectName(QString::fromLatin1(name));
         connect(action, &QAction::triggered, this, Reporting(this, handler));
-        return action;
     };
-    Uuenda = item("Uuenda", u"Uuenda"_s, &MainWindow::UuendaClick);
-    Vrskenda1 = item("Vrskenda1", u"Värskenda"_s, &MainWindow::Vrskenda1Click);
-    Suureks1 = item("Suureks1", u"Suureks"_s, &MainWindow::Suureks1Click);
-    Programmist3 = item("Programmist3", u"Programmist"_s, &MainWindow::Programmist3Click);
-    Seaded2 = item("Seaded2", u"Seaded"_s, &MainWindow::Seaded2Click);
-    Vlju1 = item("Vlju1", u"Välju"_s, &MainWindow::Vlju1Click);
+    item("Uuenda", u"Uuenda"_s, &MainWindow::DownloadSchedule);
+    item("Vrskenda1", u"Värskenda"_s, &MainWindow::BuildOnAirRows);
+    item("Suureks1", u"Suureks"_s, &MainWindow::RestoreFromTray);
+    item("Programmist3", u"Programmist"_s, &MainWindow::ShowAboutBox);
+    item("Seaded2", u"Seaded"_s, &MainWindow::OpenSettings);
+    item("Vlju1", u"Välju"_s, &MainWindow::Quit);
 
-    tray1 = new TrayIcon(this);
-    tray1->setObjectName(u"tray1"_s);
-    tray1->setContextMenu(traymenu1);
-    connect(tray1, &TrayIcon::leftClicked, this, Reporting(this, &MainWindow::tray1Click));
-    connect(tray1, &TrayIcon::availabilityChanged, this, Reporting(this, &MainWindow::TrayAvailabilityChanged));
+    tray_ = new TrayIcon(this);
+    tray_->setObjectName(u"tray1"_s);
+    tray_->setContextMenu(trayMenu_);
+    connect(tray_, &TrayIcon::leftClicked, this, Reporting(this, &MainWindow::BringProgramForward));
+    connect(tray_, &TrayIcon::availabilityChanged, this, Reporting(this, &MainWindow::TrayAvailabilityChanged));
 
-    connect(imgmenbut, &SkinPicture::clicked, this, Reporting(this, &MainWindow::imgmenbutClick));
-    connect(imgminbut, &SkinPicture::clicked, this, Reporting(this, &MainWindow::imgminbutClick));
+    connect(buttons_.menu, &SkinPicture::clicked, this, Reporting(this, &MainWindow::ShowTrayMenu));
+    connect(buttons_.hide, &SkinPicture::clicked, this, Reporting(this, &MainWindow::HideToTray));
 
-    // ApplicationEvents1: the program's activation as a whole.
+    // The program's activation as a whole.
     connect(qApp, &QGuiApplication::applicationStateChanged, this, Reporting([this](Qt::ApplicationState state) {
                 if (state == Qt::ApplicationActive)
-                    ApplicationEvents1Activate();
+                    RestoreOpacity();
                 else
-                    ApplicationEvents1Deactivate();
+                    FadeAndCloseBalloons();
             }));
     connect(qApp, &QGuiApplication::focusWindowChanged, this, Reporting([this] {
                 QWidget* active = QApplication::activeWindow();
@@ -157,27 +158,24 @@ MainWindow::MainWindow(std::unique_ptr<HttpGet> http, QWidget* parent)
                     lastActive_ = active;
             }));
 
-    ReportingErrors([this] { FormCreate(); });
-    tray1->show();
+    ReportingErrors([this] {
+        tray_->setToolTip(u"kavalo"_s);
+        ApplyWindowSettings();
+        LayoutCaptionButtons();
+    });
+    tray_->show();
 
-    Timer2->start();
-    Timer3->start();
-    Timer4->start();
+    scheduleCheckTimer_->start();
+    reminderCheckTimer_->start();
+    startupCheckTimer_->start();
 }
 
 MainWindow::~MainWindow()
 {
-    ReportingErrors([this] { FormDestroy(); });
+    ReportingErrors([this] { StorePlacesAtEnd(); });
 }
 
-void MainWindow::FormCreate()
-{
-    tray1->setToolTip(u"kavalo"_s);
-    ApplyWindowSettings();
-    LayoutCaptionButtons();
-}
-
-void MainWindow::FormDestroy()
+void MainWindow::StorePlacesAtEnd()
 {
     // One replacement of the file: every place is stored or none. The day
     // schedule window, which goes at the end too, has its place stored here.
@@ -188,39 +186,10 @@ void MainWindow::FormDestroy()
     Explaining("Akende asukohta ei salvestatud", [&] { settings.Commit(); });
 }
 
-void MainWindow::FormResize()
-{
-    Image2->resize(width(), Image2->height());
-    Image3->resize(width(), Image3->height());
-}
-
-void MainWindow::FormKeyDown(int Key, Qt::KeyboardModifiers)
-{
-    if (Key == Qt::Key_F5)
-        BuildOnAirRows();
-}
-
-// Minimised to the taskbar for want of a tray, the button stays.
-void MainWindow::FormActivate()
+void MainWindow::KeepOffTaskbar()
 {
     if (!minimised_)
         HideTaskbarButton(this);
-}
-
-void MainWindow::FormShow()
-{
-    if (!minimised_)
-        HideTaskbarButton(this);
-}
-
-void MainWindow::Image2MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers, QPoint Pos)
-{
-    StartWindowMove(Image2, Button, Pos);
-}
-
-void MainWindow::Image3MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers, QPoint Pos)
-{
-    StartWindowMove(Image3, Button, Pos);
 }
 
 void MainWindow::ApplyWindowSettings()
@@ -244,110 +213,121 @@ void MainWindow::ApplyWindowSettings()
     if (settings.ReadInteger(SettingsSection, StartInTrayKey, 0) == 1)
         HideToTray();
 
-    ApplyBalloonPlacement(bc1, settings.ReadInteger(SettingsSection, MainBalloonCornerKey, 1));
+    ApplyBalloonPlacement(titleBalloon_, settings.ReadInteger(SettingsSection, MainBalloonCornerKey, 1));
 }
 
 void MainWindow::LayoutCaptionButtons()
 {
-    imgminbut->setGeometry(310, 2, 8, 8);
-    imgoptbut->setGeometry(300, 2, 8, 8);
-    imgmenbut->setGeometry(274, 2, 24, 8);
+    buttons_.hide->setGeometry(310, 2, 8, 8);
+    buttons_.settings->setGeometry(300, 2, 8, 8);
+    buttons_.menu->setGeometry(274, 2, 24, 8);
     BuildOnAirRows();
     // Tab goes left to right over them, after the rows (made by the first
     // build); set once their commands are connected, as Tab passes what
     // takes no focus.
-    setTabOrder(imgmenbut, imgoptbut);
-    setTabOrder(imgoptbut, imgminbut);
+    setTabOrder(buttons_.menu, buttons_.settings);
+    setTabOrder(buttons_.settings, buttons_.hide);
 }
 
 void MainWindow::BuildOnAirRows()
 {
     ChangeKeepingMinimised([this] {
-        kavalo::BuildOnAirRows({*this, Image1->Picture(), imgminbut,
-                                [this](EllipsLabel* label) { LabelkClick(label); },
-                                [this](EllipsLabel* label) { LabelsClick(label); }});
+        kavalo::BuildOnAirRows({*this, rowBackground_->Picture(), buttons_.hide,
+                                [this](EllipsLabel* label) { ShowChannelDay(label); },
+                                [this](EllipsLabel* label) { ShowTitleDetails(label); }});
         statusShown_ = false;   // sized for the rows alone
         ShowUpdateStatus();
     });
 }
 
-// ---- Schedule download and its checks ----
+// ---- Timers ----
 
-void MainWindow::Timer4Timer()
+void MainWindow::StopTimers()
 {
-    Timer4->stop();
-    Schedule->CheckScheduleAtStartup();
+    scheduleCheckTimer_->stop();
+    reminderCheckTimer_->stop();
+    startupCheckTimer_->stop();
 }
 
-void MainWindow::Timer2Timer() { Schedule->Timer2Timer(); }
+void MainWindow::OnMinuteTick() { scheduleUpdate_->Timer2Timer(); }
 
-void MainWindow::UuendaClick() { Schedule->UuendaClick(); }
+void MainWindow::CheckScheduleAtStartup()
+{
+    startupCheckTimer_->stop();
+    scheduleUpdate_->CheckScheduleAtStartup();
+}
 
-void MainWindow::HTTPGet1DoneString(HttpGet*, std::string&& Result) { Schedule->HTTPGet1DoneString(std::move(Result)); }
+void MainWindow::CheckRemindersDue() { OpenDueReminderAlerts(*reminderDueCheck_); }
 
-void MainWindow::HTTPGet1Error(HttpGet*, const HttpFailure& Failure) { Schedule->HTTPGet1Error(Failure); }
+// ---- Schedule download ----
 
-DownloadStatus& MainWindow::UpdateStatus() const { return Schedule->Status(); }
+void MainWindow::DownloadSchedule() { scheduleUpdate_->UuendaClick(); }
+
+void MainWindow::DownloadScheduleAsCheck()
+{
+    const bool ticking = scheduleCheckTimer_->isActive();
+    scheduleUpdate_->StartScheduleDownload(DownloadOrder::ByCheck);
+    if (ticking)
+        scheduleCheckTimer_->start();
+}
+
+const DownloadStatus& MainWindow::UpdateStatus() const { return scheduleUpdate_->Status(); }
 
 void MainWindow::ShowUpdateStatus()
 {
     ChangeKeepingMinimised([this] { ShowUpdateStatusLine(); });
     // The tray is where a person looks while the window is hidden.
-    if (tray1) {
-        const DownloadStatus& status = Schedule->Status();
-        tray1->setToolTip(status.Failed() ? u"kavalo\n"_s + status.Details() : u"kavalo"_s);
+    if (tray_) {
+        const DownloadStatus& status = scheduleUpdate_->Status();
+        tray_->setToolTip(status.Failed() ? u"kavalo\n"_s + status.Details() : u"kavalo"_s);
     }
 }
 
 void MainWindow::ShowUpdateStatusLine()
 {
-    const DownloadStatus& status = Schedule->Status();
+    const DownloadStatus& status = scheduleUpdate_->Status();
     const int rowsHeight = height() - (statusShown_ ? SkinRowHeight : 0);
     statusShown_ = status.Failed();
     if (!statusShown_) {
-        StatusBack->hide();
-        StatusLine->hide();
+        statusBackground_->hide();
+        statusLine_->hide();
         setFixedHeight(rowsHeight);
     } else {
         const int top = rowsHeight - BottomStripHeight;
         setFixedHeight(rowsHeight + SkinRowHeight);
-        StatusBack->setGeometry(0, top, width(), SkinRowHeight);
-        StatusLine->setGeometry(6, top, width() - 12, SkinRowHeight);
-        StatusLine->SetText(status.Text());
-        StatusLine->setAccessibleDescription(status.Details());
+        statusBackground_->setGeometry(0, top, width(), SkinRowHeight);
+        statusLine_->setGeometry(6, top, width() - 12, SkinRowHeight);
+        statusLine_->SetText(status.Text());
+        statusLine_->setAccessibleDescription(status.Details());
         // Over any rows beyond the window's sized count.
-        StatusBack->raise();
-        StatusLine->raise();
-        StatusBack->show();
-        StatusLine->show();
+        statusBackground_->raise();
+        statusLine_->raise();
+        statusBackground_->show();
+        statusLine_->show();
     }
-    Image3->setGeometry(0, height() - BottomStripHeight, width(), BottomStripHeight);
-    Image3->raise();
-    imgminbut->raise();
+    BottomStrip()->setGeometry(0, height() - BottomStripHeight, width(), BottomStripHeight);
+    BottomStrip()->raise();
+    buttons_.hide->raise();
 }
 
 // ---- Row clicks ----
 
-void MainWindow::LabelkClick(EllipsLabel* Sender)
+void MainWindow::ShowChannelDay(EllipsLabel* name)
 {
-    const int row = Sender ? Sender->Tag() : 0;
+    const int row = name ? name->Tag() : 0;
     if (row < 1 || row > RowSlots || !ChannelNameLabels[row])
         return;
     ShowDaySchedule(row, ChannelNameLabels[row]->Text());
 }
 
-void MainWindow::LabelsClick(EllipsLabel* Sender)
+void MainWindow::ShowTitleDetails(EllipsLabel* title)
 {
-    const int row = Sender ? Sender->Tag() : 0;
+    const int row = title ? title->Tag() : 0;
     if (row < 1 || row > RowSlots || !TitleLabels[row])
         return;
-    EllipsLabel* title = TitleLabels[row];
-    ShowDetailsBalloon(bc1, MainBalloonLineLengthKey, title->Text(), title->Hint());
+    EllipsLabel* shown = TitleLabels[row];
+    ShowDetailsBalloon(titleBalloon_, MainBalloonLineLengthKey, shown->Text(), shown->Hint());
 }
-
-// ---- Caption buttons ----
-
-void MainWindow::imgoptbutClick() { OpenSettingsDialog(); }
 
 // ---- Tray icon, popup menu, caption buttons ----
 
@@ -364,12 +344,12 @@ void MainWindow::HideToTray()
         ShowTaskbarButton(this);
         ShowMinimised(this);
     }
-    tray1->WatchAvailability(true);
+    tray_->WatchAvailability(true);
 }
 
 void MainWindow::RestoreFromTray()
 {
-    tray1->WatchAvailability(false);
+    tray_->WatchAvailability(false);
     minimised_ = false;
     ShowNormal(this);
     BringToForeground(this);
@@ -402,7 +382,7 @@ void MainWindow::TrayAvailabilityChanged(bool available)
 {
     if (!minimised_) {
         // Brought back some other way, from the taskbar say.
-        tray1->WatchAvailability(false);
+        tray_->WatchAvailability(false);
         return;
     }
     if (available && isVisible()) {
@@ -414,7 +394,7 @@ void MainWindow::TrayAvailabilityChanged(bool available)
     }
 }
 
-void MainWindow::tray1Click()
+void MainWindow::BringProgramForward()
 {
     if (minimised_) {
         RestoreFromTray();
@@ -425,43 +405,31 @@ void MainWindow::tray1Click()
         BringToForeground(window);
 }
 
-void MainWindow::Vrskenda1Click() { BuildOnAirRows(); }
+void MainWindow::OpenSettings() { OpenSettingsDialog(); }
 
-void MainWindow::Suureks1Click() { RestoreFromTray(); }
+void MainWindow::ShowTrayMenu() { trayMenu_->popup(QCursor::pos()); }
 
-void MainWindow::Programmist3Click()
+void MainWindow::ShowAboutBox()
 {
     AboutBox& about = RenewAboutBox();
     about.show();
     BringToForeground(&about);
 }
 
-void MainWindow::Seaded2Click() { imgoptbutClick(); }
-
 // As a close by the window system does it (closeEvent): the windows go
 // after the loop, in main's order.
-void MainWindow::Vlju1Click() { QCoreApplication::exit(0); }
-
-void MainWindow::imgmenbutClick() { traymenu1->popup(QCursor::pos()); }
-
-void MainWindow::imgminbutClick() { HideToTray(); }
-
-void MainWindow::FormKeyPress(QChar Key)
-{
-    if (Key == QChar(27))
-        HideToTray();
-}
+void MainWindow::Quit() { QCoreApplication::exit(0); }
 
 // ---- Application activation ----
 
-void MainWindow::ApplicationEvents1Activate()
+void MainWindow::RestoreOpacity()
 {
     const IniFile settings(SettingsFile());
     if (settings.ReadInteger(SettingsSection, FadeWhenInactiveKey, 0) == 1)
         SetWindowOpacity(this, 1.0);
 }
 
-void MainWindow::ApplicationEvents1Deactivate()
+void MainWindow::FadeAndCloseBalloons()
 {
     CloseAllBalloons();
     const IniFile settings(SettingsFile());
@@ -469,37 +437,28 @@ void MainWindow::ApplicationEvents1Deactivate()
         SetWindowOpacity(this, (settings.ReadInteger(SettingsSection, InactiveOpacityKey, 255) & 0xFF) / 255.0);
 }
 
-void MainWindow::Timer3Timer() { OpenDueReminderAlerts(*reminderDueCheck_); }
-
-// ---- Qt events to the handlers ----
+// ---- Qt events ----
 
 // Each reports its own errors: none may unwind into Qt.
 
 void MainWindow::keyPressEvent(QKeyEvent* event)
 {
     ReportingErrors([&] {
-        FormKeyDown(event->key(), event->modifiers());
-        // The typed character; Esc gives none on some platforms.
+        if (event->key() == Qt::Key_F5)
+            BuildOnAirRows();
+        // Esc by the typed character, into the tray; Esc gives none on some platforms.
         const QString typed = event->text();
-        if (!typed.isEmpty())
-            FormKeyPress(typed.front());
-        else if (event->key() == Qt::Key_Escape)
-            FormKeyPress(QChar(27));
+        if (typed.isEmpty() ? event->key() == Qt::Key_Escape : typed.front() == QChar(27))
+            HideToTray();
     });
     QWidget::keyPressEvent(event);
-}
-
-void MainWindow::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    ReportingErrors([this] { FormResize(); });
 }
 
 void MainWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (!event->spontaneous())
-        ReportingErrors([this] { FormShow(); });
+        ReportingErrors([this] { KeepOffTaskbar(); });
 }
 
 void MainWindow::changeEvent(QEvent* event)
@@ -510,7 +469,7 @@ void MainWindow::changeEvent(QEvent* event)
     if (event->type() == QEvent::WindowStateChange && isVisible())
         minimised_ = isMinimized();
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        ReportingErrors([this] { FormActivate(); });
+        ReportingErrors([this] { KeepOffTaskbar(); });
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

@@ -2,9 +2,6 @@
 
 #include "app/mainwindow.h"
 #include "settings/settingsdialog.h"
-#include "update/scheduleupdate.h"
-
-#include <QTimer>
 
 namespace kavalo {
 namespace {
@@ -24,13 +21,8 @@ void ConnectSettingsDialog()
         return true;
     };
     hooks.fetchNow = [] {
-        if (!TheMainWindow || !TheMainWindow->Schedule)
-            return;
-        // The fetch stops the minute check; one running before goes on.
-        const bool ticking = TheMainWindow->Timer2->isActive();
-        TheMainWindow->Schedule->StartScheduleDownload(DownloadOrder::ByCheck);
-        if (ticking)
-            TheMainWindow->Timer2->start();
+        if (TheMainWindow)
+            TheMainWindow->DownloadScheduleAsCheck();
     };
     hooks.mainScreen = []() -> QScreen* { return TheMainWindow ? TheMainWindow->screen() : nullptr; };
     SetSettingsDialogHooks(std::move(hooks));

@@ -80,6 +80,13 @@ void SkinnedWindow::SizeForRows(int rows, TallerThanScreen taller)
     bottomStrip_->raise();
 }
 
+void SkinnedWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    topStrip_->resize(width(), topStrip_->height());
+    bottomStrip_->resize(width(), bottomStrip_->height());
+}
+
 void SkinnedWindow::StorePlace(std::string_view topKey, std::string_view leftKey, std::string_view widthKey)
 {
     IniBatch settings{IniFile(SettingsFile())};

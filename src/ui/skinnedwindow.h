@@ -57,6 +57,10 @@ public:
     void WritePlace(IniBatch& settings, std::string_view topKey, std::string_view leftKey,
                     std::string_view widthKey);
 
+protected:
+    // The strips follow the window's width.
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     std::optional<QPoint> storedPlace_;   // until the window has its size
     SkinPicture* topStrip_;

@@ -114,7 +114,7 @@ void MainWindowDesktopTest::stripsMoveTheWindow()
     QVERIFY(f.ShowAndWaitForManager());
     QTRY_COMPARE(ScreenPosition(f.Id()), QPoint(300, 250));
 
-    SkinPicture* strip = bottom ? f.form->Image3 : f.form->Image2;
+    SkinPicture* strip = bottom ? f.form->BottomStrip() : f.form->TopStrip();
     const int stripY = bottom ? f.form->height() - 3 : 5;
     const QPoint grab(300 + 120, 250 + stripY);
     const auto movePointer = [](QPoint to) {

@@ -36,6 +36,11 @@ struct Fixture : MainWindowFixture {
 
     quintptr Id() const { return form->windowHandle() ? form->windowHandle()->winId() : 0; }
 
+    // The window's parts by their object names.
+    TrayIcon* Tray() const { return form->findChild<TrayIcon*>(u"tray1"_s); }
+    QMenu* TrayMenu() const { return form->findChild<QMenu*>(u"traymenu1"_s); }
+    QAction* Command(const QString& name) const { return TrayMenu()->findChild<QAction*>(name); }
+
     bool ShowActive()
     {
         if (!ShowAndWait())
@@ -147,10 +152,10 @@ void MainWindowTrayTest::docksItsOwnIconInTheTray()
     f.Create();
 
     QTRY_VERIFY_WITH_TIMEOUT(tray.DockedIconOf(QCoreApplication::applicationPid()) != 0, 10000);
-    QCOMPARE(f.form->tray1->toolTip(), u"kavalo"_s);
-    QCOMPARE(f.form->tray1->contextMenu(), f.form->traymenu1);
+    QCOMPARE(f.Tray()->toolTip(), u"kavalo"_s);
+    QCOMPARE(f.Tray()->contextMenu(), f.TrayMenu());
     // Its own picture, not the window's icon.
-    QVERIFY(f.form->tray1->icon().pixmap(32).toImage() != f.form->windowIcon().pixmap(32).toImage());
+    QVERIFY(f.Tray()->icon().pixmap(32).toImage() != f.form->windowIcon().pixmap(32).toImage());
 
     // The icon goes with the main window.
     f.CloseWindows();
@@ -167,27 +172,27 @@ void MainWindowTrayTest::rightClickOpensTheMenu()
     QTRY_VERIFY_WITH_TIMEOUT((icon = tray.DockedIconOf(QCoreApplication::applicationPid())) != 0, 10000);
 
     ClickAt(Centre(ScreenRect(icon)), 3);
-    QTRY_VERIFY(f.form->traymenu1->isVisible());
-    QTRY_VERIFY(TrayHost::Viewable(f.form->traymenu1->winId()));
+    QTRY_VERIFY(f.TrayMenu()->isVisible());
+    QTRY_VERIFY(TrayHost::Viewable(f.TrayMenu()->winId()));
     QStringList captions;
-    for (const QAction* action : f.form->traymenu1->actions())
+    for (const QAction* action : f.TrayMenu()->actions())
         captions << action->text();
     QCOMPARE(captions, (QStringList{u"Uuenda"_s, u"Värskenda"_s, u"Suureks"_s, u"Programmist"_s, u"Seaded"_s, u"Välju"_s}));
-    QCOMPARE(f.form->traymenu1->defaultAction(), nullptr);
+    QCOMPARE(f.TrayMenu()->defaultAction(), nullptr);
 
     Xdotool({u"key"_s, u"Escape"_s});
-    QTRY_VERIFY(!f.form->traymenu1->isVisible());
+    QTRY_VERIFY(!f.TrayMenu()->isVisible());
 }
 
 void MainWindowTrayTest::hidesIntoTheTrayAndComesBack_data()
 {
-    QTest::addColumn<QString>("hide");      // "Esc" or "imgminbut"
+    QTest::addColumn<QString>("hide");      // "Esc" or "button"
     QTest::addColumn<QString>("restore");   // "icon" (left click) or "Suureks"
 
     QTest::newRow("Esc, then the icon") << u"Esc"_s << u"icon"_s;
     QTest::newRow("Esc, then Suureks") << u"Esc"_s << u"Suureks"_s;
-    QTest::newRow("imgminbut, then the icon") << u"imgminbut"_s << u"icon"_s;
-    QTest::newRow("imgminbut, then Suureks") << u"imgminbut"_s << u"Suureks"_s;
+    QTest::newRow("hide button, then the icon") << u"button"_s << u"icon"_s;
+    QTest::newRow("hide button, then Suureks") << u"button"_s << u"Suureks"_s;
 }
 
 void MainWindowTrayTest::hidesIntoTheTrayAndComesBack()
@@ -208,7 +213,7 @@ void MainWindowTrayTest::hidesIntoTheTrayAndComesBack()
     if (hide == u"Esc"_s) {
         Xdotool({u"key"_s, u"Escape"_s});
     } else {
-        const QRect button = f.form->imgminbut->geometry();
+        const QRect button = f.form->Buttons().hide->geometry();
         ClickAt(ScreenPosition(f.Id()) + button.center(), 1);
     }
     QTRY_VERIFY(f.HiddenInTheTray());
@@ -219,9 +224,9 @@ void MainWindowTrayTest::hidesIntoTheTrayAndComesBack()
         ClickAt(Centre(ScreenRect(icon)), 1);
     } else {
         ClickAt(Centre(ScreenRect(icon)), 3);
-        QTRY_VERIFY(f.form->traymenu1->isVisible() && TrayHost::Viewable(f.form->traymenu1->winId()));
-        QMenu* menu = f.form->traymenu1;
-        ClickAt(menu->mapToGlobal(menu->actionGeometry(f.form->Suureks1).center()), 1);
+        QTRY_VERIFY(f.TrayMenu()->isVisible() && TrayHost::Viewable(f.TrayMenu()->winId()));
+        QMenu* menu = f.TrayMenu();
+        ClickAt(menu->mapToGlobal(menu->actionGeometry(f.Command(u"Suureks1"_s)).center()), 1);
     }
     QTRY_VERIFY(f.Shown());
     QTRY_COMPARE(ActiveWindow(), f.Id());
@@ -304,7 +309,7 @@ void MainWindowTrayTest::startsOnTheTaskbarUntilATrayComes()
     // Rows of another height while in the tray: it stays there.
     height = f.form->height();
     f.folder.WriteSettings(CrLf({"[seaded]", "startmin=1"}));
-    f.form->Vrskenda1->trigger();
+    f.Command(u"Vrskenda1"_s)->trigger();
     QVERIFY(f.form->height() != height);
     QVERIFY(WindowManagerCaughtUp());
     QVERIFY(f.HiddenInTheTray());
@@ -341,7 +346,7 @@ void MainWindowTrayTest::programmistOpensAFreshAboutBox()
     QPointer<AboutBox> first = TheAboutBox.data();
     QVERIFY(!first->isVisible());
 
-    f.form->Programmist3->trigger();
+    f.Command(u"Programmist3"_s)->trigger();
     QVERIFY(!first);   // the old one is gone
     QVERIFY(TheAboutBox);
     QVERIFY(!TheAboutBox->isModal());
@@ -438,7 +443,9 @@ void MainWindowTrayTest::anotherProgramClosesTheBalloon()
     f.folder.WriteSettings(SettingsText(settings));
     f.Create();
     QVERIFY(f.ShowActive());
-    QPointer<BalloonTip> balloon = ShowDetailsBalloon(f.form->bc1, MainBalloonLineLengthKey, u"Film"_s, u"Kirjeldus"_s);
+    // A title's balloon, as the main window shows it.
+    BalloonControl titles = f.form->TitleBalloon();
+    QPointer<BalloonTip> balloon = ShowDetailsBalloon(titles, MainBalloonLineLengthKey, u"Film"_s, u"Kirjeldus"_s);
     QVERIFY(balloon);
     QTRY_VERIFY(balloon->isVisible());
 

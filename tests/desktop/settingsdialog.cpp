@@ -163,7 +163,7 @@ void SettingsDialogDesktopTest::cleanup()
 
 SettingsDialog* SettingsDialogDesktopTest::OpenByTheOptionsImage()
 {
-    ClickAt(Centre(f_->form->imgoptbut));
+    ClickAt(Centre(f_->form->Buttons().settings));
     if (!QTest::qWaitFor([] { return TheSettingsDialog && TheSettingsDialog->isVisible(); }, 5000))
         return nullptr;
     SettingsDialog* dialog = TheSettingsDialog;

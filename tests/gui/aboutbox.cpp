@@ -85,11 +85,15 @@ void AboutBoxTest::placesEveryElementWithItsText()
 void AboutBoxTest::showsTheWholeCommentWrapped()
 {
     AboutBox& box = RenewAboutBox();
-    QVERIFY(box.Comments->wordWrap());
-    QVERIFY(box.Comments->heightForWidth(box.Comments->width()) <= box.Comments->height());
+    const auto* comments = box.findChild<QLabel*>(u"Comments"_s);
+    QVERIFY(comments);
+    QVERIFY(comments->wordWrap());
+    QVERIFY(comments->heightForWidth(comments->width()) <= comments->height());
     // The picture: 32 x 32 stretched over the label.
-    QVERIFY(box.ProgramIcon->hasScaledContents());
-    QCOMPARE(box.ProgramIcon->pixmap().size(), QSize(32, 32));
+    const auto* icon = box.findChild<QLabel*>(u"ProgramIcon"_s);
+    QVERIFY(icon);
+    QVERIFY(icon->hasScaledContents());
+    QCOMPARE(icon->pixmap().size(), QSize(32, 32));
 }
 
 void AboutBoxTest::okIsTheDefaultButtonAndOnlyHidesIt_data()
@@ -106,11 +110,13 @@ void AboutBoxTest::okIsTheDefaultButtonAndOnlyHidesIt()
     QFETCH(QString, how);
 
     AboutBox& box = RenewAboutBox();
-    QVERIFY(box.OKButton->isDefault());
+    auto* ok = box.findChild<QPushButton*>(u"OKButton"_s);
+    QVERIFY(ok);
+    QVERIFY(ok->isDefault());
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
     if (how == u"click"_s)
-        QTest::mouseClick(box.OKButton, Qt::LeftButton);
+        QTest::mouseClick(ok, Qt::LeftButton);
     else
         QTest::keyClick(&box, how == u"Return"_s ? Qt::Key_Return : Qt::Key_Enter);
     QTRY_VERIFY(!box.isVisible());

@@ -107,12 +107,12 @@ void MainWindowTest::firstStartUsesTheDefaults()
     QCOMPARE(form.palette().color(QPalette::Window), QColor(Qt::white));
     QCOMPARE(form.font().pointSize(), 8);
 
-    QCOMPARE(form.Image2->geometry(), QRect(0, 0, 320, 12));
-    QCOMPARE(form.Image3->geometry(), QRect(0, 376, 320, 6));
-    QCOMPARE(form.imgminbut->geometry(), QRect(310, 2, 8, 8));
-    QCOMPARE(form.imgoptbut->geometry(), QRect(300, 2, 8, 8));
-    QCOMPARE(form.imgmenbut->geometry(), QRect(274, 2, 24, 8));
-    QVERIFY(!form.Image1->isVisibleTo(&form));
+    QCOMPARE(form.TopStrip()->geometry(), QRect(0, 0, 320, 12));
+    QCOMPARE(form.BottomStrip()->geometry(), QRect(0, 376, 320, 6));
+    QCOMPARE(form.Buttons().hide->geometry(), QRect(310, 2, 8, 8));
+    QCOMPARE(form.Buttons().settings->geometry(), QRect(300, 2, 8, 8));
+    QCOMPARE(form.Buttons().menu->geometry(), QRect(274, 2, 24, 8));
+    QVERIFY(!form.RowBackground()->isVisibleTo(&form));
 
     // 47 rows of channel "100", which no day file has: backgrounds only.
     for (int row = 1; row <= 47; ++row) {
@@ -125,8 +125,8 @@ void MainWindowTest::firstStartUsesTheDefaults()
     QVERIFY(!TitleLabels[53]);
 
     // The rows beyond the 28th lie under the bottom strip or below the edge.
-    QVERIFY(StackIndex(form.Image3) > StackIndex(TitleLabels[29]));
-    QCOMPARE(StackIndex(form.imgminbut), form.children().size() - 1);
+    QVERIFY(StackIndex(form.BottomStrip()) > StackIndex(TitleLabels[29]));
+    QCOMPARE(StackIndex(form.Buttons().hide), form.children().size() - 1);
     QVERIFY(f.messages.Shown().empty());
 }
 
@@ -154,7 +154,7 @@ void MainWindowTest::buildsARowPerStoredChannel()
     MainWindow& form = *f.form;
 
     QCOMPARE(form.size(), QSize(320, 13 * built + 18));
-    QCOMPARE(form.Image3->geometry(), QRect(0, 13 * built + 12, 320, 6));
+    QCOMPARE(form.BottomStrip()->geometry(), QRect(0, 13 * built + 12, 320, 6));
     for (int row = 1; row <= RowSlots; ++row)
         QCOMPARE(RowImages[row] != nullptr, row <= built);
     if (built > 0)
@@ -204,7 +204,7 @@ void MainWindowTest::laysOutTheRowsAndTheirTexts()
         QVERIFY(StackIndex(RowImages[row]) < StackIndex(ChannelNameLabels[row]));
         QVERIFY(StackIndex(ChannelNameLabels[row]) < StackIndex(TimeLabels[row]));
         QVERIFY(StackIndex(TimeLabels[row]) < StackIndex(TitleLabels[row]));
-        QCOMPARE(RowImages[row]->Picture().cacheKey(), f.form->Image1->Picture().cacheKey());
+        QCOMPARE(RowImages[row]->Picture().cacheKey(), f.form->RowBackground()->Picture().cacheKey());
     }
 }
 
@@ -224,15 +224,15 @@ void MainWindowTest::shrinksAfterAShorterList()
     QTest::keyClick(&form, Qt::Key_F5);
 
     QCOMPARE(form.height(), 13 * 2 + 18);
-    QCOMPARE(form.Image3->geometry(), QRect(0, 38, 320, 6));
+    QCOMPARE(form.BottomStrip()->geometry(), QRect(0, 38, 320, 6));
     // Rows 3 to 5 keep their controls, now out of sight: row 3 under the
     // bottom strip, the others below the edge.
     QCOMPARE(RowImages[3], oldBack3.data());
     QCOMPARE(TitleLabels[5], oldTitle5.data());
-    QVERIFY(StackIndex(form.Image3) > StackIndex(TitleLabels[3]));
+    QVERIFY(StackIndex(form.BottomStrip()) > StackIndex(TitleLabels[3]));
     QVERIFY(TitleLabels[4]->y() >= form.height());
     const QImage shown = form.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QImage strip = form.Image3->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage strip = form.BottomStrip()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(shown.copy(0, 38, 320, 6), strip);
 }
 
@@ -447,7 +447,7 @@ void MainWindowTest::reportsAMalformedEntryAndKeepsTheRest()
     // Told once for this content of the file: not at the next rebuilds.
     f.messages.Clear();
     QTest::keyClick(f.form.get(), Qt::Key_F5);
-    f.form->Timer2Timer();
+    f.form->OnMinuteTick();
     QVERIFY2(f.messages.Shown().empty(), qPrintable(f.messages.Texts().join(u'\n')));
     QCOMPARE(TitleLabels[2]->Text(), u"Uus 2"_s);
 
@@ -473,7 +473,7 @@ void MainWindowTest::malformedEntryAtStartIsReported()
     QCOMPARE(TitleLabels[1]->Text(), QStringLiteral("Hommik"));
     QVERIFY(ChannelNameLabels[2]->Text().isEmpty());
     QVERIFY(TitleLabels[2]->Text().isEmpty());
-    QVERIFY(f.form->Timer2->interval() == 60000 && f.form->Timer4->interval() == 2000);
+    QVERIFY(f.form->ScheduleCheckTimer().interval() == 60000 && f.form->StartupCheckTimer().interval() == 2000);
 }
 
 void MainWindowTest::handlersReportTheirOwnErrors_data()
@@ -481,10 +481,13 @@ void MainWindowTest::handlersReportTheirOwnErrors_data()
     QTest::addColumn<Trigger>("trigger");
     QTest::newRow("F5") << Trigger([](MainWindow& form) { QTest::keyClick(&form, Qt::Key_F5); });
     QTest::newRow("minute timer") << Trigger([](MainWindow& form) {
-        form.Timer2->setSingleShot(true);
-        form.Timer2->start(0);
+        QTimer& timer = kavalo::testing::Driven(form.ScheduleCheckTimer());
+        timer.setSingleShot(true);
+        timer.start(0);
     });
-    QTest::newRow("start-up timer") << Trigger([](MainWindow& form) { form.Timer4->start(0); });
+    QTest::newRow("start-up timer") << Trigger([](MainWindow& form) {
+        kavalo::testing::Driven(form.StartupCheckTimer()).start(0);
+    });
 }
 
 // Each handler that rebuilds the rows tells a fault of the day file that has
@@ -554,7 +557,7 @@ void MainWindowTest::stripsMoveTheWindow()
     f.folder.WriteSettings(CrLf({"[seaded]", "lastleft=100", "lasttop=100", "[kanalactive]", "0=2"}));
     f.Create();
     f.ShowAndWait();
-    SkinPicture* strip = bottom ? f.form->Image3 : f.form->Image2;
+    SkinPicture* strip = bottom ? f.form->BottomStrip() : f.form->TopStrip();
     const QPoint start = strip->mapToGlobal(QPoint(150, 3));
 
     // The offscreen platform refuses the system move, so the window follows the mouse.
@@ -577,9 +580,9 @@ void MainWindowTest::stripsFollowTheWidth()
     f.Create();
     f.ShowAndWait();
     f.form->setFixedWidth(250);
-    QCOMPARE(f.form->Image2->width(), 250);
-    QCOMPARE(f.form->Image3->width(), 250);
-    QCOMPARE(f.form->Image2->height(), 12);
+    QCOMPARE(f.form->TopStrip()->width(), 250);
+    QCOMPARE(f.form->BottomStrip()->width(), 250);
+    QCOMPARE(f.form->TopStrip()->height(), 12);
 }
 
 // A place stored on a monitor that has gone: the window opens on the

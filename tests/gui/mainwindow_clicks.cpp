@@ -85,7 +85,7 @@ void MainWindowClicksTest::PutRow(int row, const QString& name, const QString& t
 void MainWindowClicksTest::channelNameOpensItsDay()
 {
     PutRow(2, QStringLiteral("Kanal 2"), QStringLiteral("B"), QStringLiteral("b"));
-    f_->form->LabelkClick(ChannelNameLabels[2]);
+    f_->form->ShowChannelDay(ChannelNameLabels[2]);
     QVERIFY(TheDayScheduleWindow->isVisible());
     QCOMPARE(TheDayScheduleWindow->windowTitle(), QStringLiteral("Kanal 2"));
     QCOMPARE(TheDayScheduleWindow->height(), 4 * 13 + 18);
@@ -96,7 +96,7 @@ void MainWindowClicksTest::channelNameOpensItsDay()
     PutRow(1, QStringLiteral("ETV"), QStringLiteral("Lõuna"), QStringLiteral("Uudised"));
     TheDayScheduleWindow->move(260, 170);
     QPointer<DayScheduleWindow> first = TheDayScheduleWindow;
-    f_->form->LabelkClick(ChannelNameLabels[1]);
+    f_->form->ShowChannelDay(ChannelNameLabels[1]);
     QVERIFY(first.isNull());
     QVERIFY(TheDayScheduleWindow->isVisible());
     QCOMPARE(TheDayScheduleWindow->windowTitle(), QStringLiteral("ETV"));
@@ -109,9 +109,9 @@ void MainWindowClicksTest::channelWithoutProgrammesClosesTheWindow()
 {
     PutRow(2, QStringLiteral("Kanal 2"), QString(), QString());
     PutRow(3, QStringLiteral("tv3"), QString(), QString());
-    f_->form->LabelkClick(ChannelNameLabels[2]);
+    f_->form->ShowChannelDay(ChannelNameLabels[2]);
     QPointer<DayScheduleWindow> shown = TheDayScheduleWindow;
-    f_->form->LabelkClick(ChannelNameLabels[3]);
+    f_->form->ShowChannelDay(ChannelNameLabels[3]);
     QVERIFY(shown.isNull());
     QVERIFY(!TheDayScheduleWindow->isVisible());
 }
@@ -121,7 +121,7 @@ void MainWindowClicksTest::titleShowsItsDetails()
     const QString title = QStringLiteral("Väga pikk pealkiri, mis ei mahu reale ära ja lõpeb punktidega");
     PutRow(1, QStringLiteral("ETV"), title, QStringLiteral("Kaks sõna ja veel teised"));
     QCursor::setPos(450, 380);
-    f_->form->LabelsClick(TitleLabels[1]);
+    f_->form->ShowTitleDetails(TitleLabels[1]);
 
     const std::vector<BalloonTip*> open = BalloonTip::OpenBalloons();
     QCOMPARE(open.size(), std::size_t(1));
@@ -135,10 +135,10 @@ void MainWindowClicksTest::titleShowsItsDetails()
 void MainWindowClicksTest::titleClickInEitherWindowClosesTheOther()
 {
     PutRow(2, QStringLiteral("Kanal 2"), QStringLiteral("B"), QStringLiteral("b"));
-    f_->form->LabelsClick(TitleLabels[2]);
+    f_->form->ShowTitleDetails(TitleLabels[2]);
     QPointer<BalloonTip> fromMain = BalloonTip::OpenBalloons().front();
 
-    f_->form->LabelkClick(ChannelNameLabels[2]);
+    f_->form->ShowChannelDay(ChannelNameLabels[2]);
     QVERIFY(fromMain && fromMain->isVisible());   // opening the day leaves it
     TheDayScheduleWindow->LabelsaadeClick(ScheduleTitleLabels[4]);
     QVERIFY(!fromMain || !fromMain->isVisible());
@@ -146,7 +146,7 @@ void MainWindowClicksTest::titleClickInEitherWindowClosesTheOther()
     QPointer<BalloonTip> fromDay = BalloonTip::OpenBalloons().front();
     QCOMPARE(fromDay->Title(), QStringLiteral("D"));
 
-    f_->form->LabelsClick(TitleLabels[2]);
+    f_->form->ShowTitleDetails(TitleLabels[2]);
     QVERIFY(!fromDay || !fromDay->isVisible());
     QCOMPARE(BalloonTip::OpenBalloons().size(), std::size_t(1));
     QCOMPARE(BalloonTip::OpenBalloons().front()->Title(), QStringLiteral("B"));
@@ -168,22 +168,22 @@ void MainWindowClicksTest::balloonCornerFromSettings()
     QFETCH(TBalloonPosition, position);
     f_->folder.WriteSettings("[seaded]\r\n" + value);
     f_->form->ApplyWindowSettings();
-    QCOMPARE(f_->form->bc1.Position, position);
+    QCOMPARE(f_->form->TitleBalloon().Position, position);
 
     // A value out of range leaves the corner as it was.
     f_->folder.WriteSettings("[seaded]\r\nb1tyyp=9\r\n");
     f_->form->ApplyWindowSettings();
-    QCOMPARE(f_->form->bc1.Position, position);
+    QCOMPARE(f_->form->TitleBalloon().Position, position);
 }
 
 void MainWindowClicksTest::deactivationClosesEveryBalloon()
 {
     PutRow(1, QStringLiteral("ETV"), QStringLiteral("Lõuna"), QStringLiteral("Uudised"));
-    f_->form->LabelsClick(TitleLabels[1]);
+    f_->form->ShowTitleDetails(TitleLabels[1]);
     BalloonControl another;
     another.ShowBalloon();
     QCOMPARE(BalloonTip::OpenBalloons().size(), std::size_t(2));
-    f_->form->ApplicationEvents1Deactivate();
+    f_->form->FadeAndCloseBalloons();
     QVERIFY(BalloonTip::OpenBalloons().empty());
 }
 

@@ -1,8 +1,8 @@
 // The main window's part of the schedule download, over the real client and
-// a real static server: two seconds after start Timer4 fetches the missing
-// day file, the minute timer then runs a full minute from the start of the
-// download, and "Uuenda" ends in the stored file and new rows or in the
-// failure message.
+// a real static server: two seconds after start the start-up check fetches
+// the missing day file, the minute timer then runs a full minute from the
+// start of the download, and "Uuenda" ends in the stored file and new rows
+// or in the failure message.
 #include "app/mainwindow.h"
 #include "data/atomicfile.h"
 #include "data/clock.h"
@@ -44,6 +44,8 @@ const QString Failed = QStringLiteral("Uuendamine ebaõnnestus: server vastas ve
 std::string Offline() { return "http://127.0.0.1:" + std::to_string(RefusingPort()) + "/"; }
 
 using Check = void (MainWindow::*)();
+
+QString TrayTooltip(const MainWindow& form) { return form.findChild<TrayIcon*>(u"tray1"_s)->toolTip(); }
 
 // A main window whose downloads go to the test's server, in a program folder
 // of its own that chooses the one channel of the served day.
@@ -88,18 +90,19 @@ private slots:
     {
         Window window(server_->BaseAddress(), Today);
         MainWindow& form = *window.form;
-        QVERIFY(form.Timer4->isActive());
-        QCOMPARE(form.Timer4->interval(), 2000);
-        QCOMPARE(form.Timer2->interval(), 60000);
+        QVERIFY(form.StartupCheckTimer().isActive());
+        QCOMPARE(form.StartupCheckTimer().interval(), 2000);
+        QCOMPARE(form.ScheduleCheckTimer().interval(), 60000);
 
         QTRY_VERIFY_WITH_TIMEOUT(std::filesystem::exists(DayFile(Today)), 15000);
         // Restarted by the download two seconds after start, not running
         // since the window was made.
-        QVERIFY2(form.Timer2->remainingTime() > 59000, qPrintable(QString::number(form.Timer2->remainingTime())));
+        const int remaining = form.ScheduleCheckTimer().remainingTime();
+        QVERIFY2(remaining > 59000, qPrintable(QString::number(remaining)));
         QVERIFY(!UpdateInProgress);
-        // Timer4 has fired once and is stopped for good.
-        QVERIFY(!form.Timer4->isActive());
-        QVERIFY(form.Timer2->isActive());
+        // The start-up check has run once and its timer is stopped for good.
+        QVERIFY(!form.StartupCheckTimer().isActive());
+        QVERIFY(form.ScheduleCheckTimer().isActive());
         QCOMPARE(window.http->Addresses().size(), std::size_t{1});
         QVERIFY2(window.http->Addresses()[0].ends_with("/2004-03-06.txt"), window.http->Addresses()[0].c_str());
         QCOMPARE(ReadWholeFile(DayFile(Today)).value_or(""), StoredDayText(Served));
@@ -122,14 +125,14 @@ private slots:
 
         Window window(server_->BaseAddress(), date);
         MainWindow& form = *window.form;
-        form.Timer4->stop();
+        form.StopTimers();
         const QString titleBefore = TitleLabels[1]->Text();
 
-        form.UuendaClick();
+        form.DownloadSchedule();
         QVERIFY(UpdateInProgress);
         QTRY_VERIFY_WITH_TIMEOUT(!UpdateInProgress, 15000);
 
-        QVERIFY(form.Timer2->isActive());
+        QVERIFY(form.ScheduleCheckTimer().isActive());
         if (stored) {
             QCOMPARE(ReadWholeFile(DayFile(date)).value_or(""), StoredDayText(Served));
             QCOMPARE(TitleLabels[1]->Text(), QStringLiteral("Õnne 13"));
@@ -141,14 +144,14 @@ private slots:
         }
         // Asked for, so answered in the box alone.
         QVERIFY(!form.UpdateStatus().Failed());
-        QVERIFY(!form.StatusLine->isVisible());
+        QVERIFY(!form.StatusLine()->isVisible());
     }
 
     void checksFailQuietlyUntilASuccess_data()
     {
         QTest::addColumn<Check>("check");
-        QTest::newRow("start-up check") << &MainWindow::Timer4Timer;
-        QTest::newRow("minute check") << &MainWindow::Timer2Timer;
+        QTest::newRow("start-up check") << &MainWindow::CheckScheduleAtStartup;
+        QTest::newRow("minute check") << &MainWindow::OnMinuteTick;
     }
 
     // Offline, the checks retry every minute: the failure is told once, in
@@ -159,7 +162,7 @@ private slots:
 
         Window window(Offline(), Today);
         MainWindow& form = *window.form;
-        form.Timer4->stop();
+        form.StopTimers();
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         const int rowsHeight = 13 * 1 + 18;
@@ -175,18 +178,18 @@ private slots:
         QCOMPARE(form.UpdateStatus().Text(), told);
         QVERIFY2(form.UpdateStatus().Details().startsWith(told + u".\n"_s), qPrintable(form.UpdateStatus().Details()));
         QCOMPARE(changes.size(), 1);
-        QVERIFY(form.StatusLine->isVisible());
-        QCOMPARE(form.StatusLine->Text(), told);
-        QCOMPARE(form.tray1->toolTip(), u"kavalo\n"_s + form.UpdateStatus().Details());
+        QVERIFY(form.StatusLine()->isVisible());
+        QCOMPARE(form.StatusLine()->Text(), told);
+        QCOMPARE(TrayTooltip(form), u"kavalo\n"_s + form.UpdateStatus().Details());
         QCOMPARE(form.height(), rowsHeight + 13);
-        QCOMPARE(form.StatusLine->geometry(), QRect(6, 12 + 13, 308, 13));
-        QCOMPARE(form.Image3->geometry(), QRect(0, rowsHeight + 13 - 6, 320, 6));
-        QVERIFY(form.Timer2->isActive());
+        QCOMPARE(form.StatusLine()->geometry(), QRect(6, 12 + 13, 308, 13));
+        QCOMPARE(form.BottomStrip()->geometry(), QRect(0, rowsHeight + 13 - 6, 320, 6));
+        QVERIFY(form.ScheduleCheckTimer().isActive());
 
         // The minute check tries again and fails again: nothing new to tell.
         // A rebuild keeps the line.
         window.clock.Set(QDateTime(Today, QTime(10, 1)));
-        form.Timer2Timer();
+        form.OnMinuteTick();
         QTRY_VERIFY_WITH_TIMEOUT(!UpdateInProgress, 15000);
         QCOMPARE(window.http->Addresses().size(), std::size_t{2});
         QVERIFY(window.boxes.Shown().empty());
@@ -196,15 +199,15 @@ private slots:
         // Online again: the next check's success clears it.
         window.http->SetServer(server_->BaseAddress());
         window.clock.Set(QDateTime(Today, QTime(10, 2)));
-        form.Timer2Timer();
+        form.OnMinuteTick();
         QTRY_VERIFY_WITH_TIMEOUT(std::filesystem::exists(DayFile(Today)) && !UpdateInProgress, 15000);
         QVERIFY(!form.UpdateStatus().Failed());
         QCOMPARE(form.UpdateStatus().Text(), QString());
         QCOMPARE(changes.size(), 2);
-        QVERIFY(!form.StatusLine->isVisible());
-        QCOMPARE(form.tray1->toolTip(), u"kavalo"_s);
+        QVERIFY(!form.StatusLine()->isVisible());
+        QCOMPARE(TrayTooltip(form), u"kavalo"_s);
         QCOMPARE(form.height(), rowsHeight);
-        QCOMPARE(form.Image3->geometry(), QRect(0, rowsHeight - 6, 320, 6));
+        QCOMPARE(form.BottomStrip()->geometry(), QRect(0, rowsHeight - 6, 320, 6));
         QCOMPARE(TitleLabels[1]->Text(), QStringLiteral("Õnne 13"));
         QVERIFY(window.boxes.Shown().empty());
     }
@@ -213,11 +216,11 @@ private slots:
     {
         Window window(server_->BaseAddress(), Today);
         MainWindow& form = *window.form;
-        form.Timer4->stop();
-        form.UuendaClick();
+        form.StopTimers();
+        form.DownloadSchedule();
         QVERIFY(UpdateInProgress);
-        QVERIFY(form.Timer2->isActive());
-        form.UuendaClick();
+        QVERIFY(form.ScheduleCheckTimer().isActive());
+        form.DownloadSchedule();
         QCOMPARE(window.boxes.Texts(), QStringList{QStringLiteral("Uuendamine juba käib")});
         QTRY_VERIFY_WITH_TIMEOUT(!UpdateInProgress, 15000);
         QCOMPARE(window.boxes.Texts(), QStringList{QStringLiteral("Uuendamine juba käib")});

@@ -15,6 +15,7 @@
 #include "ui/messages.h"
 #include "update/scheduleupdate.h"
 
+#include <QAction>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -48,14 +49,14 @@ private slots:
         // Nothing goes to the network: the server is only there to tell so.
         ScriptedHttpServer server;
         MainWindow form(std::make_unique<RedirectedHttpGet>(server.BaseAddress()));
-        form.Timer4->stop();
+        form.StopTimers();
 
-        form.UuendaClick();
+        form.DownloadSchedule();
         QVERIFY(UpdateInProgress);
         // "Uuenda" of the tray menu while it converts: answered at once.
         bool answeredWhileConverting = false;
         QTimer::singleShot(0, &form, [&] {
-            form.Uuenda->trigger();
+            form.findChild<QAction*>(u"Uuenda"_s)->trigger();
             answeredWhileConverting = UpdateInProgress && boxes.Texts() == QStringList{u"Uuendamine juba käib"_s};
         });
         QTRY_VERIFY_WITH_TIMEOUT(!UpdateInProgress, 120000);

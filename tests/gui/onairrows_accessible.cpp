@@ -67,7 +67,7 @@ void OnAirRowsAccessibleTest::mainWindowIsAWindowNamedByItsCaption()
     QAccessibleInterface* window = Accessible(f_->form.get());
     QCOMPARE(window->role(), QAccessible::Window);
     QCOMPARE(window->text(QAccessible::Name), u"Hetkel eetris"_s);
-    QCOMPARE(Accessible(f_->form->Image2)->role(), QAccessible::Graphic);   // the strip is no button
+    QCOMPARE(Accessible(f_->form->TopStrip())->role(), QAccessible::Graphic);   // the strip is no button
 }
 
 void OnAirRowsAccessibleTest::captionPicturesArePushButtons_data()
@@ -82,7 +82,7 @@ void OnAirRowsAccessibleTest::captionPicturesArePushButtons()
 {
     QFETCH(QString, name);
     SkinPicture* picture = nullptr;
-    for (SkinPicture* candidate : {f_->form->imgmenbut, f_->form->imgoptbut, f_->form->imgminbut})
+    for (SkinPicture* candidate : {f_->form->Buttons().menu, f_->form->Buttons().settings, f_->form->Buttons().hide})
         if (candidate->accessibleName() == name)
             picture = candidate;
     QVERIFY(picture);

@@ -185,15 +185,15 @@ void OnAirRowsKeysTest::keepsTheMarkedRowThroughARebuild()
 
 void OnAirRowsKeysTest::tabReachesTheCaptionButtonsLeftToRight()
 {
-    const QList<QWidget*> order{f_->form->imgmenbut, f_->form->imgoptbut, f_->form->imgminbut, &Keys()};
+    const QList<QWidget*> order{f_->form->Buttons().menu, f_->form->Buttons().settings, f_->form->Buttons().hide, &Keys()};
     for (QWidget* next : order) {
         Press(Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), next);
     }
     Press(Qt::Key_Backtab);
-    QCOMPARE(QApplication::focusWidget(), f_->form->imgminbut);
+    QCOMPARE(QApplication::focusWidget(), f_->form->Buttons().hide);
     // Its mark: the ring round the glyph.
-    auto* button = f_->form->imgminbut;
+    auto* button = f_->form->Buttons().hide;
     QVERIFY(button->MarkShown());
     const QImage marked = Picture(*button, 1);
     QCOMPARE(QColor(marked.pixel(0, 0)), KeyboardMarkColour());
@@ -212,9 +212,9 @@ void OnAirRowsKeysTest::spaceAndEnterPressACaptionButton()
     QFETCH(Qt::Key, key);
     Press(Qt::Key_Tab);   // the menu picture
     Press(Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), f_->form->imgoptbut);
+    QCOMPARE(QApplication::focusWidget(), f_->form->Buttons().settings);
     QVERIFY(!TheSettingsDialog);
-    QTest::keyClick(f_->form->imgoptbut, key);
+    QTest::keyClick(f_->form->Buttons().settings, key);
     QVERIFY(TheSettingsDialog);
     QVERIFY(TheSettingsDialog->isVisible());
     DestroySettingsDialog();

@@ -5,6 +5,7 @@
 #include "reminders/reminderalert.h"
 #include "reminders/reminderfile.h"
 #include "support/alertwindows.h"
+#include "support/mainwindowfixture.h"
 #include "support/onairfiles.h"
 #include "ui/messages.h"
 
@@ -53,14 +54,14 @@ void ReminderAlertsTest::timer3RunsTheCheckEveryMinute()
     ScopedClockForTests clock(QDateTime(Day, QTime(20, 0, 30)));
     ScopedMessageRecorderForTests messages;
     MainWindow form;
-    QVERIFY(form.Timer3->isActive());
-    QCOMPARE(form.Timer3->interval(), 60000);
-    QVERIFY(!form.Timer3->isSingleShot());
+    QVERIFY(form.ReminderCheckTimer().isActive());
+    QCOMPARE(form.ReminderCheckTimer().interval(), 60000);
+    QVERIFY(!form.ReminderCheckTimer().isSingleShot());
 
     AppendReminder("20:01:03:02:2005|Uudised|Päeva uudised|ETV");
     clock.Set(QDateTime(Day, QTime(20, 1, 40)));
     // What the timer does when its minute is up.
-    QVERIFY(QMetaObject::invokeMethod(form.Timer3, "timeout"));
+    QVERIFY(QMetaObject::invokeMethod(&Driven(form.ReminderCheckTimer()), "timeout"));
     QCOMPARE(VisibleAlertWindows().size(), 1);
     QCOMPARE(VisibleAlertWindows().front()->Label6->text(), QStringLiteral("Uudised"));
     QVERIFY(messages.Shown().empty());
@@ -76,18 +77,18 @@ void ReminderAlertsTest::firesOnceFromTheMinuteAfterStart()
     AppendReminder("20:01:03:02:2005|Uudised|Päeva uudised|ETV");
 
     // The ticks of the same minute.
-    form.Timer3Timer();
-    form.Timer3Timer();
+    form.CheckRemindersDue();
+    form.CheckRemindersDue();
     QCOMPARE(VisibleAlertWindows().size(), 0);
 
     clock.Set(QDateTime(Day, QTime(20, 1, 40)));
-    form.Timer3Timer();
+    form.CheckRemindersDue();
     QCOMPARE(VisibleAlertWindows().size(), 1);
     QCOMPARE(VisibleAlertWindows().front()->Label6->text(), QStringLiteral("Uudised"));
     QCOMPARE(VisibleAlertWindows().front()->Label5->text(), QStringLiteral("20:01 03.02.2005"));
 
     clock.Set(QDateTime(Day, QTime(20, 2, 40)));
-    form.Timer3Timer();
+    form.CheckRemindersDue();
     QCOMPARE(VisibleAlertWindows().size(), 1);
     const std::vector<std::string> left{"19:59:03:02:2005|Varasem||ETV"};
     QCOMPARE(ReadReminderEntries(), left);
@@ -105,7 +106,7 @@ void ReminderAlertsTest::firesWhatASuspendedMachineMissed()
     AppendReminder("20:00:03:02:2005|Aktuaalne kaamera||ETV");
 
     clock.Set(QDateTime(Day, QTime(20, 0, 40)));
-    form.Timer3Timer();
+    form.CheckRemindersDue();
     QCOMPARE(VisibleAlertWindows().size(), 2);
     ReminderAlert* late = AlertTitled(QStringLiteral("Õhtune uudis"));
     ReminderAlert* onTime = AlertTitled(QStringLiteral("Aktuaalne kaamera"));
@@ -117,7 +118,7 @@ void ReminderAlertsTest::firesWhatASuspendedMachineMissed()
         QCOMPARE(alert->Label5->text(), QStringLiteral("20:00 03.02.2005"));
 
     clock.Set(QDateTime(Day, QTime(20, 1, 40)));
-    form.Timer3Timer();
+    form.CheckRemindersDue();
     QCOMPARE(VisibleAlertWindows().size(), 2);
     const std::vector<std::string> left{"16:59:03:02:2005|Varasem||ETV"};
     QCOMPARE(ReadReminderEntries(), left);

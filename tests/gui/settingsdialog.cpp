@@ -578,7 +578,7 @@ void SettingsDialogTest::optionsImageOpensTheDialog()
 {
     f_->Create();
     QVERIFY(!TheSettingsDialog);
-    QTest::mouseClick(f_->form->imgoptbut, Qt::LeftButton);
+    QTest::mouseClick(f_->form->Buttons().settings, Qt::LeftButton);
     QVERIFY(TheSettingsDialog);
     QVERIFY(TheSettingsDialog->isVisible());
     QCOMPARE(TheSettingsDialog->Tabs()->currentWidget(), TheSettingsDialog->ChannelsTab());

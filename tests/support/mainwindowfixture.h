@@ -14,9 +14,14 @@
 #include "ui/messages.h"
 
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 namespace kavalo::testing {
+
+// A timer of the window, which hands them out for looking only, to start or
+// fire as its interval would.
+inline QTimer& Driven(const QTimer& timer) { return const_cast<QTimer&>(timer); }
 
 struct MainWindowFixture {
     explicit MainWindowFixture(QDateTime now) : clock(std::move(now)) {}
@@ -30,9 +35,7 @@ struct MainWindowFixture {
     void Create()
     {
         form = std::make_unique<MainWindow>();
-        form->Timer2->stop();
-        form->Timer3->stop();
-        form->Timer4->stop();
+        form->StopTimers();
     }
 
     bool ShowAndWait()
