@@ -135,8 +135,8 @@ private slots:
         QVERIFY(TheDayScheduleWindow);
         QTRY_VERIFY(TheDayScheduleWindow->isVisible());
         QCOMPARE(TheDayScheduleWindow->windowTitle(), caption);
-        QCOMPARE(TheDayScheduleWindow->ScheduleDate, day);
-        QCOMPARE(TheDayScheduleWindow->RowKeys->CurrentRow(), row);
+        QCOMPARE(TheDayScheduleWindow->ShownDay(), day);
+        QCOMPARE(TheDayScheduleWindow->RowFocusControl()->CurrentRow(), row);
         // The day schedule tells of the malformed entry it passes, as ever.
         if (row == 3) {
             QVERIFY(!f_->messages.Shown().empty());
