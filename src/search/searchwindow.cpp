@@ -6,8 +6,8 @@
 #include "schedule/channelday.h"
 #include "settings/reminderform.h"
 #include "ui/messages.h"
+#include "ui/roomformarksdelegate.h"
 #include "ui/skin.h"
-#include "ui/textmarks.h"
 
 #include <QAbstractListModel>
 #include <QAccessible>
@@ -20,7 +20,6 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QShortcut>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -59,25 +58,6 @@ private:
     std::vector<ProgrammeIndex::Id> found_;
 };
 
-namespace {
-
-// Lines tall enough for the marks over capitals: the text is drawn in the
-// middle of its line, so the room they need is kept above and below.
-class ResultLineDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& at) const override
-    {
-        QSize size = QStyledItemDelegate::sizeHint(option, at);
-        const QFontMetrics metrics(option.font);
-        const int marks = std::max(0, MarkAscent(metrics) - metrics.ascent());
-        size.setHeight(std::max(size.height(), metrics.height() + 2 * marks + 2));
-        return size;
-    }
-};
-
-} // namespace
-
 SearchWindow::SearchWindow(QWidget* parent)
     : QWidget(parent, Qt::Window), queryEdit_(new QLineEdit(this)), resultList_(new QListView(this)),
       remindButton_(new QPushButton(u"&Meenuta"_s, this)), statusLabel_(new QLabel(this)),
@@ -102,7 +82,7 @@ SearchWindow::SearchWindow(QWidget* parent)
     resultList_->setAccessibleName(u"Leitud saated"_s);
     resultList_->setAccessibleDescription(u"Enter avab kanali päevakava"_s);
     resultList_->setUniformItemSizes(true);
-    resultList_->setItemDelegate(new ResultLineDelegate(resultList_));
+    resultList_->setItemDelegate(new RoomForMarksDelegate(resultList_, RoomForMarksDelegate::Around::FontLine));
     resultList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     resultList_->setSelectionMode(QAbstractItemView::SingleSelection);
     resultList_->installEventFilter(this);
