@@ -13,7 +13,7 @@ namespace {
 
 // "Seaded" on "Timerid", the adding form filled in; nothing where the
 // dialog may not open now.
-void OpenReminderForm(const ReminderPrefill& prefill)
+void OpenReminderPage(const ReminderPrefill& prefill)
 {
     SettingsDialog* dialog = OpenSettingsDialog();
     if (!dialog)
@@ -25,7 +25,7 @@ void OpenReminderForm(const ReminderPrefill& prefill)
 // What the day schedule window asks of the others.
 void ConnectDaySchedule()
 {
-    SetDayScheduleHooks({.openSearch = [] { OpenSearchWindow(); }, .openReminder = &OpenReminderForm});
+    SetDayScheduleHooks({.openSearch = [] { OpenSearchWindow(); }, .openReminder = &OpenReminderPage});
 }
 
 // What the settings dialog asks of the main window.

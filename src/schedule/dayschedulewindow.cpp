@@ -142,14 +142,16 @@ DayScheduleWindow::DayScheduleWindow(QWidget* parent)
     captionLabel_->setAttribute(Qt::WA_TransparentForMouseEvents);
     Colour(captionLabel_, StripTextColour);
     captionLabel_->show();
+    // Any button on either strip starts moving the window.
     for (SkinPicture* strip : {TopStrip(), BottomStrip()})
         connect(strip, &SkinPicture::mouseDown, this,
-                Reporting([this, strip](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint pos) {
-                    StartDrag(strip, button, pos);
+                Reporting([strip](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint pos) {
+                    StartWindowMove(strip, button, pos);
                 }));
     connect(closeGlyph_, &SkinPicture::clicked, this, Reporting([this] { close(); }));
     MakeDayArrows();
 
+    // Ctrl+F: "Otsi", as in the main window.
     auto* search = new QShortcut(QKeySequence::Find, this);
     search->setContext(Qt::WindowShortcut);
     connect(search, &QShortcut::activated, this, Reporting([] {
@@ -214,11 +216,6 @@ void DayScheduleWindow::CloseOnEscape(QChar key)
 {
     if (key.unicode() == 27)
         close();
-}
-
-void DayScheduleWindow::StartDrag(SkinPicture* strip, Qt::MouseButton button, QPoint pos)
-{
-    StartWindowMove(strip, button, pos);
 }
 
 void DayScheduleWindow::OpenReminderForm(int row)

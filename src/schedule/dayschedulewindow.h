@@ -77,8 +77,6 @@ private:
     void StoreGeometry();
     void CloseBalloonsAndStorePlace();
     void CloseOnEscape(QChar key);
-    // Any button on a strip starts moving the window; pos is in the strip's coordinates.
-    void StartDrag(SkinPicture* strip, Qt::MouseButton button, QPoint pos);
     // A click on a start time: "Timerid" with the row's programme filled in.
     void OpenReminderForm(int row);
     // A click on a title: the balloon with its description.
