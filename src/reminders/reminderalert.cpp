@@ -75,38 +75,39 @@ ReminderAlert::ReminderAlert(QWidget* parent) : QWidget(parent, Qt::Window | Qt:
     setPalette(palette);
     setAutoFillBackground(true);
 
-    Label2 = MakeLabel(this, "Label2", QRect(1, 0, 24, 15), 13, false);
-    Label2->setText(QStringLiteral("Kell"));
-    Label5 = MakeLabel(this, "Label5", QRect(32, 0, 113, 15), 13, false);
-    Label1 = MakeLabel(this, "Label1", QRect(152, 0, 97, 15), 13, false);
-    Label6 = MakeLabel(this, "Label6", QRect(5, 16, 240, 30), 13, true);
-    Label7 = MakeLabel(this, "Label7", QRect(5, 42, 240, DescriptionHeight), 11, true);
+    timeWordLabel_ = MakeLabel(this, "Label2", QRect(1, 0, 24, 15), 13, false);
+    timeWordLabel_->setText(QStringLiteral("Kell"));
+    checkTimeLabel_ = MakeLabel(this, "Label5", QRect(32, 0, 113, 15), 13, false);
+    channelLabel_ = MakeLabel(this, "Label1", QRect(152, 0, 97, 15), 13, false);
+    titleLabel_ = MakeLabel(this, "Label6", QRect(5, 16, 240, 30), 13, true);
+    descriptionLabel_ = MakeLabel(this, "Label7", QRect(5, 42, 240, DescriptionHeight), 11, true);
     // Left of the button, below the description: two lines of the small
     // font, each whole.
-    Label3 = MakeLabel(this, "Label3", QRect(5, 84, 89, 29), 11, false);
-    Label3->hide();
+    lateLabel_ = MakeLabel(this, "Label3", QRect(5, 84, 89, 29), 11, false);
+    lateLabel_->hide();
     // Under the description, which then keeps two lines: the start note is
     // no wider than they are, and the button's row has no room for it.
-    Label4 = MakeLabel(this, "Label4", QRect(5, 68, 240, 15), 11, false);
-    QFont bold = Label4->font();
+    startLabel_ = MakeLabel(this, "Label4", QRect(5, 68, 240, 15), 11, false);
+    QFont bold = startLabel_->font();
     bold.setBold(true);
-    Label4->setFont(bold);
-    Label4->hide();
+    startLabel_->setFont(bold);
+    startLabel_->hide();
     // Room above the first line for the marks over capitals, with the two or
     // three lines of these labels still whole below it. The top line's
     // labels grow down by the pixel their marks and descenders need beyond
     // 15, into the gap above the title; all three alike, so they keep one
     // baseline.
-    for (QLabel* label : {Label2, Label5, Label1, Label6, Label7, Label3, Label4})
+    for (QLabel* label :
+         {timeWordLabel_, checkTimeLabel_, channelLabel_, titleLabel_, descriptionLabel_, lateLabel_, startLabel_})
         label->setContentsMargins(RoomForMarks(label->font()));
-    for (QLabel* label : {Label2, Label5, Label1}) {
+    for (QLabel* label : {timeWordLabel_, checkTimeLabel_, channelLabel_}) {
         const int whole = label->contentsMargins().top() + QFontMetrics(label->font()).height();
         label->resize(label->width(), std::max(label->height(), whole));
     }
 
-    Button1 = new QPushButton(QStringLiteral("Sulge"), this);
-    Button1->setGeometry(96, 88, 65, 25);
-    connect(Button1, &QPushButton::clicked, this, Reporting(this, &ReminderAlert::Button1Click));
+    closeButton_ = new QPushButton(QStringLiteral("Sulge"), this);
+    closeButton_->setGeometry(96, 88, 65, 25);
+    connect(closeButton_, &QPushButton::clicked, this, Reporting(this, &ReminderAlert::Dismiss));
 
     // Until the window system tells the frame's size, guess one like the
     // usual title bar and border.
@@ -118,42 +119,44 @@ ReminderAlert::ReminderAlert(QWidget* parent) : QWidget(parent, Qt::Window | Qt:
 
 void ReminderAlert::ShowReminder(const DueReminder& reminder)
 {
-    Label5->setText(reminder.checkTime);
-    Label6->setText(DecodeText(reminder.title));
-    Label7->setText(DecodeText(reminder.description));
-    Label1->setText(DecodeText(reminder.channel));
-    Label3->setText(reminder.late ? QStringLiteral("Hilinenud, algus\n") + reminder.dueTime : QString());
-    Label3->setVisible(reminder.late);
+    checkTimeLabel_->setText(reminder.checkTime);
+    titleLabel_->setText(DecodeText(reminder.title));
+    descriptionLabel_->setText(DecodeText(reminder.description));
+    channelLabel_->setText(DecodeText(reminder.channel));
+    lateLabel_->setText(reminder.late ? QStringLiteral("Hilinenud, algus\n") + reminder.dueTime : QString());
+    lateLabel_->setVisible(reminder.late);
     const QString note = StartNoteText(reminder);
-    Label4->setText(note);
-    Label4->setVisible(!note.isEmpty());
+    startLabel_->setText(note);
+    startLabel_->setVisible(!note.isEmpty());
     // Two whole lines of the description above the note, the note whole
     // below them, ending above the button.
-    const int line = QFontMetrics(Label7->font()).lineSpacing();
-    const int twoLines = Label7->contentsMargins().top() + 2 * line;
-    Label7->resize(Label7->width(), note.isEmpty() ? DescriptionHeight : twoLines);
-    const int noteHeight = Label4->contentsMargins().top() + QFontMetrics(Label4->font()).height();
-    Label4->setGeometry(5, std::min(Label7->y() + twoLines, Button1->y() - noteHeight), 240, noteHeight);
+    const int line = QFontMetrics(descriptionLabel_->font()).lineSpacing();
+    const int twoLines = descriptionLabel_->contentsMargins().top() + 2 * line;
+    descriptionLabel_->resize(descriptionLabel_->width(), note.isEmpty() ? DescriptionHeight : twoLines);
+    const int noteHeight = startLabel_->contentsMargins().top() + QFontMetrics(startLabel_->font()).height();
+    startLabel_->setGeometry(5, std::min(descriptionLabel_->y() + twoLines, closeButton_->y() - noteHeight), 240,
+                             noteHeight);
     // What a screen reader announces: the top line, the programme, and that
     // it comes late or when it starts.
-    QStringList said{Label2->text() + u' ' + Label5->text(), Label1->text(), Label6->text()};
+    QStringList said{timeWordLabel_->text() + u' ' + checkTimeLabel_->text(), channelLabel_->text(),
+                     titleLabel_->text()};
     if (reminder.late)
-        said << QString(Label3->text()).replace(u'\n', u' ');
+        said << QString(lateLabel_->text()).replace(u'\n', u' ');
     said << note;
     said.removeAll(QString());
     setAccessibleDescription(said.join(QStringLiteral(", ")));
 }
 
-void ReminderAlert::Button1Click()
+void ReminderAlert::Dismiss()
 {
     hide();
     close();
 }
 
-void ReminderAlert::FormKeyPress(QChar Key)
+void ReminderAlert::DismissOnKey(QChar key)
 {
-    if (Key.unicode() == 13 || Key.unicode() == 27)
-        Button1Click();
+    if (key.unicode() == 13 || key.unicode() == 27)
+        Dismiss();
 }
 
 void ReminderAlert::PlaceInSlot(int slot)
@@ -174,7 +177,7 @@ void ReminderAlert::keyPressEvent(QKeyEvent* event)
         QWidget::keyPressEvent(event);
         return;
     }
-    ReportingErrors([this, typed] { FormKeyPress(typed); });
+    ReportingErrors([this, typed] { DismissOnKey(typed); });
 }
 
 void ReminderAlert::showEvent(QShowEvent* event)

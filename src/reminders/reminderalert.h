@@ -16,23 +16,15 @@ class ReminderAlert : public QWidget {
 public:
     explicit ReminderAlert(QWidget* parent = nullptr);
 
-    QLabel* Label2;    // "Kell"
-    QLabel* Label5;    // time of the check
-    QLabel* Label1;    // channel
-    QLabel* Label6;    // title
-    QLabel* Label7;    // description
-    QLabel* Label3;    // shown only when the reminder comes late: that, and its own time
-    QLabel* Label4;    // shown only when it fires ahead of the programme: when that starts
-    QPushButton* Button1;   // "Sulge"
-
     // Fills the data labels; the texts are the file's bytes. A late reminder
     // also says so beside the button; one fired ahead of its programme says
     // when that starts, in a line below the description's first two.
+    // The labels are found by their object names, "Label1" to "Label7".
     void ShowReminder(const DueReminder& reminder);
 
-    void Button1Click();
-    // Enter and Esc close the alert as "Sulge" does; other keys do nothing.
-    void FormKeyPress(QChar Key);
+    // "Sulge": hides and closes the alert.
+    void Dismiss();
+    QPushButton* CloseButton() const { return closeButton_; }
 
     // Puts the alert in place `slot` of the cascade of open alerts: the
     // first at the alert's own place, each further one 24 pixels down and
@@ -46,7 +38,18 @@ protected:
 
 private:
     static constexpr int FitTries = 25;
+    // Enter and Esc close the alert as "Sulge" does; other keys do nothing.
+    void DismissOnKey(QChar key);
     void FitOuterSize();
+
+    QLabel* timeWordLabel_;      // "Kell"
+    QLabel* checkTimeLabel_;     // time of the check
+    QLabel* channelLabel_;
+    QLabel* titleLabel_;
+    QLabel* descriptionLabel_;
+    QLabel* lateLabel_;          // shown only when the reminder comes late: that, and its own time
+    QLabel* startLabel_;         // shown only when it fires ahead of the programme: when that starts
+    QPushButton* closeButton_;   // "Sulge"
     int slot_ = 0;
     QPoint place_;   // of the outer frame
     QTimer fitTimer_;

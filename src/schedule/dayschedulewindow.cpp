@@ -9,9 +9,7 @@
 #include "onair/programmespan.h"
 #include "data/storeddays.h"
 #include "schedule/detailsballoon.h"
-#include "search/searchwindow.h"
-#include "settings/reminderpage.h"
-#include "settings/settingsdialog.h"
+#include "settings/reminderform.h"
 #include "ui/messages.h"
 #include "ui/desktop.h"
 #include "ui/ellipslabel.h"
@@ -23,8 +21,8 @@
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QShortcut>
 #include <QStringList>
-#include <QTabWidget>
 #include <algorithm>
 #include <iterator>
 #include <array>
@@ -36,6 +34,12 @@ namespace kavalo {
 
 namespace {
 
+DayScheduleHooks& Hooks()
+{
+    static DayScheduleHooks hooks;
+    return hooks;
+}
+
 const QColor OnAirRed(255, 0, 0);
 const QColor LastRowGreen(0, 128, 0);
 
@@ -45,12 +49,6 @@ QFont WindowFont()
     QFont font = ProgramFont(8);
     font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"), font.family()});
     return font;
-}
-
-int RowOf(QObject* sender)
-{
-    const auto* label = qobject_cast<EllipsLabel*>(sender);
-    return label && label->Tag() >= 1 && label->Tag() <= ScheduleRowCapacity ? label->Tag() : 0;
 }
 
 // The white of the caption glyphs: the strip is a blue that darkens
@@ -74,17 +72,6 @@ QFont StripFont()
 const QRect CaptionPlace(5, 0, 274, TopStripHeight);
 const QRect PreviousDayPlace(283, 2, 8, 8);
 const QRect NextDayPlace(294, 2, 8, 8);
-
-QString RowSpeech(int row)
-{
-    QStringList parts;
-    for (const EllipsLabel* label : {ScheduleTimeLabels[row], ScheduleTitleLabels[row]})
-        if (label && !label->SpokenText().isEmpty())
-            parts << label->SpokenText();
-    if (const EllipsLabel* title = ScheduleTitleLabels[row]; title && !title->SpokenNote().isEmpty())
-        parts << title->SpokenNote();
-    return parts.join(QStringLiteral(", "));
-}
 
 QPoint TitleTarget(const EllipsLabel& title)
 {
@@ -114,6 +101,8 @@ QString WeekdayAndDate(QDate date)
 
 } // namespace
 
+void SetDayScheduleHooks(DayScheduleHooks hooks) { Hooks() = std::move(hooks); }
+
 QString DayCaption(const QString& channel, QDate date, const QFontMetrics& metrics, int width)
 {
     if (!date.isValid())
@@ -132,9 +121,8 @@ QString DayCaption(const QString& channel, QDate date, const QFontMetrics& metri
 }
 
 DayScheduleWindow::DayScheduleWindow(QWidget* parent)
-    : SkinnedWindow(QSize(SkinWidth, TopStripHeight + BottomStripHeight), parent), Image1(TopStrip()),
-      Image2(BottomStrip()), imgclosebut(MakeSkinPicture(this, ":/closebutton.png", QRect(305, 2, 8, 8))),
-      Caption(new EllipsLabel(this))
+    : SkinnedWindow(QSize(SkinWidth, TopStripHeight + BottomStripHeight), parent),
+      closeGlyph_(MakeSkinPicture(this, ":/closebutton.png", QRect(305, 2, 8, 8))), captionLabel_(new EllipsLabel(this))
 {
     // Closing this window never ends the program, even with the main
     // window in the tray.
@@ -144,47 +132,60 @@ DayScheduleWindow::DayScheduleWindow(QWidget* parent)
     // it is no stop of its own for Tab.
     setFocusPolicy(Qt::NoFocus);
 
-    imgclosebut->setCursor(Qt::PointingHandCursor);
-    imgclosebut->setAccessibleName(QStringLiteral("Sulge"));
+    closeGlyph_->setCursor(Qt::PointingHandCursor);
+    closeGlyph_->setAccessibleName(QStringLiteral("Sulge"));
 
     // The window has no visible caption of its own: the strip says which
     // channel and day it shows. Drags go through it to the strip.
-    Caption->setGeometry(CaptionPlace);
-    Caption->setFont(StripFont());
-    Caption->setAttribute(Qt::WA_TransparentForMouseEvents);
-    Colour(Caption, StripTextColour);
-    Caption->show();
-    connect(Image1, &SkinPicture::mouseDown, this, Reporting(this, &DayScheduleWindow::Image1MouseDown));
-    connect(Image2, &SkinPicture::mouseDown, this, Reporting(this, &DayScheduleWindow::Image2MouseDown));
-    connect(imgclosebut, &SkinPicture::clicked, this, Reporting(this, &DayScheduleWindow::imgclosebutClick));
+    captionLabel_->setGeometry(CaptionPlace);
+    captionLabel_->setFont(StripFont());
+    captionLabel_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    Colour(captionLabel_, StripTextColour);
+    captionLabel_->show();
+    // Any button on either strip starts moving the window.
+    for (SkinPicture* strip : {TopStrip(), BottomStrip()})
+        connect(strip, &SkinPicture::mouseDown, this,
+                Reporting([strip](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint pos) {
+                    StartWindowMove(strip, button, pos);
+                }));
+    connect(closeGlyph_, &SkinPicture::clicked, this, Reporting([this] { close(); }));
     MakeDayArrows();
 
-    AddSearchShortcut(*this);   // Ctrl+F: "Otsi"
+    // Ctrl+F: "Otsi", as in the main window.
+    auto* search = new QShortcut(QKeySequence::Find, this);
+    search->setContext(Qt::WindowShortcut);
+    connect(search, &QShortcut::activated, this, Reporting([] {
+                if (Hooks().openSearch)
+                    Hooks().openSearch();
+            }));
     // The rows' tooltips also while another program is active: the window
     // is looked at more than it is used.
     setAttribute(Qt::WA_AlwaysShowToolTips);
-    FormCreate();
+    ApplyStoredSettings();
 }
 
 DayScheduleWindow::~DayScheduleWindow()
 {
-    ReportingErrors([this] { FormDestroy(); });
+    ReportingErrors([this] {
+        if (!placeStoredElsewhere_)
+            StoreGeometry();
+    });
 }
 
-void DayScheduleWindow::FormCreate()
+SkinPicture* DayScheduleWindow::RowBackground(int row) const { return rowBackgrounds_[row]; }
+
+EllipsLabel* DayScheduleWindow::TimeLabel(int row) const { return timeLabels_[row]; }
+
+EllipsLabel* DayScheduleWindow::TitleLabel(int row) const { return titleLabels_[row]; }
+
+void DayScheduleWindow::ApplyStoredSettings()
 {
     const IniFile settings(SettingsFile());
     resize(settings.ReadInteger(SettingsSection, DayWidthKey, 200), height());
     MoveToStoredPlace({settings.ReadInteger(SettingsSection, DayLeftKey, 200),
                        settings.ReadInteger(SettingsSection, DayTopKey, 200)});
-    ApplyBalloonPlacement(bc1, settings.ReadInteger(SettingsSection, DayBalloonCornerKey, 1));
+    ApplyBalloonPlacement(balloon_, settings.ReadInteger(SettingsSection, DayBalloonCornerKey, 1));
     storedPlace_ = QRect(x(), y(), width(), 0);
-}
-
-void DayScheduleWindow::FormDestroy()
-{
-    if (!placeStoredElsewhere_)
-        StoreGeometry();
 }
 
 void DayScheduleWindow::WritePlaceInto(IniBatch& settings)
@@ -205,57 +206,37 @@ void DayScheduleWindow::StoreGeometry()
     storedPlace_ = QRect(x(), y(), width(), 0);
 }
 
-void DayScheduleWindow::FormClose()
+void DayScheduleWindow::CloseBalloonsAndStorePlace()
 {
     CloseAllBalloons();
     StoreGeometry();
 }
 
-void DayScheduleWindow::FormKeyPress(QChar Key)
+void DayScheduleWindow::CloseOnEscape(QChar key)
 {
-    if (Key.unicode() == 27)
+    if (key.unicode() == 27)
         close();
 }
 
-void DayScheduleWindow::Image1MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers, QPoint Pos)
+void DayScheduleWindow::OpenReminderForm(int row)
 {
-    StartWindowMove(Image1, Button, Pos);
-}
-
-void DayScheduleWindow::Image2MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers, QPoint Pos)
-{
-    StartWindowMove(Image2, Button, Pos);
-}
-
-void DayScheduleWindow::imgclosebutClick() { close(); }
-
-void DayScheduleWindow::imgprevdayClick() { ShowOtherDay(-1); }
-
-void DayScheduleWindow::imgnextdayClick() { ShowOtherDay(1); }
-
-void DayScheduleWindow::LabelkellClick(QObject* Sender)
-{
-    const int row = RowOf(Sender);
-    const EllipsLabel* time = row ? ScheduleTimeLabels[row] : nullptr;
+    const EllipsLabel* time = timeLabels_[row];
     if (!time)
         return;
-    const EllipsLabel* title = ScheduleTitleLabels[row];
+    const EllipsLabel* title = titleLabels_[row];
     // Taken before the dialog opens: the labels are this window's.
     const ReminderPrefill prefill{windowTitle(), time->Text(), title ? title->Text() : QString(),
-                                  title ? title->Hint() : QString(), ScheduleDate};
-    SettingsDialog* dialog = OpenSettingsDialog();
-    if (!dialog)
-        return;
-    dialog->PrefillReminder(prefill);
+                                  title ? title->Hint() : QString(), shownDay_};
+    if (Hooks().openReminder)
+        Hooks().openReminder(prefill);
 }
 
-void DayScheduleWindow::LabelsaadeClick(QObject* Sender)
+void DayScheduleWindow::ShowDetails(int row)
 {
-    const int row = RowOf(Sender);
-    EllipsLabel* label = row ? ScheduleTitleLabels[row] : nullptr;
+    const EllipsLabel* label = titleLabels_[row];
     if (!label)
         return;
-    ShowDetailsBalloon(bc1, DayBalloonLineLengthKey, label->Text(), label->Hint());
+    ShowDetailsBalloon(balloon_, DayBalloonLineLengthKey, label->Text(), label->Hint());
 }
 
 void DayScheduleWindow::BuildScheduleRows(const std::vector<ScheduleEntry>& programmes, ScheduleMark mark)
@@ -288,12 +269,12 @@ void DayScheduleWindow::BuildScheduleRows(const std::vector<ScheduleEntry>& prog
             SetSkinText(*label, look);
             label->SetClickable(true);
         }
-        connect(time, &EllipsLabel::clicked, this, Reporting([this, time] { LabelkellClick(time); }));
-        connect(title, &EllipsLabel::clicked, this, Reporting([this, title] { LabelsaadeClick(title); }));
+        connect(time, &EllipsLabel::clicked, this, Reporting([this, i] { OpenReminderForm(i); }));
+        connect(title, &EllipsLabel::clicked, this, Reporting([this, i] { ShowDetails(i); }));
 
-        ScheduleRowImages.Slot(i) = image;
-        ScheduleTimeLabels.Slot(i) = time;
-        ScheduleTitleLabels.Slot(i) = title;
+        rowBackgrounds_.Slot(i) = image;
+        timeLabels_.Slot(i) = time;
+        titleLabels_.Slot(i) = title;
         image->show();
         time->show();
         title->show();
@@ -303,8 +284,8 @@ void DayScheduleWindow::BuildScheduleRows(const std::vector<ScheduleEntry>& prog
 
     if (mark.row >= 1 && mark.row <= count) {
         const QColor colour = mark.colour == MarkColour::Red ? OnAirRed : LastRowGreen;
-        Colour(ScheduleTimeLabels[mark.row], colour);
-        Colour(ScheduleTitleLabels[mark.row], colour);
+        Colour(timeLabels_[mark.row], colour);
+        Colour(titleLabels_[mark.row], colour);
     }
     // Read aloud: the programme that is on air, which the green of the last
     // row does not always mean.
@@ -315,11 +296,11 @@ void DayScheduleWindow::BuildScheduleRows(const std::vector<ScheduleEntry>& prog
     // comes without a mark.
     if (const int onAir = OnAirProgramme(startTimes, Now().time());
         mark.colour != MarkColour::None && onAir >= 1 && onAir <= count)
-        ScheduleTitleLabels[onAir]->SetSpokenNote(QStringLiteral("eetris"));
+        titleLabels_[onAir]->SetSpokenNote(QStringLiteral("eetris"));
 
-    MakeRowKeys(count);
+    MakeRowFocus(count);
     ShowDayArrows();
-    imgclosebut->raise();
+    closeGlyph_->raise();
     show();
     // Like the main window, the program's windows keep off the taskbar.
     HideTaskbarButton(this);
@@ -332,84 +313,96 @@ void DayScheduleWindow::ShowRowTooltips(const std::vector<ScheduleEntry>& progra
     // Each row's start and end, the end being the next row's start.
     for (int i = 1; i <= count; ++i) {
         const QString tip = ScheduleRowTooltip(programmes, static_cast<std::size_t>(i - 1));
-        for (EllipsLabel* label : {ScheduleTimeLabels[i], ScheduleTitleLabels[i]})
+        for (EllipsLabel* label : {timeLabels_[i], titleLabels_[i]})
             label->SetToolTipSource([tip] { return tip; });
     }
 }
 
 void DayScheduleWindow::ShowCaption()
 {
-    Caption->SetText(DayCaption(windowTitle(), ScheduleDate, QFontMetrics(Caption->font()), Caption->width()));
-    Caption->SetSpokenText(windowTitle() + (ScheduleDate.isValid()
-                                                ? QStringLiteral(", ") + ScheduleDate.toString(QStringLiteral("dd.MM.yyyy"))
-                                                : QString()));
-    Caption->raise();
+    captionLabel_->SetText(
+        DayCaption(windowTitle(), shownDay_, QFontMetrics(captionLabel_->font()), captionLabel_->width()));
+    captionLabel_->SetSpokenText(windowTitle() + (shownDay_.isValid()
+                                                      ? QStringLiteral(", ") + shownDay_.toString(QStringLiteral("dd.MM.yyyy"))
+                                                      : QString()));
+    captionLabel_->raise();
 }
 
-void DayScheduleWindow::MakeRowKeys(int count)
+QString DayScheduleWindow::RowSpeech(int row) const
 {
-    if (!RowKeys) {
-        RowKeys = new RowFocus(this);
-        RowKeys->setAccessibleName(QStringLiteral("Saated"));
-        RowKeys->SetRowSpeech(&RowSpeech);
-        connect(RowKeys, &RowFocus::rowEntered, this, Reporting([this](int row) {
-                    LabelkellClick(ScheduleTimeLabels[row]);
-                }));
-        connect(RowKeys, &RowFocus::rowSpaced, this, Reporting([this](int row) {
-                    EllipsLabel* title = ScheduleTitleLabels[row];
+    QStringList parts;
+    for (const EllipsLabel* label : {timeLabels_[row], titleLabels_[row]})
+        if (label && !label->SpokenText().isEmpty())
+            parts << label->SpokenText();
+    if (const EllipsLabel* title = titleLabels_[row]; title && !title->SpokenNote().isEmpty())
+        parts << title->SpokenNote();
+    return parts.join(QStringLiteral(", "));
+}
+
+void DayScheduleWindow::MakeRowFocus(int count)
+{
+    if (!rowFocus_) {
+        rowFocus_ = new RowFocus(this);
+        rowFocus_->setAccessibleName(QStringLiteral("Saated"));
+        rowFocus_->SetRowSpeech([this](int row) { return RowSpeech(row); });
+        connect(rowFocus_, &RowFocus::rowEntered, this, Reporting([this](int row) { OpenReminderForm(row); }));
+        connect(rowFocus_, &RowFocus::rowSpaced, this, Reporting([this](int row) {
+                    const EllipsLabel* title = titleLabels_[row];
                     if (!title)
                         return;
                     const ScopedBalloonTarget target(TitleTarget(*title));
-                    LabelsaadeClick(title);
+                    ShowDetails(row);
                 }));
     }
-    RowKeys->SetRowCount(count);
+    rowFocus_->SetRowCount(count);
 }
 
 void DayScheduleWindow::MakeDayArrows()
 {
-    imgprevday = MakeSkinPicture(this, ":/prevdaybutton.png", PreviousDayPlace);
-    imgnextday = MakeSkinPicture(this, ":/nextdaybutton.png", NextDayPlace);
-    imgprevday->setAccessibleName(u"Eelmine päev"_s);
-    imgnextday->setAccessibleName(u"Järgmine päev"_s);
-    for (SkinPicture* arrow : {imgprevday, imgnextday}) {
+    previousDayArrow_ = MakeSkinPicture(this, ":/prevdaybutton.png", PreviousDayPlace);
+    nextDayArrow_ = MakeSkinPicture(this, ":/nextdaybutton.png", NextDayPlace);
+    previousDayArrow_->setAccessibleName(u"Eelmine päev"_s);
+    nextDayArrow_->setAccessibleName(u"Järgmine päev"_s);
+    for (SkinPicture* arrow : {previousDayArrow_, nextDayArrow_}) {
         arrow->setCursor(Qt::PointingHandCursor);
         arrow->hide();   // until a day is shown and another lies that way
     }
-    connect(imgprevday, &SkinPicture::clicked, this, Reporting(this, &DayScheduleWindow::imgprevdayClick));
-    connect(imgnextday, &SkinPicture::clicked, this, Reporting(this, &DayScheduleWindow::imgnextdayClick));
+    connect(previousDayArrow_, &SkinPicture::clicked, this, Reporting([this] { ShowOtherDay(-1); }));
+    connect(nextDayArrow_, &SkinPicture::clicked, this, Reporting([this] { ShowOtherDay(1); }));
 }
 
 void DayScheduleWindow::ShowDayArrows()
 {
-    imgprevday->setVisible(OtherStoredDay(-1).isValid());
-    imgnextday->setVisible(OtherStoredDay(1).isValid());
+    previousDayArrow_->setVisible(OtherStoredDay(-1).isValid());
+    nextDayArrow_->setVisible(OtherStoredDay(1).isValid());
     // Tab goes from the rows over the arrows, left to right, and on to the
     // close glyph, the first in the chain.
-    if (RowKeys) {
-        setTabOrder(RowKeys, imgprevday);
-        setTabOrder(imgprevday, imgnextday);
+    if (rowFocus_) {
+        setTabOrder(rowFocus_, previousDayArrow_);
+        setTabOrder(previousDayArrow_, nextDayArrow_);
     }
-    imgprevday->raise();
-    imgnextday->raise();
+    previousDayArrow_->raise();
+    nextDayArrow_->raise();
 }
 
 QDate DayScheduleWindow::OtherStoredDay(int step) const
 {
-    if (!ScheduleDate.isValid() || step == 0)
+    if (!shownDay_.isValid() || step == 0)
         return {};
     // Days whose file lacks the channel are passed over: moving onto one
     // would leave nothing to show, and the window would vanish under the keys.
     const std::vector<QDate> days = StoredDays();
-    const auto hasProgrammes = [this](QDate day) { return !ReadChannelDay(day, ChannelCode).empty(); };
+    const auto hasProgrammes = [this](QDate day) { return !ReadChannelDay(day, channelCode_).empty(); };
     if (step < 0) {
-        const auto first = std::make_reverse_iterator(std::lower_bound(days.begin(), days.end(), ScheduleDate));
+        const auto first = std::make_reverse_iterator(std::lower_bound(days.begin(), days.end(), shownDay_));
         const auto it = std::find_if(first, days.rend(), hasProgrammes);
         return it == days.rend() ? QDate() : *it;
     }
-    const auto it = std::find_if(std::upper_bound(days.begin(), days.end(), ScheduleDate), days.end(), hasProgrammes);
+    const auto it = std::find_if(std::upper_bound(days.begin(), days.end(), shownDay_), days.end(), hasProgrammes);
     return it == days.end() ? QDate() : *it;
 }
+
+void DayScheduleWindow::SetChannel(std::string channelCode) { channelCode_ = std::move(channelCode); }
 
 void DayScheduleWindow::ShowOtherDay(int step)
 {
@@ -420,23 +413,21 @@ void DayScheduleWindow::ShowOtherDay(int step)
 void DayScheduleWindow::RemoveRows()
 {
     for (int i = 1; i <= ScheduleRowCapacity; ++i) {
-        for (QWidget* row : std::initializer_list<QWidget*>{ScheduleRowImages[i], ScheduleTimeLabels[i],
-                                                            ScheduleTitleLabels[i]})
-            if (row && row->parentWidget() == this)
-                delete row;
+        for (QWidget* row : std::initializer_list<QWidget*>{rowBackgrounds_[i], timeLabels_[i], titleLabels_[i]})
+            delete row;
     }
-    if (RowKeys)
-        RowKeys->SetCurrentRow(0);
+    if (rowFocus_)
+        rowFocus_->SetCurrentRow(0);
 }
 
 void DayScheduleWindow::ShowDay(QDate broadcastDate, int entry)
 {
     // The window stays where it is: only its rows and its height change.
     RemoveRows();
-    ScheduleDate = broadcastDate;
+    shownDay_ = broadcastDate;
     DayFileFaultReport faults;
     const std::vector<ScheduleEntry> programmes =
-        ReadChannelDay(broadcastDate, ChannelCode, windowTitle(), faults);
+        ReadChannelDay(broadcastDate, channelCode_, windowTitle(), faults);
     if (programmes.empty()) {
         // As for a channel without programmes today: nothing is shown.
         hide();
@@ -454,10 +445,10 @@ void DayScheduleWindow::ShowDay(QDate broadcastDate, int entry)
     BuildScheduleRows(programmes, mark);
     // The keys stay on the rows when the day changes: a screen reader hears
     // the new day in their name.
-    RowKeys->setAccessibleName(u"Saated, "_s + WeekdayAndDate(broadcastDate));
-    if (entry >= 1 && entry <= RowKeys->RowCount()) {
-        RowKeys->setFocus(Qt::OtherFocusReason);
-        RowKeys->MarkRow(entry);
+    rowFocus_->setAccessibleName(u"Saated, "_s + WeekdayAndDate(broadcastDate));
+    if (entry >= 1 && entry <= rowFocus_->RowCount()) {
+        rowFocus_->setFocus(Qt::OtherFocusReason);
+        rowFocus_->MarkRow(entry);
     }
     faults.Tell();
 }
@@ -466,7 +457,7 @@ void DayScheduleWindow::ShowDay(QDate broadcastDate, int entry)
 
 void DayScheduleWindow::closeEvent(QCloseEvent* event)
 {
-    ReportingErrors([this] { FormClose(); });
+    ReportingErrors([this] { CloseBalloonsAndStorePlace(); });
     event->accept();
 }
 
@@ -489,7 +480,7 @@ void DayScheduleWindow::keyPressEvent(QKeyEvent* event)
                       : event->text().isEmpty()     ? QChar()
                                                     : event->text().front();
     if (!key.isNull())
-        ReportingErrors([this, key] { FormKeyPress(key); });
+        ReportingErrors([this, key] { CloseOnEscape(key); });
 }
 
 DayScheduleWindow& RenewDaySchedule()
@@ -510,7 +501,7 @@ void ShowChannelDay(const std::string& channelCode, const QString& displayName, 
 {
     DayScheduleWindow& window = RenewDaySchedule();
     window.setWindowTitle(displayName);
-    window.ChannelCode = channelCode;
+    window.SetChannel(channelCode);
     window.ShowDay(broadcastDate, entry);
 }
 

@@ -8,6 +8,8 @@
 
 #include <QDate>
 #include <QPointer>
+#include <functional>
+#include <string>
 #include <vector>
 
 class QFontMetrics;
@@ -17,10 +19,15 @@ namespace kavalo {
 class EllipsLabel;
 class RowFocus;
 class SkinPicture;
+struct ReminderPrefill;
 
-inline RowTable<SkinPicture, ScheduleRowCapacity> ScheduleRowImages;
-inline RowTable<EllipsLabel, ScheduleRowCapacity> ScheduleTimeLabels;
-inline RowTable<EllipsLabel, ScheduleRowCapacity> ScheduleTitleLabels;
+// What the day schedule window asks of the windows above it. The
+// application installs these once; unset, the window does without.
+struct DayScheduleHooks {
+    std::function<void()> openSearch;                           // Ctrl+F: "Otsi"
+    std::function<void(const ReminderPrefill&)> openReminder;   // a start time: "Timerid", filled in
+};
+void SetDayScheduleHooks(DayScheduleHooks hooks);
 
 // The day schedule window: one channel's whole broadcast day, one 13-pixel
 // row per programme, the programme on air in colour. Borderless and skinned;
@@ -33,66 +40,76 @@ class DayScheduleWindow : public SkinnedWindow {
     Q_OBJECT
 public:
     explicit DayScheduleWindow(QWidget* parent = nullptr);
-    ~DayScheduleWindow() override;
+    ~DayScheduleWindow() override;   // stores the place, unless WritePlaceInto has
 
-    SkinPicture* Image1;        // top strip, 320 x 12
-    SkinPicture* Image2;        // bottom strip, 320 x 6
-    SkinPicture* imgclosebut;   // 8 x 8 close glyph at 305, 2
-    SkinPicture* imgprevday = nullptr;   // 8 x 8 arrows before it: the stored day before
-    SkinPicture* imgnextday = nullptr;   // and after the one shown, hidden where none is
-    EllipsLabel* Caption;       // over the top strip: the channel and the day, see DayCaption
-    RowFocus* RowKeys = nullptr;   // the keys' way over the rows, once they are built
-    BalloonControl bc1;
-    // The broadcast date of the day file the window shows.
-    QDate ScheduleDate;
-    // The channel whose days the window shows; empty before the first.
-    std::string ChannelCode;
-
-    void FormCreate();
-    void FormDestroy();   // stores the place, unless WritePlaceInto has
     // Writes the place into a store of the main window's at the program's
     // end; the window's destruction then stores nothing of its own.
     void WritePlaceInto(IniBatch& settings);
-    void FormClose();
-    void FormKeyPress(QChar Key);
-    // Any button on a strip starts moving the window; Pos is in the strip's coordinates.
-    void Image1MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, QPoint Pos);
-    void Image2MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, QPoint Pos);
-    void imgclosebutClick();
-    void imgprevdayClick();
-    void imgnextdayClick();
-    void LabelkellClick(QObject* Sender);
-    void LabelsaadeClick(QObject* Sender);
 
-    // Sizes the frame for the programmes, makes their rows, colours the mark
-    // and shows the window.
-    void BuildScheduleRows(const std::vector<ScheduleEntry>& programmes, ScheduleMark mark);
-
-    // Shows ChannelCode's programmes of that broadcast day in place of the
+    // The channel whose days the window shows.
+    void SetChannel(std::string channelCode);
+    // Shows the channel's programmes of that broadcast day in place of the
     // rows shown, programme `entry` (from 1; 0 none) marked and focused. A
     // day without them leaves the window hidden, as a click on such a
     // channel does.
     void ShowDay(QDate broadcastDate, int entry = 0);
-    // The stored day before or after the one shown, invalid where none is.
-    QDate OtherStoredDay(int step) const;
-    // PageUp and PageDown, and the two arrows of the top strip: the stored
-    // day before or after, where there is one.
-    void ShowOtherDay(int step);
+
+    // The broadcast date of the day file the window shows.
+    QDate ShownDay() const { return shownDay_; }
+    // The controls of row `row` (from 1), empty where the day has no such row.
+    SkinPicture* RowBackground(int row) const;
+    EllipsLabel* TimeLabel(int row) const;
+    EllipsLabel* TitleLabel(int row) const;
+    // The keys' way over the rows, once they are built.
+    RowFocus* RowFocusControl() const { return rowFocus_; }
+    EllipsLabel* CaptionLabel() const { return captionLabel_; }
+    SkinPicture* CloseGlyph() const { return closeGlyph_; }
+    SkinPicture* PreviousDayArrow() const { return previousDayArrow_; }
+    SkinPicture* NextDayArrow() const { return nextDayArrow_; }
+    const BalloonControl& Balloon() const { return balloon_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void ApplyStoredSettings();
     void StoreGeometry();
+    void CloseBalloonsAndStorePlace();
+    void CloseOnEscape(QChar key);
+    // A click on a start time: "Timerid" with the row's programme filled in.
+    void OpenReminderForm(int row);
+    // A click on a title: the balloon with its description.
+    void ShowDetails(int row);
+
+    // Sizes the frame for the programmes, makes their rows, colours the mark
+    // and shows the window.
+    void BuildScheduleRows(const std::vector<ScheduleEntry>& programmes, ScheduleMark mark);
+    // The stored day before or after the one shown, invalid where none is.
+    QDate OtherStoredDay(int step) const;
+    // PageUp and PageDown, and the two arrows of the top strip: the stored
+    // day before or after, where there is one.
+    void ShowOtherDay(int step);
     void ShowCaption();
     void ShowRowTooltips(const std::vector<ScheduleEntry>& programmes, int count);
-    void MakeRowKeys(int count);
+    QString RowSpeech(int row) const;
+    void MakeRowFocus(int count);
     void MakeDayArrows();
     void ShowDayArrows();
     void RemoveRows();
     bool DayKey(const QKeyEvent& event);
 
+    SkinPicture* closeGlyph_;                   // 8 x 8 at 305, 2
+    SkinPicture* previousDayArrow_ = nullptr;   // 8 x 8 before it: the stored day before
+    SkinPicture* nextDayArrow_ = nullptr;       // and after the one shown, hidden where none is
+    EllipsLabel* captionLabel_;                 // over the top strip: the channel and the day, see DayCaption
+    RowFocus* rowFocus_ = nullptr;
+    RowTable<SkinPicture, ScheduleRowCapacity> rowBackgrounds_;
+    RowTable<EllipsLabel, ScheduleRowCapacity> timeLabels_;
+    RowTable<EllipsLabel, ScheduleRowCapacity> titleLabels_;
+    BalloonControl balloon_;
+    QDate shownDay_;
+    std::string channelCode_;   // empty before the first
     bool placeStoredElsewhere_ = false;
     QRect storedPlace_;   // left, top and width as the settings file has them; only x, y, width count
 };

@@ -6,8 +6,8 @@
 #include "schedule/channelday.h"
 #include "settings/reminderform.h"
 #include "ui/messages.h"
+#include "ui/roomformarksdelegate.h"
 #include "ui/skin.h"
-#include "ui/textmarks.h"
 
 #include <QAbstractListModel>
 #include <QAccessible>
@@ -20,7 +20,6 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QShortcut>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -59,28 +58,9 @@ private:
     std::vector<ProgrammeIndex::Id> found_;
 };
 
-namespace {
-
-// Lines tall enough for the marks over capitals: the text is drawn in the
-// middle of its line, so the room they need is kept above and below.
-class ResultLineDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& at) const override
-    {
-        QSize size = QStyledItemDelegate::sizeHint(option, at);
-        const QFontMetrics metrics(option.font);
-        const int marks = std::max(0, MarkAscent(metrics) - metrics.ascent());
-        size.setHeight(std::max(size.height(), metrics.height() + 2 * marks + 2));
-        return size;
-    }
-};
-
-} // namespace
-
 SearchWindow::SearchWindow(QWidget* parent)
-    : QWidget(parent, Qt::Window), Edit1(new QLineEdit(this)), ListBox1(new QListView(this)),
-      Button1(new QPushButton(u"&Meenuta"_s, this)), StatusLabel(new QLabel(this)),
+    : QWidget(parent, Qt::Window), queryEdit_(new QLineEdit(this)), resultList_(new QListView(this)),
+      remindButton_(new QPushButton(u"&Meenuta"_s, this)), statusLabel_(new QLabel(this)),
       index_(ProgrammeIndex::OfStoredDays(Now())), results_(new SearchResults(index_, this))
 {
     setWindowTitle(u"Otsi"_s);
@@ -91,52 +71,52 @@ SearchWindow::SearchWindow(QWidget* parent)
     resize(480, 380);
 
     auto* label = new QLabel(u"&Otsitav:"_s, this);
-    label->setBuddy(Edit1);
-    Edit1->setAccessibleName(u"Otsitav"_s);
-    Edit1->setAccessibleDescription(u"Saate pealkirja või kirjelduse sõnad, täpid ja suurtähed pole olulised"_s);
-    Edit1->setPlaceholderText(u"pealkiri või kirjelduse sõna"_s);
-    Edit1->setClearButtonEnabled(true);
-    Edit1->installEventFilter(this);
+    label->setBuddy(queryEdit_);
+    queryEdit_->setAccessibleName(u"Otsitav"_s);
+    queryEdit_->setAccessibleDescription(u"Saate pealkirja või kirjelduse sõnad, täpid ja suurtähed pole olulised"_s);
+    queryEdit_->setPlaceholderText(u"pealkiri või kirjelduse sõna"_s);
+    queryEdit_->setClearButtonEnabled(true);
+    queryEdit_->installEventFilter(this);
 
-    ListBox1->setModel(results_);
-    ListBox1->setAccessibleName(u"Leitud saated"_s);
-    ListBox1->setAccessibleDescription(u"Enter avab kanali päevakava"_s);
-    ListBox1->setUniformItemSizes(true);
-    ListBox1->setItemDelegate(new ResultLineDelegate(ListBox1));
-    ListBox1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
-    ListBox1->installEventFilter(this);
+    resultList_->setModel(results_);
+    resultList_->setAccessibleName(u"Leitud saated"_s);
+    resultList_->setAccessibleDescription(u"Enter avab kanali päevakava"_s);
+    resultList_->setUniformItemSizes(true);
+    resultList_->setItemDelegate(new RoomForMarksDelegate(resultList_, RoomForMarksDelegate::Around::FontLine));
+    resultList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    resultList_->setSelectionMode(QAbstractItemView::SingleSelection);
+    resultList_->installEventFilter(this);
 
-    Button1->setAccessibleDescription(u"Lisab valitud saate meeldetuletuse"_s);
-    Button1->setAutoDefault(false);
-    StatusLabel->setTextFormat(Qt::PlainText);
-    StatusLabel->setWordWrap(true);
-    StatusLabel->setAccessibleName(u"Olek"_s);
+    remindButton_->setAccessibleDescription(u"Lisab valitud saate meeldetuletuse"_s);
+    remindButton_->setAutoDefault(false);
+    statusLabel_->setTextFormat(Qt::PlainText);
+    statusLabel_->setWordWrap(true);
+    statusLabel_->setAccessibleName(u"Olek"_s);
 
     auto* field = new QHBoxLayout;
     field->addWidget(label);
-    field->addWidget(Edit1, 1);
+    field->addWidget(queryEdit_, 1);
     auto* bottom = new QHBoxLayout;
-    bottom->addWidget(StatusLabel, 1);
-    bottom->addWidget(Button1);
+    bottom->addWidget(statusLabel_, 1);
+    bottom->addWidget(remindButton_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(field);
-    layout->addWidget(ListBox1, 1);
+    layout->addWidget(resultList_, 1);
     layout->addLayout(bottom);
 
-    connect(Edit1, &QLineEdit::textChanged, this, Reporting(this, &SearchWindow::Edit1Change));
-    connect(Edit1, &QLineEdit::returnPressed, this, Reporting(this, &SearchWindow::OpenChosen));
-    connect(ListBox1, &QListView::doubleClicked, this, Reporting(this, &SearchWindow::OpenChosen));
-    connect(Button1, &QPushButton::clicked, this, Reporting(this, &SearchWindow::Button1Click));
+    connect(queryEdit_, &QLineEdit::textChanged, this, Reporting(this, &SearchWindow::FindQuery));
+    connect(queryEdit_, &QLineEdit::returnPressed, this, Reporting(this, &SearchWindow::OpenChosen));
+    connect(resultList_, &QListView::doubleClicked, this, Reporting(this, &SearchWindow::OpenChosen));
+    connect(remindButton_, &QPushButton::clicked, this, Reporting(this, &SearchWindow::RemindOfChosen));
 }
 
 SearchWindow::~SearchWindow() = default;
 
 const std::vector<ProgrammeIndex::Id>& SearchWindow::Found() const { return results_->Found(); }
 
-void SearchWindow::Edit1Change()
+void SearchWindow::FindQuery()
 {
-    const QString query = Edit1->text();
+    const QString query = queryEdit_->text();
     results_->Show(index_.Find(query, Now()));
     const std::size_t count = results_->Found().size();
     if (query.trimmed().isEmpty())
@@ -152,7 +132,7 @@ std::optional<ProgrammeIndex::Id> SearchWindow::Chosen() const
     const std::vector<ProgrammeIndex::Id>& found = results_->Found();
     if (found.empty())
         return std::nullopt;
-    const QModelIndex current = ListBox1->currentIndex();
+    const QModelIndex current = resultList_->currentIndex();
     const int row = current.isValid() ? current.row() : 0;
     return found[static_cast<std::size_t>(row)];
 }
@@ -167,7 +147,7 @@ void SearchWindow::OpenChosen()
                    row <= ScheduleRowCapacity ? row : 0);
 }
 
-void SearchWindow::Button1Click()
+void SearchWindow::RemindOfChosen()
 {
     const std::optional<ProgrammeIndex::Id> chosen = Chosen();
     if (!chosen) {
@@ -186,10 +166,10 @@ void SearchWindow::Button1Click()
 
 void SearchWindow::SetStatus(const QString& text)
 {
-    StatusLabel->setText(text);
-    StatusLabel->setAccessibleName(text.isEmpty() ? u"Olek"_s : text);
+    statusLabel_->setText(text);
+    statusLabel_->setAccessibleName(text.isEmpty() ? u"Olek"_s : text);
     // Read out where the focus stays in the field or the list.
-    QAccessibleEvent changed(StatusLabel, QAccessible::NameChanged);
+    QAccessibleEvent changed(statusLabel_, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&changed);
 }
 
@@ -200,14 +180,14 @@ bool SearchWindow::eventFilter(QObject* watched, QEvent* event)
         if (event->type() != QEvent::KeyPress)
             return;
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (watched == Edit1 && (key->key() == Qt::Key_Down || key->key() == Qt::Key_PageDown) &&
+        if (watched == queryEdit_ && (key->key() == Qt::Key_Down || key->key() == Qt::Key_PageDown) &&
             !results_->Found().empty()) {
             // From the field down into the list.
-            ListBox1->setFocus(Qt::TabFocusReason);
-            if (!ListBox1->currentIndex().isValid())
-                ListBox1->setCurrentIndex(results_->index(0));
+            resultList_->setFocus(Qt::TabFocusReason);
+            if (!resultList_->currentIndex().isValid())
+                resultList_->setCurrentIndex(results_->index(0));
             handled = true;
-        } else if (watched == ListBox1 && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+        } else if (watched == resultList_ && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
             OpenChosen();
             handled = true;
         }
@@ -226,20 +206,20 @@ void SearchWindow::keyPressEvent(QKeyEvent* event)
 
 SearchWindow& OpenSearchWindow()
 {
-    if (!SearchForm) {
+    if (!TheSearchWindow) {
         // Reading the stored days takes a moment.
         QApplication::setOverrideCursor(Qt::WaitCursor);
         {
             const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-            SearchForm = new SearchWindow;
+            TheSearchWindow = new SearchWindow;
         }
-        SearchForm->show();
+        TheSearchWindow->show();
     }
-    SearchForm->raise();
-    SearchForm->activateWindow();
-    SearchForm->Edit1->setFocus(Qt::ShortcutFocusReason);
-    SearchForm->Edit1->selectAll();
-    return *SearchForm;
+    TheSearchWindow->raise();
+    TheSearchWindow->activateWindow();
+    TheSearchWindow->QueryEdit()->setFocus(Qt::ShortcutFocusReason);
+    TheSearchWindow->QueryEdit()->selectAll();
+    return *TheSearchWindow;
 }
 
 void AddSearchShortcut(QWidget& window)

@@ -27,34 +27,37 @@ public:
     explicit SearchWindow(QWidget* parent = nullptr);
     ~SearchWindow() override;
 
-    QLineEdit* Edit1;            // what to find
-    QListView* ListBox1;         // the programmes found
-    QPushButton* Button1;        // "Meenuta"
-    QLabel* StatusLabel;         // how many were found, what "Meenuta" did
+    QLineEdit* QueryEdit() const { return queryEdit_; }
+    QListView* ResultList() const { return resultList_; }
+    QPushButton* RemindButton() const { return remindButton_; }
+    QLabel* StatusLabel() const { return statusLabel_; }
 
     const ProgrammeIndex& Index() const { return index_; }
     // The programmes the list shows, in its order.
     const std::vector<ProgrammeIndex::Id>& Found() const;
-
-    void Edit1Change();        // a key press in the field
-    void OpenChosen();         // Enter, a double click
-    void Button1Click();       // "Meenuta"
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void FindQuery();        // a key press in the field
+    void OpenChosen();       // Enter, a double click
+    void RemindOfChosen();   // "Meenuta"
     // The chosen programme: the current row, else the first found.
     std::optional<ProgrammeIndex::Id> Chosen() const;
     void SetStatus(const QString& text);
 
+    QLineEdit* queryEdit_;      // what to find
+    QListView* resultList_;     // the programmes found
+    QPushButton* remindButton_;   // "Meenuta"
+    QLabel* statusLabel_;       // how many were found, what "Meenuta" did
     ProgrammeIndex index_;
     SearchResults* results_;
 };
 
 // The window while it is open.
-inline QPointer<SearchWindow> SearchForm;
+inline QPointer<SearchWindow> TheSearchWindow;
 
 // Opens "Otsi", or brings the one open to the front, the field focused.
 SearchWindow& OpenSearchWindow();

@@ -39,6 +39,15 @@ struct ReminderForm {
     QString description;
 };
 
+// What a click on a start time in the day schedule window hands the reminders page.
+struct ReminderPrefill {
+    QString channel;        // the day schedule window's caption: the channel's display name
+    QString startTime;      // the clicked label's text, "hh:nn" as in the day file
+    QString title;          // the title label's text of that row
+    QString description;    // that title label's hint
+    QDate broadcastDate;    // the broadcast date of the day file the window shows
+};
+
 // A form that can be stored: the time and date boxes as they go into the
 // stamp (two digits, the year four) and the whole entry as file bytes.
 struct AcceptedReminder {

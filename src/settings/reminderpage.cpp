@@ -9,6 +9,7 @@
 #include "reminders/reminderoptions.h"
 #include "settings/reminderform.h"
 #include "ui/messages.h"
+#include "ui/roomformarksdelegate.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -20,7 +21,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QStyledItemDelegate>
 
 #include <algorithm>
 
@@ -52,25 +52,6 @@ protected:
             if (start >= 0 && length > 0)
                 setSelection(start, length);
         });
-    }
-};
-
-// Marks over capitals (Õ Ä Ö Ü Š Ž) reach above the font's ascent in Tahoma,
-// and a list row only as high as the font cuts them off; rows get that much
-// more room above and below the centred text.
-class RoomForMarksDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QSize size = QStyledItemDelegate::sizeHint(option, index);
-        const QFontMetrics metrics(option.font);
-        int above = 0;
-        for (const QChar letter : u"ÕÄÖÜŠŽ"_s)
-            above = std::max(above, -metrics.tightBoundingRect(letter).top() - metrics.ascent());
-        size.rheight() += 2 * above;
-        return size;
     }
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/reminderform.h"
+
 #include <QDate>
 #include <QString>
 #include <QWidget>
@@ -18,15 +20,6 @@ class IniBatch;
 class IniFile;
 enum class ReminderBox;
 struct ReminderOptions;
-
-// What a click on a start time in the day schedule window hands the reminders page.
-struct ReminderPrefill {
-    QString channel;        // the day schedule window's caption: the channel's display name
-    QString startTime;      // the clicked label's text, "hh:nn" as in the day file
-    QString title;          // the title label's text of that row
-    QString description;    // that title label's hint
-    QDate broadcastDate;    // the broadcast date of the day file the window shows
-};
 
 // The "Timerid" page of the settings dialog: the reminder list, "Lisa" and
 // "Kustuta", and the form a new reminder is typed or pre-filled into. Adding

@@ -96,7 +96,7 @@ void DayScheduleWindowDesktopTest::cleanup()
 
 QPoint DayScheduleWindowDesktopTest::TitleCentre(int row) const
 {
-    const EllipsLabel* title = ScheduleTitleLabels[static_cast<std::size_t>(row)];
+    const EllipsLabel* title = TheDayScheduleWindow->TitleLabel(row);
     return title->mapToGlobal(QPoint(40, title->height() / 2));
 }
 
@@ -177,7 +177,7 @@ void DayScheduleWindowDesktopTest::stripsMoveTheWindow()
     QFETCH(int, button);
     const QPoint start = TheDayScheduleWindow->pos();
     QCOMPARE(start, QPoint(600, 300));
-    SkinPicture* strip = bottom ? TheDayScheduleWindow->Image2 : TheDayScheduleWindow->Image1;
+    SkinPicture* strip = bottom ? TheDayScheduleWindow->BottomStrip() : TheDayScheduleWindow->TopStrip();
     const QPoint grip = strip->mapToGlobal(QPoint(120, strip->height() / 2));
     QSignalSpy pressed(strip, &SkinPicture::mouseDown);
 

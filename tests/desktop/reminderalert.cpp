@@ -63,8 +63,8 @@ void ReminderAlertDesktopTest::outerPlaceAndSize()
     QTRY_COMPARE(alert->frameGeometry(), QRect(265, 162, 260, 145));
     QVERIFY(alert->frameGeometry() != alert->geometry());
     // The button and the late note still fit inside.
-    QVERIFY(alert->rect().contains(alert->Button1->geometry()));
-    QVERIFY(alert->rect().contains(alert->Label3->geometry()));
+    QVERIFY(alert->rect().contains(alert->CloseButton()->geometry()));
+    QVERIFY(alert->rect().contains(AlertLabel(*alert, "Label3")->geometry()));
 }
 
 void ReminderAlertDesktopTest::laterAlertOnTopAndAboveOtherWindows()
@@ -90,7 +90,7 @@ void ReminderAlertDesktopTest::laterAlertOnTopAndAboveOtherWindows()
     QVERIFY(WindowManagerCaughtUp());   // the raise and the activation are done with
     QCOMPARE(QApplication::topLevelAt(Inside), upper.data());
 
-    upper->Button1->click();
+    upper->CloseButton()->click();
     QTRY_VERIFY(!upper);
     QVERIFY(lower->isVisible());
     QTRY_COMPARE(QApplication::topLevelAt(Inside), lower.data());

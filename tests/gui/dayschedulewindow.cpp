@@ -161,8 +161,8 @@ void DayScheduleWindowTest::widthIs320WhateverStored()
     Open();
     QVERIFY(TheDayScheduleWindow->isVisible());
     QCOMPARE(TheDayScheduleWindow->width(), 320);
-    QCOMPARE(TheDayScheduleWindow->Image1->geometry(), QRect(0, 0, 320, 12));
-    QCOMPARE(TheDayScheduleWindow->Image2->width(), 320);
+    QCOMPARE(TheDayScheduleWindow->TopStrip()->geometry(), QRect(0, 0, 320, 12));
+    QCOMPARE(TheDayScheduleWindow->BottomStrip()->width(), 320);
     TheDayScheduleWindow->close();
     QCOMPARE(Stored("f2laius"), 320);
 }
@@ -184,12 +184,12 @@ void DayScheduleWindowTest::heightFollowsTheProgrammes()
     f_->folder.WriteDay(Today, Channel("etv", Times(count)));
     Open();
     QCOMPARE(TheDayScheduleWindow->height(), 13 * rows + 18);
-    QCOMPARE(TheDayScheduleWindow->Image2->geometry(), QRect(0, 13 * rows + 12, 320, 6));
-    QVERIFY(ScheduleTitleLabels[static_cast<std::size_t>(rows)]);
-    QCOMPARE(ScheduleTitleLabels[static_cast<std::size_t>(rows)]->geometry(), QRect(36, 12 + 13 * (rows - 1), 278, 13));
+    QCOMPARE(TheDayScheduleWindow->BottomStrip()->geometry(), QRect(0, 13 * rows + 12, 320, 6));
+    QVERIFY(TheDayScheduleWindow->TitleLabel(rows));
+    QCOMPARE(TheDayScheduleWindow->TitleLabel(rows)->geometry(), QRect(36, 12 + 13 * (rows - 1), 278, 13));
     if (rows < ScheduleRowCapacity)
-        QVERIFY(!ScheduleTitleLabels[static_cast<std::size_t>(rows + 1)]);
-    QVERIFY(!ScheduleTitleLabels[0]);
+        QVERIFY(!TheDayScheduleWindow->TitleLabel(rows + 1));
+    QVERIFY(!TheDayScheduleWindow->TitleLabel(0));
 }
 
 void DayScheduleWindowTest::rowsHoldTheDayFile()
@@ -200,26 +200,26 @@ void DayScheduleWindowTest::rowsHoldTheDayFile()
     Open(1, QStringLiteral("Eesti Televisioon"));
     QCOMPARE(TheDayScheduleWindow->windowTitle(), QStringLiteral("Eesti Televisioon"));
 
-    EllipsLabel* time = ScheduleTimeLabels[1];
-    EllipsLabel* title = ScheduleTitleLabels[1];
+    EllipsLabel* time = TheDayScheduleWindow->TimeLabel(1);
+    EllipsLabel* title = TheDayScheduleWindow->TitleLabel(1);
     QCOMPARE(time->Text(), QStringLiteral("06:00"));
     QCOMPARE(time->geometry(), QRect(6, 12, 30, 13));
     QCOMPARE(title->Text(), QStringLiteral("Õhtu uudised"));
     QCOMPARE(title->Hint(), QStringLiteral("Pärl <b>x</b>"));
     QCOMPARE(title->DisplayedText(), QStringLiteral("Õhtu uudised"));
-    QCOMPARE(ScheduleTimeLabels[2]->Text(), QStringLiteral("7:05"));
-    QCOMPARE(ScheduleTitleLabels[2]->Text(), QString(80, u'W'));   // kept whole, cut only on screen
-    QVERIFY(ScheduleTitleLabels[2]->DisplayedText().endsWith(QStringLiteral("...")));
-    QCOMPARE(ScheduleRowImages[2]->geometry(), QRect(0, 25, 320, 13));
+    QCOMPARE(TheDayScheduleWindow->TimeLabel(2)->Text(), QStringLiteral("7:05"));
+    QCOMPARE(TheDayScheduleWindow->TitleLabel(2)->Text(), QString(80, u'W'));   // kept whole, cut only on screen
+    QVERIFY(TheDayScheduleWindow->TitleLabel(2)->DisplayedText().endsWith(QStringLiteral("...")));
+    QCOMPARE(TheDayScheduleWindow->RowBackground(2)->geometry(), QRect(0, 25, 320, 13));
     for (std::size_t i = 1; i <= 2; ++i) {
-        QCOMPARE(ScheduleTimeLabels[i]->Tag(), int(i));
-        QCOMPARE(ScheduleTitleLabels[i]->Tag(), int(i));
-        QCOMPARE(ScheduleTitleLabels[i]->parentWidget(), TheDayScheduleWindow);
-        QCOMPARE(ScheduleTitleLabels[i]->cursor().shape(), Qt::PointingHandCursor);
-        QCOMPARE(ScheduleTitleLabels[i]->font().pointSize(), 8);
+        QCOMPARE(TheDayScheduleWindow->TimeLabel(i)->Tag(), int(i));
+        QCOMPARE(TheDayScheduleWindow->TitleLabel(i)->Tag(), int(i));
+        QCOMPARE(TheDayScheduleWindow->TitleLabel(i)->parentWidget(), TheDayScheduleWindow);
+        QCOMPARE(TheDayScheduleWindow->TitleLabel(i)->cursor().shape(), Qt::PointingHandCursor);
+        QCOMPARE(TheDayScheduleWindow->TitleLabel(i)->font().pointSize(), 8);
     }
     // The close glyph stays in front of everything.
-    QCOMPARE(TheDayScheduleWindow->childAt(309, 6), TheDayScheduleWindow->imgclosebut);
+    QCOMPARE(TheDayScheduleWindow->childAt(309, 6), TheDayScheduleWindow->CloseGlyph());
 }
 
 void DayScheduleWindowTest::onAirRowIsRedLastRowGreen()
@@ -228,17 +228,17 @@ void DayScheduleWindowTest::onAirRowIsRedLastRowGreen()
     f_->folder.WriteDay(Today, Channel("kanal2", {u"06:00"_s, u"12:00"_s, u"18:00"_s}));
     Open(2, QStringLiteral("Kanal 2"));
     const QColor normal = TheDayScheduleWindow->palette().color(QPalette::WindowText);
-    QCOMPARE(TextColour(ScheduleTimeLabels[1]), QColor(255, 0, 0));
-    QCOMPARE(TextColour(ScheduleTitleLabels[1]), QColor(255, 0, 0));
-    QCOMPARE(TextColour(ScheduleTitleLabels[2]), normal);
-    QCOMPARE(TextColour(ScheduleTitleLabels[3]), normal);
+    QCOMPARE(TextColour(TheDayScheduleWindow->TimeLabel(1)), QColor(255, 0, 0));
+    QCOMPARE(TextColour(TheDayScheduleWindow->TitleLabel(1)), QColor(255, 0, 0));
+    QCOMPARE(TextColour(TheDayScheduleWindow->TitleLabel(2)), normal);
+    QCOMPARE(TextColour(TheDayScheduleWindow->TitleLabel(3)), normal);
 
     f_->clock.Set(QDateTime(Today, QTime(15, 0)));
     Open(2, QStringLiteral("Kanal 2"));
-    QCOMPARE(TextColour(ScheduleTitleLabels[1]), normal);
-    QCOMPARE(TextColour(ScheduleTitleLabels[2]), normal);
-    QCOMPARE(TextColour(ScheduleTimeLabels[3]), QColor(0, 128, 0));
-    QCOMPARE(TextColour(ScheduleTitleLabels[3]), QColor(0, 128, 0));
+    QCOMPARE(TextColour(TheDayScheduleWindow->TitleLabel(1)), normal);
+    QCOMPARE(TextColour(TheDayScheduleWindow->TitleLabel(2)), normal);
+    QCOMPARE(TextColour(TheDayScheduleWindow->TimeLabel(3)), QColor(0, 128, 0));
+    QCOMPARE(TextColour(TheDayScheduleWindow->TitleLabel(3)), QColor(0, 128, 0));
 }
 
 void DayScheduleWindowTest::rowsKeepTheSkinsColoursUnderADarkTheme_data()
@@ -272,7 +272,7 @@ void DayScheduleWindowTest::rowsKeepTheSkinsColoursUnderADarkTheme()
 
     const QImage picture = TheDayScheduleWindow->grab().toImage();
     for (int row = 1; row <= 3; ++row)
-        for (const EllipsLabel* label : {ScheduleTimeLabels[row], ScheduleTitleLabels[row]}) {
+        for (const EllipsLabel* label : {TheDayScheduleWindow->TimeLabel(row), TheDayScheduleWindow->TitleLabel(row)}) {
             if (row == markedRow)
                 QVERIFY(HoldsColour(picture, label->geometry(), mark));
             else
@@ -309,7 +309,7 @@ void DayScheduleWindowTest::noProgrammesNoWindow()
     QVERIFY(shown.isNull());
     QVERIFY(TheDayScheduleWindow);
     QVERIFY(!TheDayScheduleWindow->isVisible());
-    QVERIFY(!ScheduleTitleLabels[1]);
+    QVERIFY(!TheDayScheduleWindow->TitleLabel(1));
 }
 
 void DayScheduleWindowTest::readsTheBroadcastDaysFile_data()
@@ -340,9 +340,9 @@ void DayScheduleWindowTest::readsTheBroadcastDaysFile()
                                            "4=03:30|Eile|d\r\n5=04:30|Eile|e\r\n6=04:50|Eile|f\r\n");
     f_->folder.WriteDay(Today, "[etv]\r\n0=3\r\n1=06:00|T\xE4na|a\r\n2=12:00|T\xE4na|b\r\n3=20:00|T\xE4na|c\r\n");
     Open();
-    QCOMPARE(ScheduleTitleLabels[1]->Text(), shown);
-    QCOMPARE(TextColour(ScheduleTitleLabels[static_cast<std::size_t>(markRow)]), markColour);
-    QCOMPARE(TextColour(ScheduleTimeLabels[static_cast<std::size_t>(markRow)]), markColour);
+    QCOMPARE(TheDayScheduleWindow->TitleLabel(1)->Text(), shown);
+    QCOMPARE(TextColour(TheDayScheduleWindow->TitleLabel(markRow)), markColour);
+    QCOMPARE(TextColour(TheDayScheduleWindow->TimeLabel(markRow)), markColour);
 }
 
 void DayScheduleWindowTest::skipsMalformedEntriesAndTellsThemOnce()
@@ -355,11 +355,11 @@ void DayScheduleWindowTest::skipsMalformedEntriesAndTellsThemOnce()
     Open();
     QVERIFY(TheDayScheduleWindow->isVisible());
     QCOMPARE(TheDayScheduleWindow->height(), 13 * 2 + 18);
-    QCOMPARE(ScheduleTimeLabels[1]->Text(), u"06:00"_s);
-    QCOMPARE(ScheduleTitleLabels[2]->Text(), u"Õhtu"_s);
-    QCOMPARE(ScheduleTitleLabels[2]->Hint(), u"y"_s);
+    QCOMPARE(TheDayScheduleWindow->TimeLabel(1)->Text(), u"06:00"_s);
+    QCOMPARE(TheDayScheduleWindow->TitleLabel(2)->Text(), u"Õhtu"_s);
+    QCOMPARE(TheDayScheduleWindow->TitleLabel(2)->Hint(), u"y"_s);
     // 09:00: the first programme at or after now is the last one, so it is green.
-    QCOMPARE(TextColour(ScheduleTitleLabels[2]), QColor(0, 128, 0));
+    QCOMPARE(TextColour(TheDayScheduleWindow->TitleLabel(2)), QColor(0, 128, 0));
     const QString told = u"Kava fail on vigane: ETV, saated 2, 3, 4 ja 5\nNeid saateid ei näidata. Fail: "_s +
                          QString::fromStdString(DayFile(Today).string());
     QCOMPARE(f_->messages.Texts(), QStringList{told});
@@ -374,7 +374,7 @@ void DayScheduleWindowTest::skipsMalformedEntriesAndTellsThemOnce()
     // Again once the file has changed.
     day("Hilisõhtu");
     Open();
-    QCOMPARE(ScheduleTitleLabels[2]->Text(), u"Hilisõhtu"_s);
+    QCOMPARE(TheDayScheduleWindow->TitleLabel(2)->Text(), u"Hilisõhtu"_s);
     QCOMPARE(f_->messages.Texts(), QStringList{told});
     f_->messages.Clear();
 }
@@ -472,13 +472,13 @@ void DayScheduleWindowTest::balloonPlacementFromSettings()
     QFETCH(std::string, seaded);
     QFETCH(TBalloonPosition, position);
     Restart(seaded);
-    QCOMPARE(TheDayScheduleWindow->bc1.Position, position);
+    QCOMPARE(TheDayScheduleWindow->Balloon().Position, position);
     Open();
-    QCOMPARE(TheDayScheduleWindow->bc1.Position, position);
-    QCOMPARE(TheDayScheduleWindow->bc1.Duration, 0);
-    QCOMPARE(TheDayScheduleWindow->bc1.AnimationType, baBlend);
-    QCOMPARE(TheDayScheduleWindow->bc1.AnimationSpeed, 300);
-    QCOMPARE(TheDayScheduleWindow->bc1.BalloonType, blnInfo);
+    QCOMPARE(TheDayScheduleWindow->Balloon().Position, position);
+    QCOMPARE(TheDayScheduleWindow->Balloon().Duration, 0);
+    QCOMPARE(TheDayScheduleWindow->Balloon().AnimationType, baBlend);
+    QCOMPARE(TheDayScheduleWindow->Balloon().AnimationSpeed, 300);
+    QCOMPARE(TheDayScheduleWindow->Balloon().BalloonType, blnInfo);
 }
 
 void DayScheduleWindowTest::closingClosesBalloons_data()
@@ -486,7 +486,7 @@ void DayScheduleWindowTest::closingClosesBalloons_data()
     QTest::addColumn<Closing>("closing");
     QTest::newRow("Esc") << Closing([](DayScheduleWindow& window) { QTest::keyClick(&window, Qt::Key_Escape); });
     QTest::newRow("close glyph") << Closing([](DayScheduleWindow& window) {
-        QTest::mouseClick(window.imgclosebut, Qt::LeftButton, {}, QPoint(4, 4));
+        QTest::mouseClick(window.CloseGlyph(), Qt::LeftButton, {}, QPoint(4, 4));
     });
     QTest::newRow("any close request") << Closing([](DayScheduleWindow& window) { window.close(); });
 }
@@ -496,7 +496,7 @@ void DayScheduleWindowTest::closingClosesBalloons()
     QFETCH(Closing, closing);
     Open();
     QPointer<DayScheduleWindow> window = TheDayScheduleWindow;
-    TheDayScheduleWindow->LabelsaadeClick(ScheduleTitleLabels[4]);
+    TheDayScheduleWindow->TitleLabel(4)->Click();
     QCOMPARE(BalloonTip::OpenBalloons().size(), std::size_t(1));
     TheDayScheduleWindow->move(250, 150);
 
@@ -521,7 +521,7 @@ void DayScheduleWindowTest::otherKeysDoNotClose()
 {
     QFETCH(Qt::Key, key);
     Open();
-    TheDayScheduleWindow->LabelsaadeClick(ScheduleTitleLabels[1]);
+    TheDayScheduleWindow->TitleLabel(1)->Click();
     QTest::keyClick(TheDayScheduleWindow, key);
     QVERIFY(TheDayScheduleWindow->isVisible());
     QCOMPARE(BalloonTip::OpenBalloons().size(), std::size_t(1));
@@ -530,7 +530,7 @@ void DayScheduleWindowTest::otherKeysDoNotClose()
 void DayScheduleWindowTest::balloonOutlivesRebuilding()
 {
     Open();
-    TheDayScheduleWindow->LabelsaadeClick(ScheduleTitleLabels[2]);
+    TheDayScheduleWindow->TitleLabel(2)->Click();
     const std::vector<BalloonTip*> before = BalloonTip::OpenBalloons();
     QCOMPARE(before.size(), std::size_t(1));
     QPointer<BalloonTip> balloon = before.front();
@@ -549,7 +549,7 @@ void DayScheduleWindowTest::titleClickShowsDetails()
     f_->folder.WriteDay(Today, "[etv]\r\n0=1\r\n1=06:00|" + std::string(90, 'T') + "|" + description + "\r\n");
     Open();
     QCursor::setPos(500, 400);
-    QTest::mouseClick(ScheduleTitleLabels[1], Qt::LeftButton, {}, QPoint(20, 6));
+    QTest::mouseClick(TheDayScheduleWindow->TitleLabel(1), Qt::LeftButton, {}, QPoint(20, 6));
 
     const std::vector<BalloonTip*> open = BalloonTip::OpenBalloons();
     QCOMPARE(open.size(), std::size_t(1));
@@ -558,7 +558,7 @@ void DayScheduleWindowTest::titleClickShowsDetails()
     QCOMPARE(open.front()->pos() + open.front()->ArrowTip(), QCursor::pos());
 
     // A click on a start time opens no balloon and leaves the open one.
-    QTest::mouseClick(ScheduleTimeLabels[1], Qt::LeftButton, {}, QPoint(5, 6));
+    QTest::mouseClick(TheDayScheduleWindow->TimeLabel(1), Qt::LeftButton, {}, QPoint(5, 6));
     QCOMPARE(BalloonTip::OpenBalloons(), open);
 }
 
@@ -570,12 +570,12 @@ void DayScheduleWindowTest::secondTitleClickClosesTheFirstBalloon()
         ShowDetailsBalloon(mainWindowBalloon, "b1reapikkus", QStringLiteral("Pealkiri"), QStringLiteral("Sisu"));
     QVERIFY(first->isVisible());
 
-    TheDayScheduleWindow->LabelsaadeClick(ScheduleTitleLabels[3]);
+    TheDayScheduleWindow->TitleLabel(3)->Click();
     QVERIFY(!first || !first->isVisible());
     QCOMPARE(BalloonTip::OpenBalloons().size(), std::size_t(1));
     QCOMPARE(BalloonTip::OpenBalloons().front()->Title(), QStringLiteral("Saade 3"));
 
-    TheDayScheduleWindow->LabelsaadeClick(ScheduleTitleLabels[5]);
+    TheDayScheduleWindow->TitleLabel(5)->Click();
     QCOMPARE(BalloonTip::OpenBalloons().size(), std::size_t(1));
     QCOMPARE(BalloonTip::OpenBalloons().front()->Title(), QStringLiteral("Saade 5"));
 
@@ -604,7 +604,7 @@ void DayScheduleWindowTest::stripsMoveTheWindow()
     QFETCH(Qt::MouseButton, button);
     Open();
     TheDayScheduleWindow->move(300, 300);
-    SkinPicture* strip = bottom ? TheDayScheduleWindow->Image2 : TheDayScheduleWindow->Image1;
+    SkinPicture* strip = bottom ? TheDayScheduleWindow->BottomStrip() : TheDayScheduleWindow->TopStrip();
     const QPoint grip(100, 3);
     QTest::mousePress(strip, button, {}, grip);
     QMouseEvent drag(QEvent::MouseMove, QPointF(grip + QPoint(40, 25)), QPointF(strip->mapToGlobal(grip) + QPoint(40, 25)),

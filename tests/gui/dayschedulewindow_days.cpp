@@ -116,7 +116,8 @@ void DayScheduleWindowDaysTest::Go(Move move)
         break;
     case Move::PreviousArrow:
     case Move::NextArrow: {
-        SkinPicture* arrow = move == Move::PreviousArrow ? TheDayScheduleWindow->imgprevday : TheDayScheduleWindow->imgnextday;
+        SkinPicture* arrow = move == Move::PreviousArrow ? TheDayScheduleWindow->PreviousDayArrow()
+                                                         : TheDayScheduleWindow->NextDayArrow();
         // Only a shown arrow can be clicked.
         if (arrow->isVisible())
             QTest::mouseClick(arrow, Qt::LeftButton, {}, QPoint(4, 4));
@@ -165,21 +166,22 @@ void DayScheduleWindowDaysTest::movesOverTheStoredDays()
     const QDate date = Tuesday.addDays(shown);
     QCOMPARE(TheDayScheduleWindow.data(), window.data());
     QVERIFY(TheDayScheduleWindow->isVisible());
-    QCOMPARE(TheDayScheduleWindow->ScheduleDate, date);
-    QCOMPARE(ScheduleTitleLabels[1]->Text(), u"Saade "_s + date.toString(u"dd.MM"_s) + u" 1"_s);
-    QCOMPARE(ScheduleTitleLabels[4]->Text(), u"Saade "_s + date.toString(u"dd.MM"_s) + u" 4"_s);
+    QCOMPARE(TheDayScheduleWindow->ShownDay(), date);
+    QCOMPARE(TheDayScheduleWindow->TitleLabel(1)->Text(), u"Saade "_s + date.toString(u"dd.MM"_s) + u" 1"_s);
+    QCOMPARE(TheDayScheduleWindow->TitleLabel(4)->Text(), u"Saade "_s + date.toString(u"dd.MM"_s) + u" 4"_s);
     QCOMPARE(TheDayScheduleWindow->height(), 13 * 4 + 18);
     // The strip names the day shown, within its room left of the arrows.
-    QCOMPARE(TheDayScheduleWindow->Caption->Text(),
-             DayCaption(u"ETV"_s, date, QFontMetrics(TheDayScheduleWindow->Caption->font()), TheDayScheduleWindow->Caption->width()));
-    QVERIFY(TheDayScheduleWindow->Caption->Text().endsWith(date.toString(u"dd.MM"_s)));
-    QVERIFY(TheDayScheduleWindow->Caption->geometry().right() < TheDayScheduleWindow->imgprevday->x());
+    QCOMPARE(TheDayScheduleWindow->CaptionLabel()->Text(),
+             DayCaption(u"ETV"_s, date, QFontMetrics(TheDayScheduleWindow->CaptionLabel()->font()),
+                        TheDayScheduleWindow->CaptionLabel()->width()));
+    QVERIFY(TheDayScheduleWindow->CaptionLabel()->Text().endsWith(date.toString(u"dd.MM"_s)));
+    QVERIFY(TheDayScheduleWindow->CaptionLabel()->geometry().right() < TheDayScheduleWindow->PreviousDayArrow()->x());
     // The keys stay on the rows, which name the day for a screen reader.
-    QCOMPARE(QApplication::focusWidget(), TheDayScheduleWindow->RowKeys);
-    QCOMPARE(Accessible(TheDayScheduleWindow->RowKeys)->text(QAccessible::Name),
-             u"Saated, "_s + TheDayScheduleWindow->Caption->Text().section(u" · "_s, 1));
-    QCOMPARE(TheDayScheduleWindow->imgprevday->isVisible(), previousArrow);
-    QCOMPARE(TheDayScheduleWindow->imgnextday->isVisible(), nextArrow);
+    QCOMPARE(QApplication::focusWidget(), TheDayScheduleWindow->RowFocusControl());
+    QCOMPARE(Accessible(TheDayScheduleWindow->RowFocusControl())->text(QAccessible::Name),
+             u"Saated, "_s + TheDayScheduleWindow->CaptionLabel()->Text().section(u" · "_s, 1));
+    QCOMPARE(TheDayScheduleWindow->PreviousDayArrow()->isVisible(), previousArrow);
+    QCOMPARE(TheDayScheduleWindow->NextDayArrow()->isVisible(), nextArrow);
     // It stays where it was, as wide as the skin.
     QCOMPARE(TheDayScheduleWindow->pos(), place);
     QCOMPARE(TheDayScheduleWindow->width(), 320);
@@ -190,30 +192,30 @@ void DayScheduleWindowDaysTest::markOnlyOnTheDayUnderWay()
     for (int day : {0, 1})
         Store(Tuesday.addDays(day));
     QVERIFY(Open(Tuesday));
-    QCOMPARE(TextColour(ScheduleTitleLabels[2]), Red);
-    QCOMPARE(ScheduleTitleLabels[2]->SpokenNote(), u"eetris"_s);
-    const QColor plain = TextColour(ScheduleTitleLabels[1]);
+    QCOMPARE(TextColour(TheDayScheduleWindow->TitleLabel(2)), Red);
+    QCOMPARE(TheDayScheduleWindow->TitleLabel(2)->SpokenNote(), u"eetris"_s);
+    const QColor plain = TextColour(TheDayScheduleWindow->TitleLabel(1));
 
     Go(Move::PageDown);
-    QCOMPARE(TheDayScheduleWindow->ScheduleDate, Tuesday.addDays(1));
+    QCOMPARE(TheDayScheduleWindow->ShownDay(), Tuesday.addDays(1));
     for (int row = 1; row <= 4; ++row) {
-        QCOMPARE(TextColour(ScheduleTimeLabels[row]), plain);
-        QCOMPARE(TextColour(ScheduleTitleLabels[row]), plain);
-        QVERIFY(ScheduleTitleLabels[row]->SpokenNote().isEmpty());
+        QCOMPARE(TextColour(TheDayScheduleWindow->TimeLabel(row)), plain);
+        QCOMPARE(TextColour(TheDayScheduleWindow->TitleLabel(row)), plain);
+        QVERIFY(TheDayScheduleWindow->TitleLabel(row)->SpokenNote().isEmpty());
     }
 
     Go(Move::PageUp);
-    QCOMPARE(TextColour(ScheduleTimeLabels[2]), Red);
-    QCOMPARE(TextColour(ScheduleTitleLabels[2]), Red);
-    QCOMPARE(TextColour(ScheduleTitleLabels[4]), plain);
+    QCOMPARE(TextColour(TheDayScheduleWindow->TimeLabel(2)), Red);
+    QCOMPARE(TextColour(TheDayScheduleWindow->TitleLabel(2)), Red);
+    QCOMPARE(TextColour(TheDayScheduleWindow->TitleLabel(4)), plain);
 
     // Before 04:00 the day under way is still Monday's.
     f_->clock.Set(QDateTime(Tuesday, QTime(2, 30)));
     Store(Tuesday.addDays(-1));
     QVERIFY(Open(Tuesday.addDays(-1)));
-    QCOMPARE(TextColour(ScheduleTitleLabels[4]), Green);
+    QCOMPARE(TextColour(TheDayScheduleWindow->TitleLabel(4)), Green);
     Go(Move::PageDown);
-    QCOMPARE(TextColour(ScheduleTitleLabels[4]), plain);
+    QCOMPARE(TextColour(TheDayScheduleWindow->TitleLabel(4)), plain);
 }
 
 void DayScheduleWindowDaysTest::daysWithoutTheChannelArePassedOver()
@@ -225,13 +227,13 @@ void DayScheduleWindowDaysTest::daysWithoutTheChannelArePassedOver()
     QVERIFY(Open(Tuesday));
     Go(Move::PageDown);
     QVERIFY(TheDayScheduleWindow->isVisible());
-    QCOMPARE(TheDayScheduleWindow->ScheduleDate, Tuesday.addDays(2));
+    QCOMPARE(TheDayScheduleWindow->ShownDay(), Tuesday.addDays(2));
     // Nothing of the channel lies further on: no arrow, and the key stays.
-    QVERIFY(!TheDayScheduleWindow->imgnextday->isVisible());
+    QVERIFY(!TheDayScheduleWindow->NextDayArrow()->isVisible());
     Go(Move::PageDown);
-    QCOMPARE(TheDayScheduleWindow->ScheduleDate, Tuesday.addDays(2));
+    QCOMPARE(TheDayScheduleWindow->ShownDay(), Tuesday.addDays(2));
     Go(Move::PageUp);
-    QCOMPARE(TheDayScheduleWindow->ScheduleDate, Tuesday);
+    QCOMPARE(TheDayScheduleWindow->ShownDay(), Tuesday);
 }
 
 void DayScheduleWindowDaysTest::aDayWithoutTheChannelShowsNoWindow()
@@ -243,7 +245,7 @@ void DayScheduleWindowDaysTest::aDayWithoutTheChannelShowsNoWindow()
     ShowChannelDay("etv", u"ETV"_s, Tuesday.addDays(1), 0);
     QVERIFY(TheDayScheduleWindow);
     QVERIFY(!TheDayScheduleWindow->isVisible());
-    QCOMPARE(ScheduleTitleLabels[1], nullptr);
+    QCOMPARE(TheDayScheduleWindow->TitleLabel(1), nullptr);
 }
 
 void DayScheduleWindowDaysTest::opensAChannelsDayOnARow_data()
@@ -268,12 +270,13 @@ void DayScheduleWindowDaysTest::opensAChannelsDayOnARow()
     QVERIFY(Open(Tuesday.addDays(day), entry));
 
     QCOMPARE(TheDayScheduleWindow->windowTitle(), u"ETV"_s);
-    QCOMPARE(TheDayScheduleWindow->ScheduleDate, Tuesday.addDays(day));
-    QCOMPARE(QApplication::focusWidget(), TheDayScheduleWindow->RowKeys);
-    QCOMPARE(TheDayScheduleWindow->RowKeys->CurrentRow(), marked);
-    QCOMPARE(TheDayScheduleWindow->RowKeys->MarkShown(), marked > 0);
+    QCOMPARE(TheDayScheduleWindow->ShownDay(), Tuesday.addDays(day));
+    QCOMPARE(QApplication::focusWidget(), TheDayScheduleWindow->RowFocusControl());
+    QCOMPARE(TheDayScheduleWindow->RowFocusControl()->CurrentRow(), marked);
+    QCOMPARE(TheDayScheduleWindow->RowFocusControl()->MarkShown(), marked > 0);
     if (marked)
-        QVERIFY(TheDayScheduleWindow->RowKeys->accessibleDescription().contains(ScheduleTitleLabels[marked]->Text()));
+        QVERIFY(TheDayScheduleWindow->RowFocusControl()->accessibleDescription().contains(
+            TheDayScheduleWindow->TitleLabel(marked)->Text()));
 }
 
 void DayScheduleWindowDaysTest::arrowsAreButtonsTabReaches()
@@ -281,35 +284,37 @@ void DayScheduleWindowDaysTest::arrowsAreButtonsTabReaches()
     for (int day : {-1, 0, 1})
         Store(Tuesday.addDays(day));
     QVERIFY(Open(Tuesday));
-    for (auto [arrow, name] : {std::pair{TheDayScheduleWindow->imgprevday, u"Eelmine päev"_s},
-                               std::pair{TheDayScheduleWindow->imgnextday, u"Järgmine päev"_s}}) {
+    for (auto [arrow, name] : {std::pair{TheDayScheduleWindow->PreviousDayArrow(), u"Eelmine päev"_s},
+                               std::pair{TheDayScheduleWindow->NextDayArrow(), u"Järgmine päev"_s}}) {
         QAccessibleInterface* button = Accessible(arrow);
         QCOMPARE(button->role(), QAccessible::PushButton);
         QCOMPARE(button->text(QAccessible::Name), name);
     }
     // From the rows over the arrows, left to right, to the close glyph.
-    QCOMPARE(QApplication::focusWidget(), TheDayScheduleWindow->RowKeys);
-    QTest::keyClick(TheDayScheduleWindow->RowKeys, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), TheDayScheduleWindow->imgprevday);
-    QTest::keyClick(TheDayScheduleWindow->imgprevday, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), TheDayScheduleWindow->imgnextday);
-    QTest::keyClick(TheDayScheduleWindow->imgnextday, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), TheDayScheduleWindow->imgclosebut);
+    QCOMPARE(QApplication::focusWidget(), TheDayScheduleWindow->RowFocusControl());
+    QTest::keyClick(TheDayScheduleWindow->RowFocusControl(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), TheDayScheduleWindow->PreviousDayArrow());
+    QTest::keyClick(TheDayScheduleWindow->PreviousDayArrow(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), TheDayScheduleWindow->NextDayArrow());
+    QTest::keyClick(TheDayScheduleWindow->NextDayArrow(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), TheDayScheduleWindow->CloseGlyph());
 
     // Space on the next arrow moves on; at the last day it hides, and the
     // keys go on from the rows.
-    QTest::keyClick(TheDayScheduleWindow->imgclosebut, Qt::Key_Backtab);
-    QCOMPARE(QApplication::focusWidget(), TheDayScheduleWindow->imgnextday);
-    QTest::keyClick(TheDayScheduleWindow->imgnextday, Qt::Key_Space);
-    QCOMPARE(TheDayScheduleWindow->ScheduleDate, Tuesday.addDays(1));
-    QVERIFY(!TheDayScheduleWindow->imgnextday->isVisible());
+    QTest::keyClick(TheDayScheduleWindow->CloseGlyph(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), TheDayScheduleWindow->NextDayArrow());
+    QTest::keyClick(TheDayScheduleWindow->NextDayArrow(), Qt::Key_Space);
+    QCOMPARE(TheDayScheduleWindow->ShownDay(), Tuesday.addDays(1));
+    QVERIFY(!TheDayScheduleWindow->NextDayArrow()->isVisible());
     QVERIFY(QApplication::focusWidget());
     QVERIFY(QApplication::focusWidget()->isVisible());
     QCOMPARE(QApplication::focusWidget()->window(), TheDayScheduleWindow.data());
 
     // The screen reader's press goes back a day.
-    Accessible(TheDayScheduleWindow->imgprevday)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    QCOMPARE(TheDayScheduleWindow->ScheduleDate, Tuesday);
+    Accessible(TheDayScheduleWindow->PreviousDayArrow())
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(TheDayScheduleWindow->ShownDay(), Tuesday);
 }
 
 QTEST_MAIN(DayScheduleWindowDaysTest)

@@ -3,6 +3,7 @@
 // Enter pre-fills a reminder as a click on the time, Space shows the balloon
 // at the title, Tab reaches the close glyph; the window, the glyph and the
 // programme on air as assistive technologies see them.
+#include "app/windowcoordinator.h"
 #include "data/clock.h"
 #include "schedule/dayschedulewindow.h"
 #include "schedule/detailsballoon.h"
@@ -66,6 +67,8 @@ void DayScheduleWindowKeysTest::init()
 {
     f_.emplace(QDateTime(Tuesday, QTime(13, 0)));
     QVERIFY(f_->folder.IsValid());
+    // Enter opens "Timerid" as the main window's wiring has it.
+    ConnectWindows();
     f_->folder.WriteSettings("[seaded]\r\n[kanalactive]\r\n0=2\r\n1=etv\r\n2=kanal2\r\n");
     f_->folder.WriteDay(Tuesday, "[etv]\r\n0=3\r\n1=06:00|Terevisioon|Hommik\r\n2=12:00|Õnne 13|Sari\r\n"
                                  "3=18:00|Ülle ja Õie|Film\r\n");
@@ -131,11 +134,11 @@ void DayScheduleWindowKeysTest::stripDrawsTheMarksOverCapitals()
     // The caption sits in a 12-pixel strip: the marks of "Õ" must be drawn,
     // so its picture differs from that of "O".
     Open(u"ÕÄÖÜŠŽ"_s, QTime(13, 0));
-    QVERIFY(TheDayScheduleWindow->Caption->isVisible());
-    QCOMPARE(TheDayScheduleWindow->Caption->Text(), u"ÕÄÖÜŠŽ · teisipäev 01.02"_s);
-    QVERIFY(TheDayScheduleWindow->Caption->geometry().right() < TheDayScheduleWindow->imgclosebut->x());
+    QVERIFY(TheDayScheduleWindow->CaptionLabel()->isVisible());
+    QCOMPARE(TheDayScheduleWindow->CaptionLabel()->Text(), u"ÕÄÖÜŠŽ · teisipäev 01.02"_s);
+    QVERIFY(TheDayScheduleWindow->CaptionLabel()->geometry().right() < TheDayScheduleWindow->CloseGlyph()->x());
     const QImage marked = Picture(*TheDayScheduleWindow, 1).copy(0, 0, 300, 12);
-    TheDayScheduleWindow->Caption->SetText(u"OAOUSZ · teisipäev 01.02"_s);
+    TheDayScheduleWindow->CaptionLabel()->SetText(u"OAOUSZ · teisipäev 01.02"_s);
     const QImage plain = Picture(*TheDayScheduleWindow, 1).copy(0, 0, 300, 12);
     QVERIFY(marked != plain);
     // The marks lie above the plain capitals' tops: some row above them differs.
@@ -152,19 +155,19 @@ void DayScheduleWindowKeysTest::stripDrawsTheMarksOverCapitals()
 void DayScheduleWindowKeysTest::arrowsMoveOverTheProgrammes()
 {
     Open(u"ETV"_s, QTime(13, 0));
-    QCOMPARE(QApplication::focusWidget(), TheDayScheduleWindow->RowKeys);
-    QVERIFY(!TheDayScheduleWindow->RowKeys->MarkShown());
+    QCOMPARE(QApplication::focusWidget(), TheDayScheduleWindow->RowFocusControl());
+    QVERIFY(!TheDayScheduleWindow->RowFocusControl()->MarkShown());
     Press(Qt::Key_Down);
-    QCOMPARE(TheDayScheduleWindow->RowKeys->CurrentRow(), 1);
+    QCOMPARE(TheDayScheduleWindow->RowFocusControl()->CurrentRow(), 1);
     Press(Qt::Key_Down);
     Press(Qt::Key_Down);
     Press(Qt::Key_Down);
-    QCOMPARE(TheDayScheduleWindow->RowKeys->CurrentRow(), 3);
+    QCOMPARE(TheDayScheduleWindow->RowFocusControl()->CurrentRow(), 3);
     Press(Qt::Key_Up);
-    QCOMPARE(TheDayScheduleWindow->RowKeys->CurrentRow(), 2);
-    QVERIFY(TheDayScheduleWindow->RowKeys->MarkShown());
+    QCOMPARE(TheDayScheduleWindow->RowFocusControl()->CurrentRow(), 2);
+    QVERIFY(TheDayScheduleWindow->RowFocusControl()->MarkShown());
     QCOMPARE(QColor(Picture(*TheDayScheduleWindow, 1).pixel(1, SkinRowTop(2) + 6)), KeyboardMarkColour());
-    QCOMPARE(TheDayScheduleWindow->RowKeys->accessibleDescription(), u"12:00, Õnne 13, eetris"_s);
+    QCOMPARE(TheDayScheduleWindow->RowFocusControl()->accessibleDescription(), u"12:00, Õnne 13, eetris"_s);
 }
 
 void DayScheduleWindowKeysTest::enterPrefillsAReminderForTheMarkedProgramme()
@@ -189,7 +192,7 @@ void DayScheduleWindowKeysTest::spaceShowsTheBalloonAtTheTitle()
     QCOMPARE(open.size(), std::size_t(1));
     QCOMPARE(open.front()->Title(), u"Ülle ja Õie"_s);
     const QPoint tip = open.front()->pos() + open.front()->ArrowTip();
-    const EllipsLabel* title = ScheduleTitleLabels[3];
+    const EllipsLabel* title = TheDayScheduleWindow->TitleLabel(3);
     QVERIFY(QRect(title->mapToGlobal(QPoint(0, 0)), title->size()).contains(tip));
 }
 
@@ -205,12 +208,12 @@ void DayScheduleWindowKeysTest::tabReachesTheCloseGlyph()
     QFETCH(Qt::Key, key);
     Open(u"ETV"_s, QTime(13, 0));
     Press(Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), TheDayScheduleWindow->imgclosebut);
-    QVERIFY(TheDayScheduleWindow->imgclosebut->MarkShown());
+    QCOMPARE(QApplication::focusWidget(), TheDayScheduleWindow->CloseGlyph());
+    QVERIFY(TheDayScheduleWindow->CloseGlyph()->MarkShown());
     Press(Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), TheDayScheduleWindow->RowKeys);
+    QCOMPARE(QApplication::focusWidget(), TheDayScheduleWindow->RowFocusControl());
     Press(Qt::Key_Backtab);
-    QCOMPARE(QApplication::focusWidget(), TheDayScheduleWindow->imgclosebut);
+    QCOMPARE(QApplication::focusWidget(), TheDayScheduleWindow->CloseGlyph());
     Press(key);
     QVERIFY(!TheDayScheduleWindow->isVisible());
 }
@@ -229,7 +232,7 @@ void DayScheduleWindowKeysTest::readsAsAWindowNamedByItsChannel()
     QAccessibleInterface* window = Accessible(TheDayScheduleWindow.data());
     QCOMPARE(window->role(), QAccessible::Window);
     QCOMPARE(window->text(QAccessible::Name), u"Kanal Õ"_s);
-    QAccessibleInterface* close = Accessible(TheDayScheduleWindow->imgclosebut);
+    QAccessibleInterface* close = Accessible(TheDayScheduleWindow->CloseGlyph());
     QCOMPARE(close->role(), QAccessible::PushButton);
     QCOMPARE(close->text(QAccessible::Name), u"Sulge"_s);
     QVERIFY(close->actionInterface());
@@ -254,11 +257,11 @@ void DayScheduleWindowKeysTest::readsTheProgrammeOnAir()
     QFETCH(int, onAir);
     Open(u"ETV"_s, now);
     for (int row = 1; row <= 3; ++row) {
-        const QString description = Accessible(ScheduleTitleLabels[row])->text(QAccessible::Description);
+        const QString description = Accessible(TheDayScheduleWindow->TitleLabel(row))->text(QAccessible::Description);
         QCOMPARE(description.startsWith(u"eetris, "_s), row == onAir);
-        QVERIFY(description.endsWith(ScheduleTitleLabels[row]->Hint()));
+        QVERIFY(description.endsWith(TheDayScheduleWindow->TitleLabel(row)->Hint()));
     }
-    QCOMPARE(Accessible(ScheduleTimeLabels[1])->role(), QAccessible::StaticText);
+    QCOMPARE(Accessible(TheDayScheduleWindow->TimeLabel(1))->role(), QAccessible::StaticText);
 }
 
 QTEST_MAIN(DayScheduleWindowKeysTest)

@@ -185,15 +185,15 @@ void DesktopNotificationTest::closingTheAlertClosesItsNotification()
     CheckAt(0);
     QTRY_COMPARE(service_.notified.size(), 2);
     const uint second = service_.nextId - 1;
-    AlertTitled(u"Teine"_s)->Button1Click();
+    AlertTitled(u"Teine"_s)->Dismiss();
     QTRY_COMPARE(service_.closed, QList<uint>{second});
     // The one the user dismissed on the desktop is not closed again.
     EmitFromService(u"NotificationClosed"_s, {second - 1, 2u});
     AppendReminder("20:06:03:02:2005|Kolmas||ETV");
     CheckAt(1);
     QTRY_COMPARE(service_.notified.size(), 3);
-    AlertTitled(u"Esimene"_s)->Button1Click();
-    AlertTitled(u"Kolmas"_s)->Button1Click();
+    AlertTitled(u"Esimene"_s)->Dismiss();
+    AlertTitled(u"Kolmas"_s)->Dismiss();
     QTRY_COMPARE(service_.closed, (QList<uint>{second, second + 1}));
 }
 

@@ -89,8 +89,8 @@ void MainWindowClicksTest::channelNameOpensItsDay()
     QVERIFY(TheDayScheduleWindow->isVisible());
     QCOMPARE(TheDayScheduleWindow->windowTitle(), QStringLiteral("Kanal 2"));
     QCOMPARE(TheDayScheduleWindow->height(), 4 * 13 + 18);
-    QCOMPARE(ScheduleTitleLabels[3]->Text(), QStringLiteral("C"));
-    QCOMPARE(ScheduleTitleLabels[2]->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    QCOMPARE(TheDayScheduleWindow->TitleLabel(3)->Text(), QStringLiteral("C"));
+    QCOMPARE(TheDayScheduleWindow->TitleLabel(2)->palette().color(QPalette::WindowText), QColor(255, 0, 0));
 
     // Another channel replaces it at the same place.
     PutRow(1, QStringLiteral("ETV"), QStringLiteral("Lõuna"), QStringLiteral("Uudised"));
@@ -101,8 +101,8 @@ void MainWindowClicksTest::channelNameOpensItsDay()
     QVERIFY(TheDayScheduleWindow->isVisible());
     QCOMPARE(TheDayScheduleWindow->windowTitle(), QStringLiteral("ETV"));
     QCOMPARE(TheDayScheduleWindow->pos(), QPoint(260, 170));
-    QCOMPARE(ScheduleTitleLabels[1]->Text(), QStringLiteral("Terevisioon"));
-    QVERIFY(!ScheduleTitleLabels[3]);
+    QCOMPARE(TheDayScheduleWindow->TitleLabel(1)->Text(), QStringLiteral("Terevisioon"));
+    QVERIFY(!TheDayScheduleWindow->TitleLabel(3));
 }
 
 void MainWindowClicksTest::channelWithoutProgrammesClosesTheWindow()
@@ -140,7 +140,7 @@ void MainWindowClicksTest::titleClickInEitherWindowClosesTheOther()
 
     f_->form->ShowChannelDay(ChannelNameLabels[2]);
     QVERIFY(fromMain && fromMain->isVisible());   // opening the day leaves it
-    TheDayScheduleWindow->LabelsaadeClick(ScheduleTitleLabels[4]);
+    TheDayScheduleWindow->TitleLabel(4)->Click();
     QVERIFY(!fromMain || !fromMain->isVisible());
     QCOMPARE(BalloonTip::OpenBalloons().size(), std::size_t(1));
     QPointer<BalloonTip> fromDay = BalloonTip::OpenBalloons().front();

@@ -102,9 +102,9 @@ private slots:
         QFETCH(QString, shown);
         ShowChannelDay("ETV", u"ETV"_s, Today, 0);
         QVERIFY(TheDayScheduleWindow && TheDayScheduleWindow->isVisible());
-        for (EllipsLabel* label : {ScheduleTimeLabels[row], ScheduleTitleLabels[row]})
+        for (EllipsLabel* label : {TheDayScheduleWindow->TimeLabel(row), TheDayScheduleWindow->TitleLabel(row)})
             QCOMPARE(Hovered(label), shown);
-        QVERIFY(Accessible(ScheduleTitleLabels[row]).contains(shown));
+        QVERIFY(Accessible(TheDayScheduleWindow->TitleLabel(row)).contains(shown));
     }
 
 private:

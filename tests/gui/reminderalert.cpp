@@ -144,13 +144,13 @@ void ReminderAlertTest::texts()
     QCOMPARE(alerts.size(), 1);
     ReminderAlert* alert = alerts.front();
     QVERIFY(alert->isVisible());
-    QCOMPARE(alert->Label2->text(), QStringLiteral("Kell"));
-    QCOMPARE(alert->Label5->text(), QStringLiteral("20:05 03.02.2005"));
-    QCOMPARE(alert->Label6->text(), title);
-    QCOMPARE(alert->Label7->text(), description);
-    QCOMPARE(alert->Label1->text(), channel);
-    for (QLabel* label : {alert->Label2, alert->Label5, alert->Label6, alert->Label7, alert->Label1})
-        QCOMPARE(label->textFormat(), Qt::PlainText);
+    QCOMPARE(AlertLabel(*alert, "Label2")->text(), QStringLiteral("Kell"));
+    QCOMPARE(AlertLabel(*alert, "Label5")->text(), QStringLiteral("20:05 03.02.2005"));
+    QCOMPARE(AlertLabel(*alert, "Label6")->text(), title);
+    QCOMPARE(AlertLabel(*alert, "Label7")->text(), description);
+    QCOMPARE(AlertLabel(*alert, "Label1")->text(), channel);
+    for (const char* name : {"Label2", "Label5", "Label6", "Label7", "Label1"})
+        QCOMPARE(AlertLabel(*alert, name)->textFormat(), Qt::PlainText);
     // Off the file by the time it shows.
     QCOMPARE(ReadReminderCount(), 0);
 }
@@ -168,8 +168,8 @@ void ReminderAlertTest::layout()
     QVERIFY(!alert->isModal());
     // No window frame here, so in the end the window is the whole of it.
     QTRY_COMPARE(alert->frameGeometry(), QRect(265, 162, 260, 145));
-    QCOMPARE(alert->Button1->text(), QStringLiteral("Sulge"));
-    QCOMPARE(alert->Button1->geometry(), QRect(96, 88, 65, 25));
+    QCOMPARE(alert->CloseButton()->text(), QStringLiteral("Sulge"));
+    QCOMPARE(alert->CloseButton()->geometry(), QRect(96, 88, 65, 25));
 
     struct Expected {
         QLabel* label;
@@ -179,21 +179,21 @@ void ReminderAlertTest::layout()
     };
     // The top line is a pixel taller than 15, so its marks and descenders
     // both fit; it still ends above the title.
-    for (const Expected& e : {Expected{alert->Label2, {1, 0, 24, 16}, 13, false},
-                              Expected{alert->Label5, {32, 0, 113, 16}, 13, false},
-                              Expected{alert->Label1, {152, 0, 97, 16}, 13, false},
-                              Expected{alert->Label6, {5, 16, 240, 30}, 13, true},
-                              Expected{alert->Label7, {5, 42, 240, 40}, 11, true},
-                              Expected{alert->Label3, {5, 84, 89, 29}, 11, false}}) {
+    for (const Expected& e : {Expected{AlertLabel(*alert, "Label2"), {1, 0, 24, 16}, 13, false},
+                              Expected{AlertLabel(*alert, "Label5"), {32, 0, 113, 16}, 13, false},
+                              Expected{AlertLabel(*alert, "Label1"), {152, 0, 97, 16}, 13, false},
+                              Expected{AlertLabel(*alert, "Label6"), {5, 16, 240, 30}, 13, true},
+                              Expected{AlertLabel(*alert, "Label7"), {5, 42, 240, 40}, 11, true},
+                              Expected{AlertLabel(*alert, "Label3"), {5, 84, 89, 29}, 11, false}}) {
         QCOMPARE(e.label->geometry(), e.geometry);
         QCOMPARE(e.label->font().pixelSize(), e.pixels);
         QCOMPARE(e.label->wordWrap(), e.wraps);
     }
 
     // A long text is cut at the label's edge; the label does not grow.
-    alert->Label6->setText(QString(400, QLatin1Char('x')));
+    AlertLabel(*alert, "Label6")->setText(QString(400, QLatin1Char('x')));
     alert->adjustSize();
-    QCOMPARE(alert->Label6->geometry(), QRect(5, 16, 240, 30));
+    QCOMPARE(AlertLabel(*alert, "Label6")->geometry(), QRect(5, 16, 240, 30));
 }
 
 // A reminder that fires more than five minutes after its minute says so,
@@ -232,11 +232,11 @@ void ReminderAlertTest::saysWhenItComesLate()
 
     QCOMPARE(AlertWindows().size(), 1);
     ReminderAlert* alert = AlertWindows().front();
-    QCOMPARE(alert->Label5->text(), AlertTimeText(check));
-    QCOMPARE(alert->Label6->text(), QStringLiteral("Aktuaalne kaamera"));
-    QCOMPARE(alert->Label3->isVisible(), !note.isEmpty());
-    QCOMPARE(alert->Label3->text(), note);
-    QCOMPARE(alert->Label3->textFormat(), Qt::PlainText);
+    QCOMPARE(AlertLabel(*alert, "Label5")->text(), AlertTimeText(check));
+    QCOMPARE(AlertLabel(*alert, "Label6")->text(), QStringLiteral("Aktuaalne kaamera"));
+    QCOMPARE(AlertLabel(*alert, "Label3")->isVisible(), !note.isEmpty());
+    QCOMPARE(AlertLabel(*alert, "Label3")->text(), note);
+    QCOMPARE(AlertLabel(*alert, "Label3")->textFormat(), Qt::PlainText);
 }
 
 // With a lead time the alert says when the programme starts, whole, in a
@@ -270,23 +270,24 @@ void ReminderAlertTest::saysWhenTheProgrammeStarts()
     ReminderAlert* alert = AlertWindows().front();
     QVERIFY(QTest::qWaitForWindowExposed(alert));
 
-    QCOMPARE(alert->Label4->isVisible(), !note.isEmpty());
-    QCOMPARE(alert->Label4->text(), note);
-    QCOMPARE(alert->Label4->textFormat(), Qt::PlainText);
+    QCOMPARE(AlertLabel(*alert, "Label4")->isVisible(), !note.isEmpty());
+    QCOMPARE(AlertLabel(*alert, "Label4")->text(), note);
+    QCOMPARE(AlertLabel(*alert, "Label4")->textFormat(), Qt::PlainText);
     if (note.isEmpty()) {
-        QCOMPARE(alert->Label7->geometry(), QRect(5, 42, 240, 40));
+        QCOMPARE(AlertLabel(*alert, "Label7")->geometry(), QRect(5, 42, 240, 40));
         QVERIFY(!alert->accessibleDescription().contains(u"algab"_s));
         return;
     }
     QVERIFY(alert->accessibleDescription().endsWith(note));
     // Two whole lines of the description, the note below them and above
     // the button, inside the window.
-    const QFontMetrics description(alert->Label7->font());
-    QVERIFY(alert->Label7->height() - alert->Label7->contentsMargins().top() >= 2 * description.lineSpacing());
-    QVERIFY(alert->Label7->geometry().bottom() < alert->Label4->geometry().top());
-    QVERIFY(alert->Label4->geometry().bottom() < alert->Button1->geometry().top());
-    QVERIFY(alert->rect().contains(alert->Label4->geometry()));
-    ExpectDrawnWhole(*alert->Label4);
+    const QLabel* descriptionLabel = AlertLabel(*alert, "Label7");
+    const QFontMetrics description(descriptionLabel->font());
+    QVERIFY(descriptionLabel->height() - descriptionLabel->contentsMargins().top() >= 2 * description.lineSpacing());
+    QVERIFY(AlertLabel(*alert, "Label7")->geometry().bottom() < AlertLabel(*alert, "Label4")->geometry().top());
+    QVERIFY(AlertLabel(*alert, "Label4")->geometry().bottom() < alert->CloseButton()->geometry().top());
+    QVERIFY(alert->rect().contains(AlertLabel(*alert, "Label4")->geometry()));
+    ExpectDrawnWhole(*AlertLabel(*alert, "Label4"));
 }
 
 // The fixed labels show their texts whole, the marks over Estonian capitals
@@ -387,13 +388,13 @@ void ReminderAlertTest::sulgeClosesOnlyItsOwnWindow()
     QVERIFY(lower->isVisible() && upper->isVisible());
     QCOMPARE(upper->pos(), lower->pos() + QPoint(24, 24));
 
-    lower->Button1->click();
+    lower->CloseButton()->click();
     FlushDeferredDeletes();
     QVERIFY(!lower);
     QVERIFY(upper);
     QVERIFY(upper->isVisible());
 
-    upper->Button1Click();
+    upper->Dismiss();
     FlushDeferredDeletes();
     QVERIFY(!upper);
 }
@@ -412,7 +413,7 @@ void ReminderAlertTest::alertsOfOneMinuteCanAllBeSeen()
     QTRY_COMPARE(AlertTitled(u"Teine"_s)->frameGeometry(), QRect(289, 186, 260, 145));
     QTRY_COMPARE(AlertTitled(u"Kolmas"_s)->frameGeometry(), QRect(313, 210, 260, 145));
 
-    AlertTitled(u"Teine"_s)->Button1Click();
+    AlertTitled(u"Teine"_s)->Dismiss();
     FlushDeferredDeletes();
     AppendReminder("20:06:03:02:2005|Neljas||ETV");
     f_->clock.Set(CheckTime.addSecs(60));
@@ -443,7 +444,7 @@ void ReminderAlertTest::closesWithEnterOrEscape()
     QVERIFY(QTest::qWaitForWindowExposed(alert));
     QApplication::setActiveWindow(alert);
     QVERIFY(QTest::qWaitForWindowActive(alert));
-    QCOMPARE(QApplication::focusWidget(), alert->Button1);
+    QCOMPARE(QApplication::focusWidget(), alert->CloseButton());
 
     QTest::keyClick(QApplication::focusWidget(), key);
     FlushDeferredDeletes();
@@ -511,7 +512,7 @@ void ReminderAlertTest::failedRemovalOpensNoWindow()
     f_->clock.Set(CheckTime.addSecs(60));
     OpenDueReminderAlerts(check);
     QCOMPARE(AlertWindows().size(), 1);
-    QCOMPARE(AlertWindows().front()->Label5->text(), QStringLiteral("20:06 03.02.2005"));
+    QCOMPARE(AlertLabel(*AlertWindows().front(), "Label5")->text(), QStringLiteral("20:06 03.02.2005"));
 }
 
 QTEST_MAIN(ReminderAlertTest)

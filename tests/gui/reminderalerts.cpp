@@ -63,7 +63,7 @@ void ReminderAlertsTest::timer3RunsTheCheckEveryMinute()
     // What the timer does when its minute is up.
     QVERIFY(QMetaObject::invokeMethod(&Driven(form.ReminderCheckTimer()), "timeout"));
     QCOMPARE(VisibleAlertWindows().size(), 1);
-    QCOMPARE(VisibleAlertWindows().front()->Label6->text(), QStringLiteral("Uudised"));
+    QCOMPARE(AlertLabel(*VisibleAlertWindows().front(), "Label6")->text(), QStringLiteral("Uudised"));
     QVERIFY(messages.Shown().empty());
 }
 
@@ -84,8 +84,8 @@ void ReminderAlertsTest::firesOnceFromTheMinuteAfterStart()
     clock.Set(QDateTime(Day, QTime(20, 1, 40)));
     form.CheckRemindersDue();
     QCOMPARE(VisibleAlertWindows().size(), 1);
-    QCOMPARE(VisibleAlertWindows().front()->Label6->text(), QStringLiteral("Uudised"));
-    QCOMPARE(VisibleAlertWindows().front()->Label5->text(), QStringLiteral("20:01 03.02.2005"));
+    QCOMPARE(AlertLabel(*VisibleAlertWindows().front(), "Label6")->text(), QStringLiteral("Uudised"));
+    QCOMPARE(AlertLabel(*VisibleAlertWindows().front(), "Label5")->text(), QStringLiteral("20:01 03.02.2005"));
 
     clock.Set(QDateTime(Day, QTime(20, 2, 40)));
     form.CheckRemindersDue();
@@ -111,11 +111,11 @@ void ReminderAlertsTest::firesWhatASuspendedMachineMissed()
     ReminderAlert* late = AlertTitled(QStringLiteral("Õhtune uudis"));
     ReminderAlert* onTime = AlertTitled(QStringLiteral("Aktuaalne kaamera"));
     QVERIFY(late && onTime);
-    QVERIFY(late->Label3->isVisible());
-    QCOMPARE(late->Label3->text(), QStringLiteral("Hilinenud, algus\n17:30 03.02.2005"));
-    QVERIFY(!onTime->Label3->isVisible());
+    QVERIFY(AlertLabel(*late, "Label3")->isVisible());
+    QCOMPARE(AlertLabel(*late, "Label3")->text(), QStringLiteral("Hilinenud, algus\n17:30 03.02.2005"));
+    QVERIFY(!AlertLabel(*onTime, "Label3")->isVisible());
     for (ReminderAlert* alert : {late, onTime})
-        QCOMPARE(alert->Label5->text(), QStringLiteral("20:00 03.02.2005"));
+        QCOMPARE(AlertLabel(*alert, "Label5")->text(), QStringLiteral("20:00 03.02.2005"));
 
     clock.Set(QDateTime(Day, QTime(20, 1, 40)));
     form.CheckRemindersDue();

@@ -32,7 +32,7 @@ const QDateTime Evening(QDate(2026, 10, 29), QTime(20, 30));
 QStringList Listed(const SearchWindow& window)
 {
     QStringList lines;
-    const QAbstractItemModel* model = window.ListBox1->model();
+    const QAbstractItemModel* model = window.ResultList()->model();
     for (int row = 0; row < model->rowCount(); ++row)
         lines << model->index(row, 0).data().toString();
     return lines;
@@ -59,7 +59,7 @@ private slots:
 
     void cleanup()
     {
-        delete SearchForm.data();
+        delete TheSearchWindow.data();
         f_->CloseWindows();
         QVERIFY2(f_->messages.Shown().empty(), qPrintable(f_->messages.Texts().join(u'\n')));
         f_.reset();
@@ -87,10 +87,10 @@ private slots:
         QFETCH(QString, status);
         SearchWindow& window = OpenSearchWindow();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QCOMPARE(window.focusWidget(), window.Edit1);
-        QTest::keyClicks(window.Edit1, typed);
+        QCOMPARE(window.focusWidget(), window.QueryEdit());
+        QTest::keyClicks(window.QueryEdit(), typed);
         QCOMPARE(Listed(window), listed);
-        QCOMPARE(window.StatusLabel->text(), status);
+        QCOMPARE(window.StatusLabel()->text(), status);
     }
 
     // Enter in the field takes the first; Down, Down and Enter the second; a
@@ -122,21 +122,21 @@ private slots:
         QFETCH(int, row);
         SearchWindow& window = OpenSearchWindow();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTest::keyClicks(window.Edit1, typed);
+        QTest::keyClicks(window.QueryEdit(), typed);
         for (const int key : keys)
-            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window.Edit1,
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window.QueryEdit(),
                             static_cast<Qt::Key>(key));
         if (doubleClick) {
-            const QRect first = window.ListBox1->visualRect(window.ListBox1->model()->index(0, 0));
+            const QRect first = window.ResultList()->visualRect(window.ResultList()->model()->index(0, 0));
             // The press of a double click's first half comes before it.
-            QTest::mouseClick(window.ListBox1->viewport(), Qt::LeftButton, {}, first.center());
-            QTest::mouseDClick(window.ListBox1->viewport(), Qt::LeftButton, {}, first.center());
+            QTest::mouseClick(window.ResultList()->viewport(), Qt::LeftButton, {}, first.center());
+            QTest::mouseDClick(window.ResultList()->viewport(), Qt::LeftButton, {}, first.center());
         }
         QVERIFY(TheDayScheduleWindow);
         QTRY_VERIFY(TheDayScheduleWindow->isVisible());
         QCOMPARE(TheDayScheduleWindow->windowTitle(), caption);
-        QCOMPARE(TheDayScheduleWindow->ScheduleDate, day);
-        QCOMPARE(TheDayScheduleWindow->RowKeys->CurrentRow(), row);
+        QCOMPARE(TheDayScheduleWindow->ShownDay(), day);
+        QCOMPARE(TheDayScheduleWindow->RowFocusControl()->CurrentRow(), row);
         // The day schedule tells of the malformed entry it passes, as ever.
         if (row == 3) {
             QVERIFY(!f_->messages.Shown().empty());
@@ -164,22 +164,22 @@ private slots:
         QFETCH(QStringList, entries);
         QFETCH(QString, status);
         SearchWindow& window = OpenSearchWindow();
-        QTest::keyClicks(window.Edit1, typed);
-        QTest::mouseClick(window.Button1, Qt::LeftButton);
+        QTest::keyClicks(window.QueryEdit(), typed);
+        QTest::mouseClick(window.RemindButton(), Qt::LeftButton);
         QStringList stored;
         for (const std::string& entry : ReadReminderEntries())
             stored << DecodeText(entry);
         QCOMPARE(stored, entries);
-        QCOMPARE(window.StatusLabel->text(), status);
-        QCOMPARE(window.StatusLabel->accessibleName(), status);
+        QCOMPARE(window.StatusLabel()->text(), status);
+        QCOMPARE(window.StatusLabel()->accessibleName(), status);
     }
 
     void aReminderOfANamedChannel()
     {
         f_->clock.Set(QDateTime(Evening.date(), QTime(19, 0)));
         SearchWindow& window = OpenSearchWindow();
-        QTest::keyClicks(window.Edit1, u"kordus"_s);
-        window.Button1Click();
+        QTest::keyClicks(window.QueryEdit(), u"kordus"_s);
+        window.RemindButton()->click();
         const std::vector<std::string> stored{EncodeText(u"20:05:29:10:2026|Õnne 13|Kordus|Kanal 2"_s)};
         QCOMPARE(ReadReminderEntries(), stored);
     }
@@ -193,37 +193,37 @@ private slots:
         f_->form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(f_->form.get()));
         QTest::keyClick(f_->form.get(), Qt::Key_F, Qt::ControlModifier);
-        QVERIFY(SearchForm);
-        QPointer<SearchWindow> first = SearchForm;
-        QTest::keyClicks(first->Edit1, u"onne"_s);
+        QVERIFY(TheSearchWindow);
+        QPointer<SearchWindow> first = TheSearchWindow;
+        QTest::keyClicks(first->QueryEdit(), u"onne"_s);
 
         ShowChannelDay("K2", u"Kanal 2"_s, Evening.date(), 0);
         QVERIFY(TheDayScheduleWindow && TheDayScheduleWindow->isVisible());
         TheDayScheduleWindow->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(TheDayScheduleWindow));
         QTest::keyClick(TheDayScheduleWindow, Qt::Key_F, Qt::ControlModifier);
-        QCOMPARE(SearchForm, first);
-        QCOMPARE(first->Edit1->text(), u"onne"_s);
-        QCOMPARE(first->Edit1->selectedText(), u"onne"_s);   // typing replaces it
+        QCOMPARE(TheSearchWindow, first);
+        QCOMPARE(first->QueryEdit()->text(), u"onne"_s);
+        QCOMPARE(first->QueryEdit()->selectedText(), u"onne"_s);   // typing replaces it
     }
 
     void closingLetsTheIndexGo()
     {
         QPointer<SearchWindow> window = &OpenSearchWindow();
         QVERIFY(window->Index().Size() > 0);
-        QTest::keyClick(window->Edit1, Qt::Key_Escape);
+        QTest::keyClick(window->QueryEdit(), Qt::Key_Escape);
         FlushDeferredDeletes();
         QVERIFY(!window);
-        QVERIFY(!SearchForm);
+        QVERIFY(!TheSearchWindow);
     }
 
     void readsAsNamedControls()
     {
         SearchWindow& window = OpenSearchWindow();
         QCOMPARE(window.windowTitle(), u"Otsi"_s);
-        QCOMPARE(window.Edit1->accessibleName(), u"Otsitav"_s);
-        QCOMPARE(window.ListBox1->accessibleName(), u"Leitud saated"_s);
-        QCOMPARE(window.Button1->text(), u"&Meenuta"_s);
+        QCOMPARE(window.QueryEdit()->accessibleName(), u"Otsitav"_s);
+        QCOMPARE(window.ResultList()->accessibleName(), u"Leitud saated"_s);
+        QCOMPARE(window.RemindButton()->text(), u"&Meenuta"_s);
     }
 
 private:

@@ -591,11 +591,11 @@ void SettingsDialogTest::startTimeOpensTheRemindersPage()
                                "2=21:30|Õhtufilm|Pikk film\r\n");
     f_->Create();
     ShowDaySchedule(1, u"ETV"_s);
-    QCOMPARE(TheDayScheduleWindow->ScheduleDate, Today);
+    QCOMPARE(TheDayScheduleWindow->ShownDay(), Today);
     TheSettingsDialog = new SettingsDialog;
     QPointer<SettingsDialog> hidden = TheSettingsDialog.data();
 
-    ScheduleTimeLabels[2]->Click();
+    TheDayScheduleWindow->TimeLabel(2)->Click();
     QVERIFY(hidden.isNull());
     QVERIFY(TheSettingsDialog && TheSettingsDialog->isVisible());
     QCOMPARE(TheSettingsDialog->Tabs()->currentWidget(), TheSettingsDialog->RemindersTab());
@@ -617,7 +617,7 @@ void SettingsDialogTest::startTimeDuringADownloadOpensNothing()
     f_->Create();
     ShowDaySchedule(1, u"ETV"_s);
     UpdateInProgress = true;
-    ScheduleTimeLabels[1]->Click();
+    TheDayScheduleWindow->TimeLabel(1)->Click();
     QVERIFY(!TheSettingsDialog);
     QCOMPARE(f_->messages.Texts(), QStringList{u"Palun oota, kuni uuendamine lõppeb"_s});
     f_->messages.Clear();

@@ -32,11 +32,17 @@ inline QList<ReminderAlert*> VisibleAlertWindows()
     return alerts;
 }
 
+// One of the alert's labels by its object name, "Label1" to "Label7".
+inline QLabel* AlertLabel(const ReminderAlert& alert, const char* name)
+{
+    return alert.findChild<QLabel*>(QString::fromLatin1(name));
+}
+
 // The alert showing the given title, or none.
 inline ReminderAlert* AlertTitled(const QString& title)
 {
     for (ReminderAlert* alert : AlertWindows())
-        if (alert->Label6->text() == title)
+        if (AlertLabel(*alert, "Label6")->text() == title)
             return alert;
     return nullptr;
 }
