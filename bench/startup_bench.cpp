@@ -11,7 +11,7 @@
 #include "data/paths.h"
 #include "large_dayfile.h"
 #include "recordingreporter.h"
-#include "update/daytext.h"
+#include "data/daytext.h"
 
 #include <QCoreApplication>
 #include <QDate>

@@ -1,6 +1,6 @@
 #include "app/aboutbox.h"
 
-#include "ui/messages.h"
+#include "data/messages.h"
 #include "ui/skin.h"
 
 #include <QFrame>

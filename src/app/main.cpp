@@ -4,7 +4,7 @@
 #include "data/paths.h"
 #include "data/temporaryfiles.h"
 #include "schedule/dayschedulewindow.h"
-#include "schedule/detailsballoon.h"
+#include "ui/detailsballoon.h"
 #include "settings/settingsdialog.h"
 #include "ui/application.h"
 #include "ui/desktop.h"

@@ -2,7 +2,7 @@
 
 #include "data/codepage.h"
 #include "reminders/duecheck.h"
-#include "ui/messages.h"
+#include "data/messages.h"
 #include "ui/screenareas.h"
 #include "ui/screenfit.h"
 #include "ui/skin.h"

@@ -12,7 +12,7 @@
 #include "data/storeddays.h"
 #include "data/wholenumber.h"
 #include "onair/programmespan.h"
-#include "settings/reminderform.h"
+#include "reminders/reminderform.h"
 #include "search/textfold.h"
 
 #include <algorithm>

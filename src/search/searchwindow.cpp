@@ -4,8 +4,8 @@
 #include "reminders/reminderfile.h"
 #include "schedule/dayschedulewindow.h"
 #include "schedule/channelday.h"
-#include "settings/reminderform.h"
-#include "ui/messages.h"
+#include "reminders/reminderform.h"
+#include "data/messages.h"
 #include "ui/skin.h"
 #include "ui/textmarks.h"
 

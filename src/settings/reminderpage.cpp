@@ -7,8 +7,8 @@
 #include "onair/onairchoice.h"
 #include "reminders/reminderfile.h"
 #include "reminders/reminderoptions.h"
-#include "settings/reminderform.h"
-#include "ui/messages.h"
+#include "reminders/reminderform.h"
+#include "data/messages.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -8,7 +8,7 @@
 #include "data/paths.h"
 #include "settings/reminderpage.h"
 #include "settings/sourcepage.h"
-#include "ui/messages.h"
+#include "data/messages.h"
 #include "ui/skin.h"
 #include "update/scheduleupdate.h"
 

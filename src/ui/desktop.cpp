@@ -1,6 +1,6 @@
 #include "ui/desktop.h"
 
-#include "ui/messages.h"
+#include "data/messages.h"
 
 #include <QCoreApplication>
 #include <QEvent>

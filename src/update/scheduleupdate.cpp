@@ -4,13 +4,13 @@
 #include "data/broadcast.h"
 #include "data/clock.h"
 #include "data/codepage.h"
+#include "data/daytext.h"
 #include "data/inifile.h"
 #include "data/inikeys.h"
 #include "data/iniparsecache.h"
+#include "data/messages.h"
 #include "data/paths.h"
-#include "ui/messages.h"
 #include "update/dayfilereceiver.h"
-#include "update/daytext.h"
 #include "update/prefetch.h"
 
 #include <filesystem>

@@ -6,10 +6,10 @@
 #include "data/paths.h"
 #include "desktop/xdesktop.h"
 #include "schedule/dayschedulewindow.h"
-#include "schedule/detailsballoon.h"
+#include "ui/detailsballoon.h"
 #include "support/mainwindowfixture.h"
 #include "ui/ellipslabel.h"
-#include "ui/messages.h"
+#include "data/messages.h"
 #include "ui/skinpicture.h"
 
 #include <QApplication>

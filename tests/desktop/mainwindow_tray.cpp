@@ -5,7 +5,7 @@
 #include "data/inikeys.h"
 #include "desktop/trayhost.h"
 #include "desktop/xdesktop.h"
-#include "schedule/detailsballoon.h"
+#include "ui/detailsballoon.h"
 #include "support/mainwindowfixture.h"
 #include "ui/desktop.h"
 #include "ui/skinpicture.h"

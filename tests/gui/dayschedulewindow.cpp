@@ -5,11 +5,11 @@
 #include "data/inifile.h"
 #include "data/paths.h"
 #include "schedule/dayschedulewindow.h"
-#include "schedule/detailsballoon.h"
+#include "ui/detailsballoon.h"
 #include "support/darkpalette.h"
 #include "support/mainwindowfixture.h"
 #include "ui/ellipslabel.h"
-#include "ui/messages.h"
+#include "data/messages.h"
 #include "ui/skinpicture.h"
 
 #include <QCursor>

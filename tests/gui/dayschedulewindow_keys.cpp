@@ -5,7 +5,7 @@
 // programme on air as assistive technologies see them.
 #include "data/clock.h"
 #include "schedule/dayschedulewindow.h"
-#include "schedule/detailsballoon.h"
+#include "ui/detailsballoon.h"
 #include "settings/reminderpage.h"
 #include "settings/settingsdialog.h"
 #include "support/mainwindowfixture.h"

@@ -9,7 +9,7 @@
 #include "schedule/dayschedulewindow.h"
 #include "support/mainwindowfixture.h"
 #include "ui/ellipslabel.h"
-#include "ui/messages.h"
+#include "data/messages.h"
 #include "ui/skinpicture.h"
 
 #include <QApplication>

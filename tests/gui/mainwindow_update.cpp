@@ -16,8 +16,8 @@
 #include "ui/ellipslabel.h"
 #include "ui/skinpicture.h"
 #include "ui/trayicon.h"
-#include "ui/messages.h"
-#include "update/daytext.h"
+#include "data/messages.h"
+#include "data/daytext.h"
 #include "update/downloadstatus.h"
 #include "update/scheduleupdate.h"
 

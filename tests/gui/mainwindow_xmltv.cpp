@@ -12,7 +12,7 @@
 #include "support/scriptedhttpserver.h"
 #include "support/xmltvdocuments.h"
 #include "ui/ellipslabel.h"
-#include "ui/messages.h"
+#include "data/messages.h"
 #include "update/scheduleupdate.h"
 
 #include <QTemporaryDir>

@@ -14,7 +14,7 @@
 #include "support/onairfiles.h"
 #include "support/plainfiles.h"
 #include "support/refusedwrites.h"
-#include "ui/messages.h"
+#include "data/messages.h"
 
 #include <QApplication>
 #include <QCheckBox>

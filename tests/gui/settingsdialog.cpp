@@ -14,7 +14,7 @@
 #include "support/plainfiles.h"
 #include "support/refusedwrites.h"
 #include "ui/ellipslabel.h"
-#include "ui/messages.h"
+#include "data/messages.h"
 #include "ui/skinpicture.h"
 #include "update/scheduleupdate.h"
 

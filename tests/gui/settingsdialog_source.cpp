@@ -12,7 +12,7 @@
 #include "support/xmltvdocuments.h"
 #include "onair/onairrows.h"
 #include "ui/ellipslabel.h"
-#include "ui/messages.h"
+#include "data/messages.h"
 #include "update/scheduleaddress.h"
 #include "update/scheduleupdate.h"
 

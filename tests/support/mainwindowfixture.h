@@ -8,10 +8,10 @@
 #include "app/mainwindow.h"
 #include "data/clock.h"
 #include "schedule/dayschedulewindow.h"
-#include "schedule/detailsballoon.h"
+#include "ui/detailsballoon.h"
 #include "support/deferreddelete.h"
 #include "support/onairfiles.h"
-#include "ui/messages.h"
+#include "data/messages.h"
 
 #include <QTest>
 #include <memory>

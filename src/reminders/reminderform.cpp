@@ -1,4 +1,4 @@
-#include "settings/reminderform.h"
+#include "reminders/reminderform.h"
 
 #include "data/broadcast.h"
 #include "data/codepage.h"

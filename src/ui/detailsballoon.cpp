@@ -1,9 +1,9 @@
-#include "schedule/detailsballoon.h"
+#include "ui/detailsballoon.h"
 
 #include "data/inifile.h"
 #include "data/inikeys.h"
 #include "data/paths.h"
-#include "schedule/descriptionwrap.h"
+#include "ui/descriptionwrap.h"
 
 #include <QCursor>
 
