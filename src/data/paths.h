@@ -19,8 +19,10 @@ bool InstalledCopy();
 // a folder of its own, the user's data folder (AppDataLocation) of an
 // installed one.
 std::filesystem::path FilesFolder();
-// Makes FilesFolder() when it is missing (an installed copy's first start).
-// Raises std::runtime_error naming the folder when it cannot be made.
+// Makes the folder, and those it lies in, when it is missing. Raises
+// std::runtime_error naming the folder when it cannot be made.
+void EnsureFolder(const std::filesystem::path& folder);
+// The same for FilesFolder() (an installed copy's first start).
 void EnsureFilesFolder();
 
 std::filesystem::path SettingsFile();        // data.ini
