@@ -82,17 +82,8 @@ std::filesystem::path DayFile(QDate date)
 }
 
 ScopedProgramFolderForTests::ScopedProgramFolderForTests(std::filesystem::path folder)
-    : previous_(Override().value_or(std::filesystem::path())), hadPrevious_(Override().has_value())
+    : folder_(Override(), std::move(folder))
 {
-    Override() = std::move(folder);
-}
-
-ScopedProgramFolderForTests::~ScopedProgramFolderForTests()
-{
-    if (hadPrevious_)
-        Override() = previous_;
-    else
-        Override().reset();
 }
 
 } // namespace kavalo

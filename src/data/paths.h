@@ -1,7 +1,10 @@
 #pragma once
 
+#include "data/scopedoverride.h"
+
 #include <QDate>
 #include <filesystem>
+#include <optional>
 
 namespace kavalo {
 
@@ -34,13 +37,9 @@ std::filesystem::path DayFile(QDate date);   // data/yyyy-mm-dd.ini
 class ScopedProgramFolderForTests {
 public:
     explicit ScopedProgramFolderForTests(std::filesystem::path folder);
-    ~ScopedProgramFolderForTests();
-    ScopedProgramFolderForTests(const ScopedProgramFolderForTests&) = delete;
-    ScopedProgramFolderForTests& operator=(const ScopedProgramFolderForTests&) = delete;
 
 private:
-    std::filesystem::path previous_;
-    bool hadPrevious_;
+    ScopedOverride<std::optional<std::filesystem::path>> folder_;
 };
 
 } // namespace kavalo

@@ -14,9 +14,7 @@ std::optional<QPoint> Target;
 
 } // namespace
 
-ScopedBalloonTarget::ScopedBalloonTarget(QPoint onScreen) : before_(Target) { Target = onScreen; }
-
-ScopedBalloonTarget::~ScopedBalloonTarget() { Target = before_; }
+ScopedBalloonTarget::ScopedBalloonTarget(QPoint onScreen) : target_(Target, onScreen) {}
 
 int CloseAllBalloons() { return BalloonTip::CloseAll(); }
 
