@@ -16,9 +16,9 @@
 #include "data/inifile.h"
 #include "data/inikeys.h"
 #include "data/paths.h"
+#include "recordingreporter.h"
 #include "reminders/duecheck.h"
 #include "reminders/reminderfile.h"
-#include "recordingreporter.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

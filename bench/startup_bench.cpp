@@ -8,10 +8,10 @@
 // (strace -c) after its start has settled, and its stat() calls counted.
 
 #include "data/broadcast.h"
+#include "data/daytext.h"
 #include "data/paths.h"
 #include "large_dayfile.h"
 #include "recordingreporter.h"
-#include "update/daytext.h"
 
 #include <QCoreApplication>
 #include <QDate>

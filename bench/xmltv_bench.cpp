@@ -12,8 +12,8 @@
 // The listing is made here: 100 channels, 14 days, programmes of 15 to 90
 // minutes, descriptions of about 300 bytes of Estonian text.
 
-#include "xmltv/xmltvfeed.h"
 #include "recordingreporter.h"
+#include "xmltv/xmltvfeed.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -2,9 +2,9 @@
 // every line feed made CR LF and one CR LF at the end, nothing else touched;
 // and a text that ends in a line feed reads the same before and after.
 
+#include "data/daytext.h"
 #include "data/iniparsecache.h"
 #include "support/check.h"
-#include "update/daytext.h"
 
 #include <string>
 #include <string_view>

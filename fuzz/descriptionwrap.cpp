@@ -4,8 +4,8 @@
 // byte of the input is the line length (as a signed byte), the rest is the
 // description in UTF-8.
 
-#include "schedule/descriptionwrap.h"
 #include "support/check.h"
+#include "ui/descriptionwrap.h"
 
 #include <QString>
 #include <QStringList>

@@ -4,10 +4,10 @@
 #include "data/paths.h"
 #include "data/temporaryfiles.h"
 #include "schedule/dayschedulewindow.h"
-#include "schedule/detailsballoon.h"
 #include "settings/settingsdialog.h"
 #include "ui/application.h"
 #include "ui/desktop.h"
+#include "ui/detailsballoon.h"
 #include "ui/skin.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #include "app/singlecopy.h"
 
-#include "ui/messages.h"
+#include "data/messages.h"
 
 #include <QCryptographicHash>
 #include <QDir>

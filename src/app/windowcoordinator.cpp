@@ -1,9 +1,9 @@
 #include "app/windowcoordinator.h"
 
 #include "app/mainwindow.h"
+#include "reminders/reminderform.h"
 #include "schedule/dayschedulewindow.h"
 #include "search/searchwindow.h"
-#include "settings/reminderform.h"
 #include "settings/settingsdialog.h"
 
 namespace kavalo {

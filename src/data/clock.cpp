@@ -16,13 +16,6 @@ QDateTime Now()
     return Frozen().isValid() ? Frozen() : QDateTime::currentDateTime();
 }
 
-ScopedClockForTests::ScopedClockForTests(QDateTime frozen) : previous_(Frozen())
-{
-    Frozen() = std::move(frozen);
-}
-
-ScopedClockForTests::~ScopedClockForTests() { Frozen() = previous_; }
-
-void ScopedClockForTests::Set(QDateTime frozen) { Frozen() = std::move(frozen); }
+ScopedClockForTests::ScopedClockForTests(QDateTime frozen) : frozen_(Frozen(), std::move(frozen)) {}
 
 } // namespace kavalo

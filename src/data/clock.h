@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/scopedoverride.h"
+
 #include <QDateTime>
 
 namespace kavalo {
@@ -11,15 +13,12 @@ QDateTime Now();
 class ScopedClockForTests {
 public:
     explicit ScopedClockForTests(QDateTime frozen);
-    ~ScopedClockForTests();
-    ScopedClockForTests(const ScopedClockForTests&) = delete;
-    ScopedClockForTests& operator=(const ScopedClockForTests&) = delete;
 
     // Moves the frozen time; handy for stepping through minutes.
-    void Set(QDateTime frozen);
+    void Set(QDateTime frozen) { frozen_.Set(std::move(frozen)); }
 
 private:
-    QDateTime previous_;
+    ScopedOverride<QDateTime> frozen_;
 };
 
 } // namespace kavalo

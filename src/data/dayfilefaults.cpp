@@ -4,7 +4,7 @@
 #include "data/dayfile.h"
 #include "data/inifile.h"
 #include "data/iniparsecache.h"
-#include "ui/messages.h"
+#include "data/messages.h"
 
 #include <QStringList>
 #include <algorithm>

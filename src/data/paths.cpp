@@ -52,12 +52,9 @@ std::filesystem::path FilesFolder()
         QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdU16String());
 }
 
-void EnsureFilesFolder()
+void EnsureFolder(const std::filesystem::path& folder)
 {
-    const std::filesystem::path folder = FilesFolder();
     std::error_code error;
-    if (folder.empty())
-        throw std::runtime_error("Kasutaja andmekausta ei leia: HOME pole määratud");
     if (std::filesystem::is_directory(folder, error))
         return;
     std::filesystem::create_directories(folder, error);
@@ -65,6 +62,14 @@ void EnsureFilesFolder()
         const std::string reason = error ? error.message() : std::string("samas kohas on fail");
         throw std::runtime_error("Kausta " + folder.string() + " ei saa luua: " + reason);
     }
+}
+
+void EnsureFilesFolder()
+{
+    const std::filesystem::path folder = FilesFolder();
+    if (folder.empty())
+        throw std::runtime_error("Kasutaja andmekausta ei leia: HOME pole määratud");
+    EnsureFolder(folder);
 }
 
 std::filesystem::path SettingsFile() { return FilesFolder() / "data.ini"; }
@@ -77,17 +82,8 @@ std::filesystem::path DayFile(QDate date)
 }
 
 ScopedProgramFolderForTests::ScopedProgramFolderForTests(std::filesystem::path folder)
-    : previous_(Override().value_or(std::filesystem::path())), hadPrevious_(Override().has_value())
+    : folder_(Override(), std::move(folder))
 {
-    Override() = std::move(folder);
-}
-
-ScopedProgramFolderForTests::~ScopedProgramFolderForTests()
-{
-    if (hadPrevious_)
-        Override() = previous_;
-    else
-        Override().reset();
 }
 
 } // namespace kavalo

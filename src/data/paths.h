@@ -1,7 +1,10 @@
 #pragma once
 
+#include "data/scopedoverride.h"
+
 #include <QDate>
 #include <filesystem>
+#include <optional>
 
 namespace kavalo {
 
@@ -19,8 +22,10 @@ bool InstalledCopy();
 // a folder of its own, the user's data folder (AppDataLocation) of an
 // installed one.
 std::filesystem::path FilesFolder();
-// Makes FilesFolder() when it is missing (an installed copy's first start).
-// Raises std::runtime_error naming the folder when it cannot be made.
+// Makes the folder, and those it lies in, when it is missing. Raises
+// std::runtime_error naming the folder when it cannot be made.
+void EnsureFolder(const std::filesystem::path& folder);
+// The same for FilesFolder() (an installed copy's first start).
 void EnsureFilesFolder();
 
 std::filesystem::path SettingsFile();        // data.ini
@@ -32,13 +37,9 @@ std::filesystem::path DayFile(QDate date);   // data/yyyy-mm-dd.ini
 class ScopedProgramFolderForTests {
 public:
     explicit ScopedProgramFolderForTests(std::filesystem::path folder);
-    ~ScopedProgramFolderForTests();
-    ScopedProgramFolderForTests(const ScopedProgramFolderForTests&) = delete;
-    ScopedProgramFolderForTests& operator=(const ScopedProgramFolderForTests&) = delete;
 
 private:
-    std::filesystem::path previous_;
-    bool hadPrevious_;
+    ScopedOverride<std::optional<std::filesystem::path>> folder_;
 };
 
 } // namespace kavalo

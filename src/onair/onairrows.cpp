@@ -1,10 +1,10 @@
 #include "onair/onairrows.h"
 
 #include "data/codepage.h"
+#include "data/messages.h"
 #include "onair/programmespan.h"
-#include "schedule/detailsballoon.h"
+#include "ui/detailsballoon.h"
 #include "ui/ellipslabel.h"
-#include "ui/messages.h"
 #include "ui/rowfocus.h"
 #include "ui/skin.h"
 #include "ui/skinnedwindow.h"

@@ -1,8 +1,8 @@
 #include "reminders/reminderalert.h"
 
 #include "data/codepage.h"
+#include "data/messages.h"
 #include "reminders/duecheck.h"
-#include "ui/messages.h"
 #include "ui/screenareas.h"
 #include "ui/screenfit.h"
 #include "ui/skin.h"

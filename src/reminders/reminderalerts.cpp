@@ -2,12 +2,12 @@
 
 #include "data/inifile.h"
 #include "data/paths.h"
-#include "reminders/reminderalert.h"
 #include "reminders/alertsound.h"
+#include "reminders/desktopnotification.h"
 #include "reminders/duecheck.h"
+#include "reminders/reminderalert.h"
 #include "reminders/reminderoptions.h"
-#include "schedule/detailsballoon.h"
-#include "ui/desktopnotification.h"
+#include "ui/detailsballoon.h"
 
 #include <QApplication>
 #include <set>

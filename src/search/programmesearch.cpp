@@ -6,13 +6,13 @@
 #include "data/dayfile.h"
 #include "data/dayfilefaults.h"
 #include "data/inifile.h"
-#include "data/iniparsecache.h"
 #include "data/inikeys.h"
+#include "data/iniparsecache.h"
 #include "data/paths.h"
 #include "data/storeddays.h"
 #include "data/wholenumber.h"
 #include "onair/programmespan.h"
-#include "settings/reminderform.h"
+#include "reminders/reminderform.h"
 #include "search/textfold.h"
 
 #include <algorithm>

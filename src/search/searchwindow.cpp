@@ -1,11 +1,11 @@
 #include "search/searchwindow.h"
 
 #include "data/clock.h"
+#include "data/messages.h"
 #include "reminders/reminderfile.h"
-#include "schedule/dayschedulewindow.h"
+#include "reminders/reminderform.h"
 #include "schedule/channelday.h"
-#include "settings/reminderform.h"
-#include "ui/messages.h"
+#include "schedule/dayschedulewindow.h"
 #include "ui/roomformarksdelegate.h"
 #include "ui/skin.h"
 

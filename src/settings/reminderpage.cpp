@@ -4,11 +4,11 @@
 #include "data/codepage.h"
 #include "data/inifile.h"
 #include "data/inikeys.h"
+#include "data/messages.h"
 #include "onair/onairchoice.h"
 #include "reminders/reminderfile.h"
+#include "reminders/reminderform.h"
 #include "reminders/reminderoptions.h"
-#include "settings/reminderform.h"
-#include "ui/messages.h"
 #include "ui/roomformarksdelegate.h"
 
 #include <QAction>

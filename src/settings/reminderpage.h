@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/reminderform.h"
+#include "reminders/reminderform.h"
 
 #include <QDate>
 #include <QString>

@@ -4,10 +4,10 @@
 #include "data/codepage.h"
 #include "data/inifile.h"
 #include "data/inikeys.h"
+#include "data/messages.h"
 #include "data/paths.h"
 #include "settings/reminderpage.h"
 #include "settings/sourcepage.h"
-#include "ui/messages.h"
 #include "ui/skin.h"
 #include "update/scheduleupdate.h"
 

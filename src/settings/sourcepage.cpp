@@ -1,8 +1,8 @@
 #include "settings/sourcepage.h"
 
-#include "ui/messages.h"
+#include "data/messages.h"
 #include "update/scheduleaddress.h"
-#include "xmltv/xmltvsource.h"
+#include "update/xmltvsource.h"
 
 #include <QAccessible>
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "data/inifile.h"
 #include "data/inikeys.h"
 #include "update/scheduleaddress.h"
-#include "xmltv/xmltvsource.h"
+#include "update/xmltvsource.h"
 
 namespace kavalo {
 

@@ -1,7 +1,7 @@
 #include "ui/application.h"
 
+#include "data/messages.h"
 #include "ui/messageboxes.h"
-#include "ui/messages.h"
 
 namespace kavalo {
 namespace {

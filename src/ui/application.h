@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/messages.h"   // ReportError, ReportingErrors
+#include "data/messages.h"   // ReportError, ReportingErrors
 
 #include <QApplication>
 

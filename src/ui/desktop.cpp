@@ -1,6 +1,6 @@
 #include "ui/desktop.h"
 
-#include "ui/messages.h"
+#include "data/messages.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -14,9 +14,12 @@
 #if defined(KAVALO_HAVE_XCB)
 #include <xcb/xcb.h>
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <optional>
+#include <string>
 #include <vector>
 #endif
 
@@ -44,14 +47,72 @@ namespace {
 
 #if defined(KAVALO_HAVE_XCB)
 
+// The states of ICCCM's WM_STATE.
+constexpr uint32_t NormalState = 1;
+constexpr uint32_t IconicState = 3;
+
+// Asked of the server once a name, the first time it is needed.
 xcb_atom_t Atom(xcb_connection_t* connection, const char* name)
 {
+    static std::map<std::string, xcb_atom_t> known;
+    if (const auto it = known.find(name); it != known.end())
+        return it->second;
     const xcb_intern_atom_cookie_t cookie =
         xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name);
     xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
     const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
     std::free(reply);
+    known.emplace(name, atom);
     return atom;
+}
+
+// The X connection and the window's own id; nothing off X11 or before the
+// window has a native one. The id is the window's own: Qt makes a new X
+// window when a show follows a change of the stay-on-top flag, and the
+// widget's id can lag behind.
+struct X11Window {
+    xcb_connection_t* connection;
+    xcb_window_t id;
+};
+
+std::optional<X11Window> X11WindowOf(QWindow* window)
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection() || !window->handle())
+        return std::nullopt;
+    return X11Window{x11->connection(), static_cast<xcb_window_t>(window->winId())};
+}
+
+// The root window of the window's screen; nothing when the server does not
+// answer.
+std::optional<xcb_window_t> RootOf(const X11Window& window)
+{
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(window.connection, xcb_get_geometry(window.connection, window.id), nullptr);
+    if (!geometry)
+        return std::nullopt;
+    const xcb_window_t root = geometry->root;
+    std::free(geometry);
+    return root;
+}
+
+// Sends the window manager a client message about the window, to the root
+// where it listens (EWMH and ICCCM both ask so). False when it could not go.
+bool SendToWindowManager(const X11Window& window, xcb_atom_t type, std::array<uint32_t, 5> data)
+{
+    const std::optional<xcb_window_t> root = RootOf(window);
+    if (!root)
+        return false;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window.id;
+    message.type = type;
+    std::copy(data.begin(), data.end(), message.data.data32);
+    xcb_send_event(window.connection, 0, *root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    return true;
 }
 
 // EWMH: a window not yet managed sets _NET_WM_STATE itself (Qt keeps atoms it
@@ -60,15 +121,12 @@ xcb_atom_t Atom(xcb_connection_t* connection, const char* name)
 // the two.
 void SkipTaskbarX11(QWindow* window, bool skip)
 {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection() || !window->handle())
+    const std::optional<X11Window> x11 = X11WindowOf(window);
+    if (!x11)
         return;
-    xcb_connection_t* connection = x11->connection();
-    // The window's own id: Qt makes a new X window when a show follows a
-    // change of the stay-on-top flag, and the widget's id can lag behind.
-    const auto id = static_cast<xcb_window_t>(window->winId());
-    static const xcb_atom_t netWmState = Atom(connection, "_NET_WM_STATE");
-    static const xcb_atom_t skipTaskbar = Atom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
+    const auto [connection, id] = *x11;
+    const xcb_atom_t netWmState = Atom(connection, "_NET_WM_STATE");
+    const xcb_atom_t skipTaskbar = Atom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
     if (netWmState == XCB_ATOM_NONE || skipTaskbar == XCB_ATOM_NONE)
         return;
 
@@ -97,23 +155,20 @@ void SkipTaskbarX11(QWindow* window, bool skip)
         }
     }
 
-    xcb_get_geometry_reply_t* geometry =
-        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr);
-    if (geometry) {
-        xcb_client_message_event_t message{};
-        message.response_type = XCB_CLIENT_MESSAGE;
-        message.format = 32;
-        message.window = id;
-        message.type = netWmState;
-        message.data.data32[0] = skip ? 1 : 0;   // _NET_WM_STATE_ADD or _REMOVE
-        message.data.data32[1] = skipTaskbar;
-        message.data.data32[3] = 1;   // from an ordinary application
-        xcb_send_event(connection, 0, geometry->root,
-                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char*>(&message));
-        std::free(geometry);
-    }
+    // _NET_WM_STATE_ADD or _REMOVE, then from an ordinary application.
+    SendToWindowManager(*x11, netWmState, {skip ? 1U : 0U, skipTaskbar, 0, 1, 0});
     xcb_flush(connection);
+}
+
+// A request to the window manager about the window, sent at once.
+void AskWindowManager(QWindow* window, const char* type, std::array<uint32_t, 5> data)
+{
+    const std::optional<X11Window> x11 = X11WindowOf(window);
+    if (!x11)
+        return;
+    const xcb_atom_t atom = Atom(x11->connection, type);
+    if (atom != XCB_ATOM_NONE && SendToWindowManager(*x11, atom, data))
+        xcb_flush(x11->connection);
 }
 
 // EWMH: asks the window manager to activate the window, as a pager does for
@@ -121,83 +176,32 @@ void SkipTaskbarX11(QWindow* window, bool skip)
 // would be turned down as focus stealing.
 void ActivateX11(QWindow* window)
 {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection() || !window->handle())
-        return;
-    xcb_connection_t* connection = x11->connection();
-    const auto id = static_cast<xcb_window_t>(window->winId());
-    static const xcb_atom_t activeWindow = Atom(connection, "_NET_ACTIVE_WINDOW");
-    if (activeWindow == XCB_ATOM_NONE)
-        return;
-    xcb_get_geometry_reply_t* geometry =
-        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr);
-    if (!geometry)
-        return;
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = id;
-    message.type = activeWindow;
-    message.data.data32[0] = 2;   // from a pager
-    message.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(connection, 0, geometry->root,
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&message));
-    std::free(geometry);
-    xcb_flush(connection);
+    constexpr uint32_t FromPager = 2;
+    AskWindowManager(window, "_NET_ACTIVE_WINDOW", {FromPager, XCB_CURRENT_TIME, 0, 0, 0});
 }
 
 // ICCCM: asks the window manager to iconify a mapped window.
-void IconifyX11(QWindow* window)
-{
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection() || !window->handle())
-        return;
-    xcb_connection_t* connection = x11->connection();
-    const auto id = static_cast<xcb_window_t>(window->winId());
-    static const xcb_atom_t changeState = Atom(connection, "WM_CHANGE_STATE");
-    xcb_get_geometry_reply_t* geometry =
-        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr);
-    if (!geometry || changeState == XCB_ATOM_NONE) {
-        std::free(geometry);
-        return;
-    }
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = id;
-    message.type = changeState;
-    message.data.data32[0] = 3;   // IconicState
-    xcb_send_event(connection, 0, geometry->root,
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&message));
-    std::free(geometry);
-    xcb_flush(connection);
-}
+void IconifyX11(QWindow* window) { AskWindowManager(window, "WM_CHANGE_STATE", {IconicState, 0, 0, 0, 0}); }
 
 // ICCCM: an iconic window goes back to the normal state when its client
 // maps it again.
 void DeiconifyX11(QWindow* window)
 {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection() || !window->handle())
-        return;
-    xcb_map_window(x11->connection(), static_cast<xcb_window_t>(window->winId()));
-    xcb_flush(x11->connection());
+    if (const std::optional<X11Window> x11 = X11WindowOf(window)) {
+        xcb_map_window(x11->connection, x11->id);
+        xcb_flush(x11->connection);
+    }
 }
 
 // ICCCM: a window mapped with the initial state Iconic in its WM_HINTS
 // starts minimised, with Normal on the screen.
 void SetInitialStateX11(QWindow* window, bool iconic)
 {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection() || !window->handle())
+    const std::optional<X11Window> x11 = X11WindowOf(window);
+    if (!x11)
         return;
-    xcb_connection_t* connection = x11->connection();
-    const auto id = static_cast<xcb_window_t>(window->winId());
+    const auto [connection, id] = *x11;
     constexpr uint32_t StateHint = 1U << 1;
-    constexpr uint32_t NormalState = 1;
-    constexpr uint32_t IconicState = 3;
     std::vector<uint32_t> hints(9, 0);   // flags, input, initial state, ..., window group
     xcb_get_property_reply_t* property = xcb_get_property_reply(
         connection, xcb_get_property(connection, 0, id, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 0, 9), nullptr);
@@ -214,24 +218,28 @@ void SetInitialStateX11(QWindow* window, bool iconic)
     xcb_flush(connection);
 }
 
+// The taskbar button given or taken away, and which of the two was asked
+// last kept on the window.
+void SetTaskbarButtonX11(QWidget* window, bool button)
+{
+    window->winId();   // make sure the window exists
+    window->setProperty(TaskbarButtonProperty, button);
+    SkipTaskbarX11(window->windowHandle(), !button);
+}
+
 bool OnX11() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 
 // Where the X server has the window's top-left corner, in Qt's pixels.
 std::optional<QPoint> ScreenPositionX11(QWindow* window)
 {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection() || !window->handle())
+    const std::optional<X11Window> x11 = X11WindowOf(window);
+    if (!x11)
         return std::nullopt;
-    xcb_connection_t* connection = x11->connection();
-    const auto id = static_cast<xcb_window_t>(window->winId());
-    xcb_get_geometry_reply_t* geometry =
-        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr);
-    if (!geometry)
+    const std::optional<xcb_window_t> root = RootOf(*x11);
+    if (!root)
         return std::nullopt;
-    const xcb_window_t root = geometry->root;
-    std::free(geometry);
     xcb_translate_coordinates_reply_t* place = xcb_translate_coordinates_reply(
-        connection, xcb_translate_coordinates(connection, id, root, 0, 0), nullptr);
+        x11->connection, xcb_translate_coordinates(x11->connection, x11->id, *root, 0, 0), nullptr);
     if (!place)
         return std::nullopt;
     const QPoint corner(place->dst_x, place->dst_y);
@@ -240,6 +248,60 @@ std::optional<QPoint> ScreenPositionX11(QWindow* window)
 }
 
 #endif
+
+// ---- Win32 ------------------------------------------------------------------
+
+#if defined(Q_OS_WIN)
+
+// A tool window gets no taskbar button; the window has no frame, so nothing
+// else of the style shows.
+void SetTaskbarButtonWin(QWidget* window, bool button)
+{
+    const LONG_PTR app = WS_EX_APPWINDOW;
+    const LONG_PTR tool = WS_EX_TOOLWINDOW;
+    const auto hwnd = reinterpret_cast<HWND>(window->winId());
+    const LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_EXSTYLE);
+    const LONG_PTR wanted = button ? (style | app) & ~tool : (style | tool) & ~app;
+    if (wanted != style)
+        SetWindowLongPtrW(hwnd, GWL_EXSTYLE, wanted);
+}
+
+#endif
+
+// ---- Minimised and normal ---------------------------------------------------
+
+// On X11 the window is minimised and restored the window system's way and
+// never through Qt's window state: Qt 6.4's X11 platform takes every change
+// of a window's place or size made while it holds the state minimised (the
+// one a show makes among them) for a return to normal, and maps the window
+// normal, also one that is hidden. There a shown window is iconified or
+// mapped again, and a hidden one is shown with that initial state.
+void ShowInState(QWidget* window, bool minimised)
+{
+    if (!window)
+        return;
+#if defined(KAVALO_HAVE_XCB)
+    if (OnX11()) {
+        window->winId();
+        if (window->isVisible()) {
+            if (minimised)
+                IconifyX11(window->windowHandle());
+            else
+                DeiconifyX11(window->windowHandle());
+        } else {
+            SetInitialStateX11(window->windowHandle(), minimised);
+            window->show();
+        }
+        return;
+    }
+#endif
+    if (minimised) {
+        window->showMinimized();
+    } else {
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+        window->show();
+    }
+}
 
 // ---- Moving by following the mouse ------------------------------------------
 
@@ -313,9 +375,7 @@ void HideTaskbarButton(QWidget* window)
 #if defined(KAVALO_HAVE_XCB)
     if (!OnX11())
         return;
-    window->winId();   // make sure the window exists
-    window->setProperty(TaskbarButtonProperty, false);
-    SkipTaskbarX11(window->windowHandle(), true);
+    SetTaskbarButtonX11(window, false);
     // Called while a show is under way, the X window may still be replaced
     // or not yet mapped; once the show is done it is asked for again, unless
     // the window has gone to the taskbar meanwhile.
@@ -325,13 +385,7 @@ void HideTaskbarButton(QWidget* window)
                                SkipTaskbarX11(window->windowHandle(), true);
                        }));
 #elif defined(Q_OS_WIN)
-    // A tool window gets no taskbar button; the window has no frame, so
-    // nothing else of the style shows.
-    const auto hwnd = reinterpret_cast<HWND>(window->winId());
-    const LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_EXSTYLE);
-    const LONG_PTR wanted = (style | WS_EX_TOOLWINDOW) & ~static_cast<LONG_PTR>(WS_EX_APPWINDOW);
-    if (wanted != style)
-        SetWindowLongPtrW(hwnd, GWL_EXSTYLE, wanted);
+    SetTaskbarButtonWin(window, false);
 #endif
 }
 
@@ -340,63 +394,16 @@ void ShowTaskbarButton(QWidget* window)
     if (!window)
         return;
 #if defined(KAVALO_HAVE_XCB)
-    if (!OnX11())
-        return;
-    window->winId();
-    window->setProperty(TaskbarButtonProperty, true);
-    SkipTaskbarX11(window->windowHandle(), false);
+    if (OnX11())
+        SetTaskbarButtonX11(window, true);
 #elif defined(Q_OS_WIN)
-    const auto hwnd = reinterpret_cast<HWND>(window->winId());
-    const LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_EXSTYLE);
-    const LONG_PTR wanted = (style | WS_EX_APPWINDOW) & ~static_cast<LONG_PTR>(WS_EX_TOOLWINDOW);
-    if (wanted != style)
-        SetWindowLongPtrW(hwnd, GWL_EXSTYLE, wanted);
+    SetTaskbarButtonWin(window, true);
 #endif
 }
 
-// On X11 the window is minimised and restored the window system's way and
-// never through Qt's window state: Qt 6.4's X11 platform takes every change
-// of a window's place or size made while it holds the state minimised (the
-// one a show makes among them) for a return to normal, and maps the window
-// normal, also one that is hidden.
-void ShowMinimised(QWidget* window)
-{
-    if (!window)
-        return;
-#if defined(KAVALO_HAVE_XCB)
-    if (OnX11()) {
-        window->winId();
-        if (window->isVisible()) {
-            IconifyX11(window->windowHandle());
-        } else {
-            SetInitialStateX11(window->windowHandle(), true);
-            window->show();
-        }
-        return;
-    }
-#endif
-    window->showMinimized();
-}
+void ShowMinimised(QWidget* window) { ShowInState(window, true); }
 
-void ShowNormal(QWidget* window)
-{
-    if (!window)
-        return;
-#if defined(KAVALO_HAVE_XCB)
-    if (OnX11()) {
-        window->winId();
-        if (window->isVisible()) {
-            DeiconifyX11(window->windowHandle());
-        } else {
-            SetInitialStateX11(window->windowHandle(), false);
-            window->show();
-        }
-        return;
-    }
-#endif
-    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-    window->show();
-}
+void ShowNormal(QWidget* window) { ShowInState(window, false); }
 
 void BringToForeground(QWidget* window)
 {

@@ -1,6 +1,6 @@
 #include "ui/ellipslabel.h"
 
-#include "ui/messages.h"
+#include "data/messages.h"
 #include "ui/textmarks.h"
 
 #include <QAccessible>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/messages.h"
+#include "data/messages.h"
 
 namespace kavalo {
 

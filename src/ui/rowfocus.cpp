@@ -1,6 +1,6 @@
 #include "ui/rowfocus.h"
 
-#include "ui/messages.h"
+#include "data/messages.h"
 #include "ui/rowkeys.h"
 #include "ui/skinnedwindow.h"
 

@@ -1,6 +1,6 @@
 #include "ui/skinpicture.h"
 
-#include "ui/messages.h"
+#include "data/messages.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -1,6 +1,6 @@
 #include "ui/trayicon.h"
 
-#include "ui/messages.h"
+#include "data/messages.h"
 #include "ui/skin.h"
 
 #include <QIcon>

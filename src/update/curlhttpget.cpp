@@ -1,6 +1,6 @@
 #include "update/curlhttpget.h"
 
-#include "ui/messages.h"
+#include "data/messages.h"
 
 #include "update/curlapi.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/atomicfile.h"
-#include "update/daytext.h"
+#include "data/daytext.h"
 #include "update/httpget.h"
 
 #include <cstddef>

@@ -2,13 +2,13 @@
 
 #include "data/atomicfile.h"
 #include "data/codepage.h"
+#include "data/daytext.h"
 #include "data/inifile.h"
 #include "data/inikeys.h"
 #include "data/paths.h"
 #include "data/storeddays.h"
-#include "update/daytext.h"
 #include "update/scheduleupdate.h"
-#include "xmltv/xmltvsource.h"
+#include "update/xmltvsource.h"
 
 #include <exception>
 #include <filesystem>

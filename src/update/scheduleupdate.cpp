@@ -4,13 +4,13 @@
 #include "data/broadcast.h"
 #include "data/clock.h"
 #include "data/codepage.h"
+#include "data/daytext.h"
 #include "data/inifile.h"
 #include "data/inikeys.h"
 #include "data/iniparsecache.h"
+#include "data/messages.h"
 #include "data/paths.h"
-#include "ui/messages.h"
 #include "update/dayfilereceiver.h"
-#include "update/daytext.h"
 #include "update/prefetch.h"
 
 #include <filesystem>
@@ -28,20 +28,6 @@ void Call(const std::function<void()>& hook)
 {
     if (hook)
         hook();
-}
-
-// Raises std::runtime_error naming the folder when it cannot be made.
-void EnsureDataFolder()
-{
-    const std::filesystem::path folder = DataFolder();
-    std::error_code error;
-    if (std::filesystem::is_directory(folder, error))
-        return;
-    std::filesystem::create_directories(folder, error);
-    if (error || !std::filesystem::is_directory(folder)) {
-        const std::string reason = error ? error.message() : std::string("samas kohas on fail");
-        throw std::runtime_error("Kausta " + folder.string() + " ei saa luua: " + reason);
-    }
 }
 
 int UpdatePrompt() { return IniFile(SettingsFile()).ReadInteger(SettingsSection, UpdatePromptKey, 0); }
@@ -87,7 +73,7 @@ void ScheduleUpdate::Failed(DownloadOrder order, const QString& shortText, const
 void ScheduleUpdate::StartScheduleDownload(DownloadOrder order)
 {
     try {
-        EnsureDataFolder();
+        EnsureFolder(DataFolder());
     } catch (const std::exception& error) {
         // Nothing was started, so the flag stays as it was: clear when idle,
         // set when a transfer still runs.
@@ -150,7 +136,7 @@ void ScheduleUpdate::HTTPGet1DoneString(std::string result)
     const QDate date = requested_.isValid() ? requested_ : BroadcastDate(ScheduleCutoffHour);
     requested_ = QDate();
     try {
-        EnsureDataFolder();
+        EnsureFolder(DataFolder());
         if (received) {
             received->Store();
         } else {

@@ -6,6 +6,7 @@
 #include "data/iniedit.h"
 #include "data/inifile.h"
 #include "data/inikeys.h"
+#include "data/messages.h"
 #include "data/paths.h"
 #include "data/temporaryfiles.h"
 #include "update/downloadstatus.h"
@@ -304,7 +305,7 @@ void XmltvUpdate::Convert(std::filesystem::path document, std::string body)
                 return folder / (date.toString(u"yyyy-MM-dd").toStdString() + ".ini");
             });
         },
-        [this](XmltvConversion conversion) { Converted(conversion); });
+        Reporting([this](XmltvConversion conversion) { Converted(conversion); }));
 }
 
 void XmltvUpdate::Converted(const XmltvConversion& conversion)

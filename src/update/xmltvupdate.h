@@ -5,8 +5,8 @@
 // the day files of every day it covers from yesterday on.
 
 #include "update/httpget.h"
+#include "update/xmltvsource.h"
 #include "xmltv/xmltvconversion.h"
-#include "xmltv/xmltvsource.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -50,6 +50,16 @@ QString Hashed(const QString& cleaned, const QString& id)
     return (cleaned.isEmpty() ? QStringLiteral("kanal") : cleaned) + u'-' + QString::fromLatin1(hash.left(4));
 }
 
+// Takes the code, numbered ("-2", "-3", ...) while another has it: hashes
+// alike are rare enough that numbering them will do.
+void Take(QString& code, QSet<QString>& taken)
+{
+    const QString base = code;
+    for (int n = 2; taken.contains(Folded(code)); ++n)
+        code = base + u'-' + QString::number(n);
+    taken.insert(Folded(code));
+}
+
 } // namespace
 
 std::optional<QString> ChannelCodeFault(const QString& code)
@@ -82,11 +92,7 @@ std::vector<QString> MakeChannelCodes(const QStringList& ids)
         QString& code = codes[static_cast<std::size_t>(i)];
         if (code.isEmpty() || uses.value(Folded(code)) > 1 || ChannelCodeFault(code))
             code = Hashed(code, ids[i]);
-        // Two hashes alike: rare enough that numbering them will do.
-        const QString base = code;
-        for (int n = 2; taken.contains(Folded(code)); ++n)
-            code = base + u'-' + QString::number(n);
-        taken.insert(Folded(code));
+        Take(code, taken);
     }
     return codes;
 }
@@ -118,10 +124,7 @@ std::vector<QString> MakeChannelCodes(const QStringList& ids, const QStringList&
         code = byId[static_cast<std::size_t>(i)];
         if (taken.contains(Folded(code)))
             code = Hashed(code, ids[i]);
-        const QString base = code;
-        for (int n = 2; taken.contains(Folded(code)); ++n)
-            code = base + u'-' + QString::number(n);
-        taken.insert(Folded(code));
+        Take(code, taken);
     }
     return codes;
 }

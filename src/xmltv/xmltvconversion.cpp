@@ -1,8 +1,7 @@
 #include "xmltv/xmltvconversion.h"
 
 #include "data/atomicfile.h"
-#include "ui/messages.h"
-#include "update/daytext.h"
+#include "data/daytext.h"
 #include "xmltv/channelcodes.h"
 #include "xmltv/daytexts.h"
 #include "xmltv/xmltvinput.h"
@@ -99,7 +98,7 @@ void BackgroundXmltvConversion::Start(std::function<XmltvConversion()> work,
     busy_ = true;
     std::function<void(XmltvConversion)> deliver = [this, done = std::move(done)](XmltvConversion result) {
         busy_ = false;
-        ReportingErrors([&] { done(std::move(result)); });
+        done(std::move(result));
     };
     const auto post = [this](std::function<void(XmltvConversion)> deliver, XmltvConversion result) {
         QMetaObject::invokeMethod(

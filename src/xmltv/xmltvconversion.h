@@ -54,7 +54,8 @@ public:
     // From Start() until done has run.
     bool Busy() const { return busy_; }
 
-    // Ignored while Busy(). The work must not raise; done may (reported).
+    // Ignored while Busy(). Neither may raise: done runs from the event loop,
+    // so a caller whose done can fail wraps it in its own reporting.
     void Start(std::function<XmltvConversion()> work, std::function<void(XmltvConversion)> done);
 
 private:

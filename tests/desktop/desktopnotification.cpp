@@ -3,14 +3,14 @@
 #include "data/clock.h"
 #include "data/paths.h"
 #include "desktop/xdesktop.h"
-#include "reminders/reminderalert.h"
+#include "reminders/desktopnotification.h"
 #include "reminders/duecheck.h"
+#include "reminders/reminderalert.h"
 #include "reminders/reminderalerts.h"
 #include "reminders/reminderfile.h"
 #include "support/alertwindows.h"
 #include "support/notificationservice.h"
 #include "support/privatesessionbus.h"
-#include "ui/desktopnotification.h"
 
 #include <QApplication>
 #include <QDBusConnection>

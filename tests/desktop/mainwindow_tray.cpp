@@ -5,9 +5,9 @@
 #include "data/inikeys.h"
 #include "desktop/trayhost.h"
 #include "desktop/xdesktop.h"
-#include "schedule/detailsballoon.h"
 #include "support/mainwindowfixture.h"
 #include "ui/desktop.h"
+#include "ui/detailsballoon.h"
 #include "ui/skinpicture.h"
 #include "ui/trayicon.h"
 

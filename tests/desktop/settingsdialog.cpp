@@ -9,14 +9,14 @@
 #include "schedule/dayschedulewindow.h"
 #include "settings/settingsdialog.h"
 #include "settings/sourcepage.h"
-#include "support/scriptedhttpserver.h"
-#include "support/xmltvdocuments.h"
-#include "update/scheduleupdate.h"
-#include "ui/desktop.h"
 #include "support/mainwindowfixture.h"
 #include "support/plainfiles.h"
+#include "support/scriptedhttpserver.h"
+#include "support/xmltvdocuments.h"
+#include "ui/desktop.h"
 #include "ui/ellipslabel.h"
 #include "ui/skinpicture.h"
+#include "update/scheduleupdate.h"
 
 #include <QCheckBox>
 #include <QComboBox>

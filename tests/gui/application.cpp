@@ -1,8 +1,8 @@
 #include "data/inifile.h"
+#include "data/messages.h"
 #include "data/wholenumber.h"
 #include "support/deferreddelete.h"
 #include "ui/application.h"
-#include "ui/messages.h"
 
 #include <QEvent>
 #include <QEventLoop>

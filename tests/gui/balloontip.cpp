@@ -1,9 +1,9 @@
 // The balloon window: shape and placement, closing, fading, focus and what
 // assistive technologies see.
-#include "schedule/detailsballoon.h"
 #include "support/deferreddelete.h"
 #include "support/textpictures.h"
 #include "ui/balloontip.h"
+#include "ui/detailsballoon.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -3,13 +3,13 @@
 // balloons of its titles.
 #include "data/clock.h"
 #include "data/inifile.h"
+#include "data/messages.h"
 #include "data/paths.h"
 #include "schedule/dayschedulewindow.h"
-#include "schedule/detailsballoon.h"
 #include "support/darkpalette.h"
 #include "support/mainwindowfixture.h"
+#include "ui/detailsballoon.h"
 #include "ui/ellipslabel.h"
-#include "ui/messages.h"
 #include "ui/skinpicture.h"
 
 #include <QCursor>

@@ -2,15 +2,15 @@
 // test's own on a private session bus records what comes, and its signals
 // act on the alert windows.
 #include "data/paths.h"
-#include "reminders/reminderalert.h"
+#include "reminders/desktopnotification.h"
 #include "reminders/duecheck.h"
+#include "reminders/reminderalert.h"
 #include "reminders/reminderalerts.h"
 #include "reminders/reminderfile.h"
 #include "support/alertwindows.h"
-#include "support/plainfiles.h"
 #include "support/notificationservice.h"
+#include "support/plainfiles.h"
 #include "support/privatesessionbus.h"
-#include "ui/desktopnotification.h"
 
 #include <QApplication>
 #include <QDBusArgument>

@@ -1,8 +1,8 @@
 // The one-line label of the rows.
 
 #include "ui/ellipslabel.h"
-#include "ui/skin.h"
 #include "support/textpictures.h"
+#include "ui/skin.h"
 
 #include <QAccessible>
 #include <QPainter>

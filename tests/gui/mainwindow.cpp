@@ -4,12 +4,12 @@
 #include "data/clock.h"
 #include "data/codepage.h"
 #include "data/inifile.h"
+#include "data/messages.h"
 #include "data/paths.h"
 #include "onair/onairrows.h"
 #include "schedule/dayschedulewindow.h"
 #include "support/mainwindowfixture.h"
 #include "ui/ellipslabel.h"
-#include "ui/messages.h"
 #include "ui/skinpicture.h"
 
 #include <QApplication>

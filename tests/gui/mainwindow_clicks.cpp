@@ -3,13 +3,13 @@
 #include "app/mainwindow.h"
 #include "data/clock.h"
 #include "data/inifile.h"
+#include "data/messages.h"
 #include "data/paths.h"
 #include "onair/onairrows.h"
 #include "schedule/dayschedulewindow.h"
-#include "schedule/detailsballoon.h"
 #include "support/mainwindowfixture.h"
+#include "ui/detailsballoon.h"
 #include "ui/ellipslabel.h"
-#include "ui/messages.h"
 
 #include <QCursor>
 #include <QPointer>

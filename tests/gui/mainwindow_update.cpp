@@ -6,7 +6,9 @@
 #include "app/mainwindow.h"
 #include "data/atomicfile.h"
 #include "data/clock.h"
+#include "data/daytext.h"
 #include "data/inifile.h"
+#include "data/messages.h"
 #include "data/paths.h"
 #include "onair/onairrows.h"
 #include "support/onairfiles.h"
@@ -16,8 +18,6 @@
 #include "ui/ellipslabel.h"
 #include "ui/skinpicture.h"
 #include "ui/trayicon.h"
-#include "ui/messages.h"
-#include "update/daytext.h"
 #include "update/downloadstatus.h"
 #include "update/scheduleupdate.h"
 

@@ -5,6 +5,7 @@
 #include "data/atomicfile.h"
 #include "data/clock.h"
 #include "data/codepage.h"
+#include "data/messages.h"
 #include "data/paths.h"
 #include "onair/onairrows.h"
 #include "support/onairfiles.h"
@@ -12,7 +13,6 @@
 #include "support/scriptedhttpserver.h"
 #include "support/xmltvdocuments.h"
 #include "ui/ellipslabel.h"
-#include "ui/messages.h"
 #include "update/scheduleupdate.h"
 
 #include <QAction>

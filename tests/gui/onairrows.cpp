@@ -1,12 +1,12 @@
 // Building the rows into a skinned window of the test's own, without the
 // main window.
 #include "data/clock.h"
+#include "data/messages.h"
 #include "onair/onairrows.h"
 #include "support/darkpalette.h"
 #include "support/deferreddelete.h"
 #include "support/onairfiles.h"
 #include "ui/ellipslabel.h"
-#include "ui/messages.h"
 #include "ui/rowfocus.h"
 #include "ui/skinnedwindow.h"
 #include "ui/skinpicture.h"

@@ -4,8 +4,8 @@
 // the reminder alert as an alert with what it tells.
 #include "app/mainwindow.h"
 #include "onair/onairrows.h"
-#include "reminders/reminderalert.h"
 #include "reminders/duecheck.h"
+#include "reminders/reminderalert.h"
 #include "support/mainwindowfixture.h"
 #include "ui/ellipslabel.h"
 #include "ui/skinpicture.h"

@@ -1,13 +1,13 @@
 // The main window's minute timer fires the reminders that are due.
 #include "app/mainwindow.h"
 #include "data/clock.h"
+#include "data/messages.h"
 #include "data/paths.h"
 #include "reminders/reminderalert.h"
 #include "reminders/reminderfile.h"
 #include "support/alertwindows.h"
 #include "support/mainwindowfixture.h"
 #include "support/onairfiles.h"
-#include "ui/messages.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -5,6 +5,7 @@
 #include "data/clock.h"
 #include "data/codepage.h"
 #include "data/inifile.h"
+#include "data/messages.h"
 #include "data/paths.h"
 #include "reminders/duecheck.h"
 #include "reminders/reminderfile.h"
@@ -14,7 +15,6 @@
 #include "support/onairfiles.h"
 #include "support/plainfiles.h"
 #include "support/refusedwrites.h"
-#include "ui/messages.h"
 
 #include <QApplication>
 #include <QCheckBox>

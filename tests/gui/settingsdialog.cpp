@@ -3,6 +3,7 @@
 #include "app/mainwindow.h"
 #include "data/clock.h"
 #include "data/inifile.h"
+#include "data/messages.h"
 #include "data/paths.h"
 #include "onair/onairrows.h"
 #include "schedule/dayschedulewindow.h"
@@ -14,7 +15,6 @@
 #include "support/plainfiles.h"
 #include "support/refusedwrites.h"
 #include "ui/ellipslabel.h"
-#include "ui/messages.h"
 #include "ui/skinpicture.h"
 #include "update/scheduleupdate.h"
 

@@ -2,7 +2,9 @@
 // loads, what its store writes with the other pages, the addresses it
 // refuses, "Proovi" and "Vali fail…", its names and keyboard.
 #include "data/inifile.h"
+#include "data/messages.h"
 #include "data/paths.h"
+#include "onair/onairrows.h"
 #include "settings/settingsdialog.h"
 #include "settings/sourcepage.h"
 #include "support/fileeventcounter.h"
@@ -10,9 +12,7 @@
 #include "support/plainfiles.h"
 #include "support/scriptedhttpserver.h"
 #include "support/xmltvdocuments.h"
-#include "onair/onairrows.h"
 #include "ui/ellipslabel.h"
-#include "ui/messages.h"
 #include "update/scheduleaddress.h"
 #include "update/scheduleupdate.h"
 

@@ -1,10 +1,10 @@
 // A downloaded day made into its day file while it arrives: the receiver's
 // steps run on a thread of their own, as a transfer's worker runs them, on
 // real files in a temporary folder.
+#include "data/daytext.h"
 #include "data/iniparsecache.h"
 #include "support/plainfiles.h"
 #include "update/dayfilereceiver.h"
-#include "update/daytext.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -2,7 +2,7 @@
 // whether the conversion makes a new string, works where the text lies
 // (with or without room in it for the added CRs) or takes the text in the
 // pieces a transfer brings.
-#include "update/daytext.h"
+#include "data/daytext.h"
 
 #include <QTest>
 

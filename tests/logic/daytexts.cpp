@@ -11,12 +11,12 @@
 #include "data/clock.h"
 #include "data/codepage.h"
 #include "data/dayfile.h"
+#include "data/dayfilefaults.h"
+#include "data/daytext.h"
 #include "data/inifile.h"
 #include "data/paths.h"
-#include "data/dayfilefaults.h"
 #include "onair/onairchoice.h"
 #include "support/onairfiles.h"
-#include "update/daytext.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 // Wrapping a programme description into balloon lines, and what the balloon
 // shows of them.
-#include "schedule/descriptionwrap.h"
 #include "ui/balloontext.h"
+#include "ui/descriptionwrap.h"
 
 #include <QTest>
 

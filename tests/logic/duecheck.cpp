@@ -6,10 +6,10 @@
 #include "data/paths.h"
 #include "reminders/duecheck.h"
 #include "reminders/reminderfile.h"
+#include "support/fileeventcounter.h"
 #include "support/onairfiles.h"
 #include "support/plainfiles.h"
 #include "support/refusedwrites.h"
-#include "support/fileeventcounter.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "ui/messages.h"
+#include "data/messages.h"
 
 #include <QTest>
 

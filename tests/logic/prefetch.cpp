@@ -3,14 +3,14 @@
 // files in a temporary folder, the clock frozen.
 #include "data/atomicfile.h"
 #include "data/clock.h"
+#include "data/daytext.h"
+#include "data/messages.h"
 #include "data/paths.h"
 #include "data/storeddays.h"
 #include "support/downloadbodies.h"
 #include "support/onairfiles.h"
 #include "support/redirectedhttpget.h"
 #include "support/scriptedhttpserver.h"
-#include "ui/messages.h"
-#include "update/daytext.h"
 #include "update/prefetch.h"
 #include "update/scheduleupdate.h"
 

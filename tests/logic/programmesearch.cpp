@@ -1,8 +1,8 @@
 #include "data/codepage.h"
 #include "data/storeddays.h"
+#include "reminders/reminderform.h"
 #include "search/programmesearch.h"
 #include "search/textfold.h"
-#include "settings/reminderform.h"
 #include "support/onairfiles.h"
 
 #include <QTest>

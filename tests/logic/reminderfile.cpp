@@ -3,10 +3,10 @@
 #include "data/inifile.h"
 #include "data/paths.h"
 #include "reminders/reminderfile.h"
+#include "support/fileeventcounter.h"
 #include "support/onairfiles.h"
 #include "support/plainfiles.h"
 #include "support/refusedwrites.h"
-#include "support/fileeventcounter.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 // The reminders page's logic: the listed line of an entry, which typed
 // reminders are stored and how, which file position a listed line stands
 // for, and a programme's calendar date.
-#include "settings/reminderform.h"
+#include "reminders/reminderform.h"
 
 #include <QTest>
 

@@ -4,14 +4,14 @@
 #include "data/atomicfile.h"
 #include "data/broadcast.h"
 #include "data/clock.h"
+#include "data/daytext.h"
 #include "data/inifile.h"
+#include "data/messages.h"
 #include "data/paths.h"
-#include "support/onairfiles.h"
 #include "support/httpfailurenames.h"
+#include "support/onairfiles.h"
 #include "support/statichttpserver.h"
-#include "ui/messages.h"
 #include "update/curlhttpget.h"
-#include "update/daytext.h"
 #include "update/scheduleupdate.h"
 
 #include <QTemporaryDir>

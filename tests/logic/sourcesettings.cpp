@@ -5,7 +5,7 @@
 #include "settings/sourcesettings.h"
 #include "support/onairfiles.h"
 #include "update/scheduleaddress.h"
-#include "xmltv/xmltvsource.h"
+#include "update/xmltvsource.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 // The key's text as a source, and a trial run of a source: the real client
 // against a scripted server on loopback, real files, the clock frozen.
-#include "xmltv/xmltvsource.h"
+#include "update/xmltvsource.h"
 
 #include "data/atomicfile.h"
 #include "data/clock.h"

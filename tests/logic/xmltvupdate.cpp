@@ -8,12 +8,12 @@
 #include "data/codepage.h"
 #include "data/dayfilefaults.h"
 #include "data/inifile.h"
+#include "data/messages.h"
 #include "data/paths.h"
 #include "onair/onairchoice.h"
 #include "support/onairfiles.h"
 #include "support/scriptedhttpserver.h"
 #include "support/xmltvdocuments.h"
-#include "ui/messages.h"
 #include "update/curlhttpget.h"
 #include "update/scheduleupdate.h"
 

@@ -7,11 +7,11 @@
 
 #include "app/mainwindow.h"
 #include "data/clock.h"
+#include "data/messages.h"
 #include "schedule/dayschedulewindow.h"
-#include "schedule/detailsballoon.h"
 #include "support/deferreddelete.h"
 #include "support/onairfiles.h"
-#include "ui/messages.h"
+#include "ui/detailsballoon.h"
 
 #include <QTest>
 #include <QTimer>

@@ -6,9 +6,9 @@
 #include "data/atomicfile.h"
 #include "data/broadcast.h"
 #include "data/codepage.h"
+#include "data/daytext.h"
 #include "data/fields.h"
 #include "data/inifile.h"
-#include "update/daytext.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

@@ -1,9 +1,10 @@
-#include "xmltv/xmltvsource.h"
+#include "update/xmltvsource.h"
 
 #include "data/broadcast.h"
 #include "data/codepage.h"
 #include "data/inifile.h"
 #include "data/inikeys.h"
+#include "data/messages.h"
 #include "data/paths.h"
 #include "update/curlhttpget.h"
 #include "update/downloadstatus.h"
@@ -157,7 +158,7 @@ private:
                     return days / (date.toString(u"yyyy-MM-dd").toStdString() + ".ini");
                 });
             },
-            [this](XmltvConversion conversion) {
+            Reporting([this](XmltvConversion conversion) {
                 XmltvTrialResult result;
                 if (!conversion.failure.isEmpty()) {
                     result = Failure(conversion.failure, conversion.detail);
@@ -169,7 +170,7 @@ private:
                         result.failure = u"Allikas ei sisalda tänase päeva kava"_s;
                 }
                 Finish(result);
-            });
+            }));
     }
 
     void Finish(const XmltvTrialResult& result)

@@ -1,9 +1,9 @@
-#include "ui/desktopnotification.h"
+#include "reminders/desktopnotification.h"
 
 #include "data/codepage.h"
+#include "data/messages.h"
 #include "reminders/duecheck.h"
 #include "ui/desktop.h"
-#include "ui/messages.h"
 #include "ui/skin.h"
 
 #include <QCoreApplication>

@@ -1,10 +1,11 @@
-#include "settings/reminderform.h"
+#include "reminders/reminderform.h"
 
 #include "data/broadcast.h"
 #include "data/codepage.h"
 #include "data/fields.h"
 
 #include <QTime>
+#include <string_view>
 
 namespace kavalo {
 
@@ -36,6 +37,25 @@ std::optional<int> Digits(const QString& box, qsizetype min, qsizetype max)
 
 QString TwoDigits(int value) { return u"%1"_s.arg(value, 2, 10, QChar(u'0')); }
 
+// Every box of the form, in the order they are checked, with its name as
+// the user sees it and what was typed into it.
+struct FormBox {
+    ReminderBox box;
+    std::u16string_view name;
+    QString ReminderForm::*text;
+};
+
+constexpr FormBox FormBoxes[] = {
+    {ReminderBox::Channel, u"Kanal", &ReminderForm::channel},
+    {ReminderBox::Hour, u"Tund", &ReminderForm::hour},
+    {ReminderBox::Minute, u"Minut", &ReminderForm::minute},
+    {ReminderBox::Day, u"Päev", &ReminderForm::day},
+    {ReminderBox::Month, u"Kuu", &ReminderForm::month},
+    {ReminderBox::Year, u"Aasta", &ReminderForm::year},
+    {ReminderBox::Title, u"Saade", &ReminderForm::title},
+    {ReminderBox::Description, u"Kirjeldus", &ReminderForm::description},
+};
+
 } // namespace
 
 std::string ReminderListLine(std::string_view entry)
@@ -46,31 +66,11 @@ std::string ReminderListLine(std::string_view entry)
            PieceOr(fields, 3) + " - " + PieceOr(fields, 1);
 }
 
-QString ReminderBoxName(ReminderBox box)
-{
-    switch (box) {
-    case ReminderBox::Channel: return u"Kanal"_s;
-    case ReminderBox::Hour: return u"Tund"_s;
-    case ReminderBox::Minute: return u"Minut"_s;
-    case ReminderBox::Day: return u"Päev"_s;
-    case ReminderBox::Month: return u"Kuu"_s;
-    case ReminderBox::Year: return u"Aasta"_s;
-    case ReminderBox::Title: return u"Saade"_s;
-    case ReminderBox::Description: return u"Kirjeldus"_s;
-    }
-    return {};
-}
-
 std::variant<AcceptedReminder, RefusedReminder> CheckNewReminder(const ReminderForm& form, const QDateTime& now)
 {
-    const std::pair<ReminderBox, const QString*> boxes[] = {
-        {ReminderBox::Channel, &form.channel}, {ReminderBox::Hour, &form.hour},   {ReminderBox::Minute, &form.minute},
-        {ReminderBox::Day, &form.day},         {ReminderBox::Month, &form.month}, {ReminderBox::Year, &form.year},
-        {ReminderBox::Title, &form.title},     {ReminderBox::Description, &form.description},
-    };
-    for (const auto& [box, text] : boxes)
-        if (text->contains(u'|'))
-            return RefusedReminder{box, u"Märki | ei saa kasutada (lahter „%1“)"_s.arg(ReminderBoxName(box))};
+    for (const FormBox& formBox : FormBoxes)
+        if ((form.*formBox.text).contains(u'|'))
+            return RefusedReminder{formBox.box, u"Märki | ei saa kasutada (lahter „%1“)"_s.arg(formBox.name)};
 
     const std::optional<int> hour = Digits(form.hour, 1, 2);
     if (!hour || *hour > 23)

@@ -1,4 +1,4 @@
-#include "update/daytext.h"
+#include "data/daytext.h"
 
 #include "data/inikeys.h"
 #include "data/inilines.h"

@@ -1,9 +1,9 @@
-#include "schedule/detailsballoon.h"
+#include "ui/detailsballoon.h"
 
 #include "data/inifile.h"
 #include "data/inikeys.h"
 #include "data/paths.h"
-#include "schedule/descriptionwrap.h"
+#include "ui/descriptionwrap.h"
 
 #include <QCursor>
 
@@ -14,9 +14,7 @@ std::optional<QPoint> Target;
 
 } // namespace
 
-ScopedBalloonTarget::ScopedBalloonTarget(QPoint onScreen) : before_(Target) { Target = onScreen; }
-
-ScopedBalloonTarget::~ScopedBalloonTarget() { Target = before_; }
+ScopedBalloonTarget::ScopedBalloonTarget(QPoint onScreen) : target_(Target, onScreen) {}
 
 int CloseAllBalloons() { return BalloonTip::CloseAll(); }
 

@@ -1,4 +1,4 @@
-#include "ui/messages.h"
+#include "data/messages.h"
 
 #include "data/codepage.h"
 
@@ -57,12 +57,7 @@ void ReportUnknownError() { ShowErrorReport(QStringLiteral("Tundmatu viga")); }
 
 void InstallMessagePresenter(MessagePresenter* presenter) { Presenter() = presenter; }
 
-ScopedMessageRecorderForTests::ScopedMessageRecorderForTests() : previous_(Presenter())
-{
-    Presenter() = this;
-}
-
-ScopedMessageRecorderForTests::~ScopedMessageRecorderForTests() { Presenter() = previous_; }
+ScopedMessageRecorderForTests::ScopedMessageRecorderForTests() : installed_(Presenter(), this) {}
 
 QStringList ScopedMessageRecorderForTests::Texts() const
 {

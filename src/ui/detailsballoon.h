@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/scopedoverride.h"
 #include "ui/balloontip.h"
 
 #include <QPoint>
@@ -12,23 +13,21 @@ namespace kavalo {
 // returns how many were open.
 int CloseAllBalloons();
 
-// Shows a programme's title and description in a balloon whose arrow points
-// at the mouse pointer (or a ScopedBalloonTarget's place), wrapped to the line length stored under
-// lineLengthKey in [seaded] (default 100). Any other balloon closes first.
 // While one lives, the details balloons point at its place on the screen
 // instead of the mouse pointer: a balloon opened from the keyboard points at
 // the title it tells of.
 class ScopedBalloonTarget {
 public:
     explicit ScopedBalloonTarget(QPoint onScreen);
-    ~ScopedBalloonTarget();
-    ScopedBalloonTarget(const ScopedBalloonTarget&) = delete;
-    ScopedBalloonTarget& operator=(const ScopedBalloonTarget&) = delete;
 
 private:
-    std::optional<QPoint> before_;
+    ScopedOverride<std::optional<QPoint>> target_;
 };
 
+// Shows a programme's title and description in a balloon whose arrow points
+// at the mouse pointer (or a ScopedBalloonTarget's place), wrapped to the
+// line length stored under lineLengthKey in [seaded] (default 100). Any
+// other balloon closes first.
 BalloonTip* ShowDetailsBalloon(BalloonControl& balloon, std::string_view lineLengthKey,
                                const QString& title, const QString& description);
 

@@ -24,9 +24,6 @@ std::string ReminderListLine(std::string_view entry);
 // The boxes of the adding form, in the order they are checked.
 enum class ReminderBox { Channel, Hour, Minute, Day, Month, Year, Title, Description };
 
-// The name of a box as the user sees it ("Kanal", "Tund", ...).
-QString ReminderBoxName(ReminderBox box);
-
 // What the user typed (or the pre-fill put) into the adding form.
 struct ReminderForm {
     QString channel;

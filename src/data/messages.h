@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/scopedoverride.h"
+
 #include <QString>
 #include <deque>
 #include <exception>
@@ -107,9 +109,6 @@ public:
     };
 
     ScopedMessageRecorderForTests();
-    ~ScopedMessageRecorderForTests() override;
-    ScopedMessageRecorderForTests(const ScopedMessageRecorderForTests&) = delete;
-    ScopedMessageRecorderForTests& operator=(const ScopedMessageRecorderForTests&) = delete;
 
     void Answer(bool yes) { answers_.push_back(yes); }
     const std::vector<Record>& Shown() const { return shown_; }
@@ -121,7 +120,7 @@ public:
 private:
     std::vector<Record> shown_;
     std::deque<bool> answers_;
-    MessagePresenter* previous_;
+    ScopedOverride<MessagePresenter*> installed_;   // the last member: it goes first
 };
 
 } // namespace kavalo

@@ -1,4 +1,4 @@
-#include "schedule/descriptionwrap.h"
+#include "ui/descriptionwrap.h"
 
 namespace kavalo {
 namespace {

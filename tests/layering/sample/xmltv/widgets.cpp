@@ -1,0 +1,3 @@
+#include "data/codepage.h"
+
+  #  include "ui/skin.h"
