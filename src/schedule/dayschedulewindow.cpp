@@ -122,7 +122,7 @@ QString DayCaption(const QString& channel, QDate date, const QFontMetrics& metri
 
 DayScheduleWindow::DayScheduleWindow(QWidget* parent)
     : SkinnedWindow(QSize(SkinWidth, TopStripHeight + BottomStripHeight), parent),
-      closeGlyph_(MakeSkinPicture(this, ":/closebutton.png", QRect(305, 2, 8, 8))), captionLabel_(new EllipsLabel(this))
+      glyphs_{.close = MakeSkinPicture(this, ":/closebutton.png", QRect(305, 2, 8, 8))}, captionLabel_(new EllipsLabel(this))
 {
     // Closing this window never ends the program, even with the main
     // window in the tray.
@@ -132,8 +132,8 @@ DayScheduleWindow::DayScheduleWindow(QWidget* parent)
     // it is no stop of its own for Tab.
     setFocusPolicy(Qt::NoFocus);
 
-    closeGlyph_->setCursor(Qt::PointingHandCursor);
-    closeGlyph_->setAccessibleName(QStringLiteral("Sulge"));
+    glyphs_.close->setCursor(Qt::PointingHandCursor);
+    glyphs_.close->setAccessibleName(QStringLiteral("Sulge"));
 
     // The window has no visible caption of its own: the strip says which
     // channel and day it shows. Drags go through it to the strip.
@@ -148,7 +148,7 @@ DayScheduleWindow::DayScheduleWindow(QWidget* parent)
                 Reporting([strip](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint pos) {
                     StartWindowMove(strip, button, pos);
                 }));
-    connect(closeGlyph_, &SkinPicture::clicked, this, Reporting([this] { close(); }));
+    connect(glyphs_.close, &SkinPicture::clicked, this, Reporting([this] { close(); }));
     MakeDayArrows();
 
     // Ctrl+F: "Otsi", as in the main window.
@@ -300,7 +300,7 @@ void DayScheduleWindow::BuildScheduleRows(const std::vector<ScheduleEntry>& prog
 
     MakeRowFocus(count);
     ShowDayArrows();
-    closeGlyph_->raise();
+    glyphs_.close->raise();
     show();
     // Like the main window, the program's windows keep off the taskbar.
     HideTaskbarButton(this);
@@ -359,30 +359,30 @@ void DayScheduleWindow::MakeRowFocus(int count)
 
 void DayScheduleWindow::MakeDayArrows()
 {
-    previousDayArrow_ = MakeSkinPicture(this, ":/prevdaybutton.png", PreviousDayPlace);
-    nextDayArrow_ = MakeSkinPicture(this, ":/nextdaybutton.png", NextDayPlace);
-    previousDayArrow_->setAccessibleName(u"Eelmine päev"_s);
-    nextDayArrow_->setAccessibleName(u"Järgmine päev"_s);
-    for (SkinPicture* arrow : {previousDayArrow_, nextDayArrow_}) {
+    glyphs_.previousDay = MakeSkinPicture(this, ":/prevdaybutton.png", PreviousDayPlace);
+    glyphs_.nextDay = MakeSkinPicture(this, ":/nextdaybutton.png", NextDayPlace);
+    glyphs_.previousDay->setAccessibleName(u"Eelmine päev"_s);
+    glyphs_.nextDay->setAccessibleName(u"Järgmine päev"_s);
+    for (SkinPicture* arrow : {glyphs_.previousDay, glyphs_.nextDay}) {
         arrow->setCursor(Qt::PointingHandCursor);
         arrow->hide();   // until a day is shown and another lies that way
     }
-    connect(previousDayArrow_, &SkinPicture::clicked, this, Reporting([this] { ShowOtherDay(-1); }));
-    connect(nextDayArrow_, &SkinPicture::clicked, this, Reporting([this] { ShowOtherDay(1); }));
+    connect(glyphs_.previousDay, &SkinPicture::clicked, this, Reporting([this] { ShowOtherDay(-1); }));
+    connect(glyphs_.nextDay, &SkinPicture::clicked, this, Reporting([this] { ShowOtherDay(1); }));
 }
 
 void DayScheduleWindow::ShowDayArrows()
 {
-    previousDayArrow_->setVisible(OtherStoredDay(-1).isValid());
-    nextDayArrow_->setVisible(OtherStoredDay(1).isValid());
+    glyphs_.previousDay->setVisible(OtherStoredDay(-1).isValid());
+    glyphs_.nextDay->setVisible(OtherStoredDay(1).isValid());
     // Tab goes from the rows over the arrows, left to right, and on to the
     // close glyph, the first in the chain.
     if (rowFocus_) {
-        setTabOrder(rowFocus_, previousDayArrow_);
-        setTabOrder(previousDayArrow_, nextDayArrow_);
+        setTabOrder(rowFocus_, glyphs_.previousDay);
+        setTabOrder(glyphs_.previousDay, glyphs_.nextDay);
     }
-    previousDayArrow_->raise();
-    nextDayArrow_->raise();
+    glyphs_.previousDay->raise();
+    glyphs_.nextDay->raise();
 }
 
 QDate DayScheduleWindow::OtherStoredDay(int step) const

@@ -63,9 +63,13 @@ public:
     // The keys' way over the rows, once they are built.
     RowFocus* RowFocusControl() const { return rowFocus_; }
     EllipsLabel* CaptionLabel() const { return captionLabel_; }
-    SkinPicture* CloseGlyph() const { return closeGlyph_; }
-    SkinPicture* PreviousDayArrow() const { return previousDayArrow_; }
-    SkinPicture* NextDayArrow() const { return nextDayArrow_; }
+    // The glyphs of the top strip.
+    struct StripGlyphs {
+        SkinPicture* close = nullptr;         // 8 x 8 at 305, 2
+        SkinPicture* previousDay = nullptr;   // 8 x 8 before it: the stored day before
+        SkinPicture* nextDay = nullptr;       // and after the one shown, hidden where none is
+    };
+    const StripGlyphs& Glyphs() const { return glyphs_; }
     const BalloonControl& Balloon() const { return balloon_; }
 
 protected:
@@ -73,15 +77,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void ApplyStoredSettings();
-    void StoreGeometry();
-    void CloseBalloonsAndStorePlace();
-    void CloseOnEscape(QChar key);
-    // A click on a start time: "Timerid" with the row's programme filled in.
-    void OpenReminderForm(int row);
-    // A click on a title: the balloon with its description.
-    void ShowDetails(int row);
-
     // Sizes the frame for the programmes, makes their rows, colours the mark
     // and shows the window.
     void BuildScheduleRows(const std::vector<ScheduleEntry>& programmes, ScheduleMark mark);
@@ -99,9 +94,16 @@ private:
     void RemoveRows();
     bool DayKey(const QKeyEvent& event);
 
-    SkinPicture* closeGlyph_;                   // 8 x 8 at 305, 2
-    SkinPicture* previousDayArrow_ = nullptr;   // 8 x 8 before it: the stored day before
-    SkinPicture* nextDayArrow_ = nullptr;       // and after the one shown, hidden where none is
+    void ApplyStoredSettings();
+    void StoreGeometry();
+    void CloseBalloonsAndStorePlace();
+    void CloseOnEscape(QChar key);
+    // A click on a start time: "Timerid" with the row's programme filled in.
+    void OpenReminderForm(int row);
+    // A click on a title: the balloon with its description.
+    void ShowDetails(int row);
+
+    StripGlyphs glyphs_;
     EllipsLabel* captionLabel_;                 // over the top strip: the channel and the day, see DayCaption
     RowFocus* rowFocus_ = nullptr;
     RowTable<SkinPicture, ScheduleRowCapacity> rowBackgrounds_;

@@ -171,36 +171,36 @@ SettingsDialog::SettingsDialog(QWidget* parent)
     // ---- "Kanalid", made in the order of the keyboard's way through it ----
     channelsTab_ = new QWidget;
     QLabel* allLabel = MakeLabel(u"Kõik kanalid"_s, channelsTab_, QRect(8, 8, 105, 16));
-    allList_ = MakeList(channelsTab_, QRect(8, 24, 105, 289), allLabel);
-    addButton_ = MakeButton(u"-->"_s, channelsTab_, QRect(160, 24, 41, 25));
-    addButton_->setAccessibleName(u"Lisa näidatavate kanalite hulka"_s);
-    addButton_->setToolTip(addButton_->accessibleName());
-    removeButton_ = MakeButton(u"<--"_s, channelsTab_, QRect(120, 24, 41, 25));
-    removeButton_->setAccessibleName(u"Eemalda näidatavate kanalite hulgast"_s);
-    removeButton_->setToolTip(removeButton_->accessibleName());
+    channels_.allList = MakeList(channelsTab_, QRect(8, 24, 105, 289), allLabel);
+    channels_.addButton = MakeButton(u"-->"_s, channelsTab_, QRect(160, 24, 41, 25));
+    channels_.addButton->setAccessibleName(u"Lisa näidatavate kanalite hulka"_s);
+    channels_.addButton->setToolTip(channels_.addButton->accessibleName());
+    channels_.removeButton = MakeButton(u"<--"_s, channelsTab_, QRect(120, 24, 41, 25));
+    channels_.removeButton->setAccessibleName(u"Eemalda näidatavate kanalite hulgast"_s);
+    channels_.removeButton->setToolTip(channels_.removeButton->accessibleName());
     QLabel* shownLabel = MakeLabel(u"Näidatavad kanalid"_s, channelsTab_, QRect(272, 8, 132, 16));
-    shownList_ = MakeList(channelsTab_, QRect(296, 24, 105, 289), shownLabel);
-    upButton_ = MakeButton(u"üles"_s, channelsTab_, QRect(256, 24, 33, 49));
-    downButton_ = MakeButton(u"alla"_s, channelsTab_, QRect(256, 72, 33, 49));
+    channels_.shownList = MakeList(channelsTab_, QRect(296, 24, 105, 289), shownLabel);
+    channels_.upButton = MakeButton(u"üles"_s, channelsTab_, QRect(256, 24, 33, 49));
+    channels_.downButton = MakeButton(u"alla"_s, channelsTab_, QRect(256, 72, 33, 49));
     auto* renamePanel = new QFrame(channelsTab_);
     renamePanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     renamePanel->setGeometry(120, 152, 169, 161);
     QLabel* renameLabel = MakeLabel(u"Muuda kanali nime"_s, renamePanel, QRect(8, 16, 153, 16));
-    renameEdit_ = new QLineEdit(renamePanel);
-    renameEdit_->setGeometry(8, 32, 145, 21);
-    renameEdit_->setAccessibleName(renameLabel->text());
-    renameLabel->setBuddy(renameEdit_);
-    renameButton_ = MakeButton(u"Muuda"_s, renamePanel, QRect(40, 80, 89, 49));
+    channels_.renameEdit = new QLineEdit(renamePanel);
+    channels_.renameEdit->setGeometry(8, 32, 145, 21);
+    channels_.renameEdit->setAccessibleName(renameLabel->text());
+    renameLabel->setBuddy(channels_.renameEdit);
+    channels_.renameButton = MakeButton(u"Muuda"_s, renamePanel, QRect(40, 80, 89, 49));
     tabs_->addTab(channelsTab_, u"Kanalid"_s);
 
     // ---- "Välimus" ----
     auto* appearanceTab = new QWidget;
-    startInTrayBox_ = MakeCheckBox(u"Käivita minimeeritult"_s, appearanceTab, QPoint(16, 88));
-    updatePromptBox_ = MakeCheckBox(u"Näita uuendamise dialoogi"_s, appearanceTab, QPoint(16, 112));
-    alwaysOnTopBox_ = MakeCheckBox(u"Aken alati kõige peal"_s, appearanceTab, QPoint(16, 128));
-    std::tie(mainLineLengthEdit_, mainCornerBox_) =
+    appearance_.startInTray = MakeCheckBox(u"Käivita minimeeritult"_s, appearanceTab, QPoint(16, 88));
+    appearance_.updatePrompt = MakeCheckBox(u"Näita uuendamise dialoogi"_s, appearanceTab, QPoint(16, 112));
+    appearance_.alwaysOnTop = MakeCheckBox(u"Aken alati kõige peal"_s, appearanceTab, QPoint(16, 128));
+    std::tie(appearance_.mainLineLength, appearance_.mainCorner) =
         MakeBalloonGroup(u"Hetkel eetris"_s, appearanceTab, QPoint(16, 184));
-    std::tie(dayLineLengthEdit_, dayCornerBox_) = MakeBalloonGroup(u"Kogu kava"_s, appearanceTab, QPoint(216, 184));
+    std::tie(appearance_.dayLineLength, appearance_.dayCorner) = MakeBalloonGroup(u"Kogu kava"_s, appearanceTab, QPoint(216, 184));
     tabs_->addTab(appearanceTab, u"Välimus"_s);
 
     // ---- "Timerid" ----
@@ -221,12 +221,12 @@ SettingsDialog::SettingsDialog(QWidget* parent)
     connect(okButton_, &QPushButton::clicked, this, Reporting(this, &SettingsDialog::StoreAndClose));
     connect(cancelButton_, &QPushButton::clicked, this, Reporting([this] { reject(); }));
     connect(applyButton_, &QPushButton::clicked, this, Reporting(this, &SettingsDialog::StoreAndStay));
-    connect(addButton_, &QPushButton::clicked, this, Reporting(this, &SettingsDialog::AddChannel));
-    connect(removeButton_, &QPushButton::clicked, this, Reporting(this, &SettingsDialog::RemoveChannel));
-    connect(upButton_, &QPushButton::clicked, this, Reporting(this, &SettingsDialog::MoveChannelUp));
-    connect(downButton_, &QPushButton::clicked, this, Reporting(this, &SettingsDialog::MoveChannelDown));
-    connect(renameButton_, &QPushButton::clicked, this, Reporting(this, &SettingsDialog::RenameSelectedChannel));
-    connect(allList_, &QListWidget::itemSelectionChanged, this, Reporting(this, &SettingsDialog::OfferSelectedName));
+    connect(channels_.addButton, &QPushButton::clicked, this, Reporting(this, &SettingsDialog::AddChannel));
+    connect(channels_.removeButton, &QPushButton::clicked, this, Reporting(this, &SettingsDialog::RemoveChannel));
+    connect(channels_.upButton, &QPushButton::clicked, this, Reporting(this, &SettingsDialog::MoveChannelUp));
+    connect(channels_.downButton, &QPushButton::clicked, this, Reporting(this, &SettingsDialog::MoveChannelDown));
+    connect(channels_.renameButton, &QPushButton::clicked, this, Reporting(this, &SettingsDialog::RenameSelectedChannel));
+    connect(channels_.allList, &QListWidget::itemSelectionChanged, this, Reporting(this, &SettingsDialog::OfferSelectedName));
     // An editable drop-down box keeps Enter from the dialog; there too it
     // is the default button's.
     for (QComboBox* box : findChildren<QComboBox*>())
@@ -252,19 +252,19 @@ void SettingsDialog::LoadFromFiles()
     // 2. and 3. All channels, then the channels shown.
     allChannels_ = ReadAllChannels(day, settings);
     shownChannels_ = ReadShownChannels(settings);
-    ShowChannels(allList_, allChannels_, -1);
-    ShowChannels(shownList_, shownChannels_, -1);
+    ShowChannels(channels_.allList, allChannels_, -1);
+    ShowChannels(channels_.shownList, shownChannels_, -1);
     UpdateChannelButtons();
 
     // 4. The check boxes, the line lengths, the corners.
     const AppearanceValues values = ReadAppearance(settings);
-    alwaysOnTopBox_->setChecked(values.alwaysOnTop);
-    startInTrayBox_->setChecked(values.startInTray);
-    updatePromptBox_->setChecked(values.updatePrompt);
-    ShowLength(mainLineLengthEdit_, values.mainLineLength);
-    ShowLength(dayLineLengthEdit_, values.dayLineLength);
-    ShowCorner(mainCornerBox_, values.mainCorner);
-    ShowCorner(dayCornerBox_, values.dayCorner);
+    appearance_.alwaysOnTop->setChecked(values.alwaysOnTop);
+    appearance_.startInTray->setChecked(values.startInTray);
+    appearance_.updatePrompt->setChecked(values.updatePrompt);
+    ShowLength(appearance_.mainLineLength, values.mainLineLength);
+    ShowLength(appearance_.dayLineLength, values.dayLineLength);
+    ShowCorner(appearance_.mainCorner, values.mainCorner);
+    ShowCorner(appearance_.dayCorner, values.dayCorner);
 
     // 5. and 6. The reminders page.
     remindersTab_->Load(settings);
@@ -276,9 +276,9 @@ void SettingsDialog::LoadFromFiles()
 
 AppearanceValues SettingsDialog::Appearance() const
 {
-    return {alwaysOnTopBox_->isChecked(), startInTrayBox_->isChecked(), updatePromptBox_->isChecked(),
-            mainLineLengthEdit_->text(),  dayLineLengthEdit_->text(),   mainCornerBox_->currentText(),
-            dayCornerBox_->currentText()};
+    return {appearance_.alwaysOnTop->isChecked(), appearance_.startInTray->isChecked(), appearance_.updatePrompt->isChecked(),
+            appearance_.mainLineLength->text(),  appearance_.dayLineLength->text(),   appearance_.mainCorner->currentText(),
+            appearance_.dayCorner->currentText()};
 }
 
 bool SettingsDialog::Store()
@@ -340,57 +340,57 @@ void SettingsDialog::ShowChannels(QListWidget* list, const ChannelColumn& column
 void SettingsDialog::UpdateChannelButtons()
 {
     const bool room = CanShowAnotherChannel(shownChannels_);
-    addButton_->setEnabled(room);
-    addButton_->setToolTip(room ? addButton_->accessibleName()
+    channels_.addButton->setEnabled(room);
+    channels_.addButton->setToolTip(room ? channels_.addButton->accessibleName()
                                 : u"Näidata saab kuni %1 kanalit"_s.arg(ShownChannelSlots));
-    addButton_->setAccessibleDescription(room ? QString() : addButton_->toolTip());
+    channels_.addButton->setAccessibleDescription(room ? QString() : channels_.addButton->toolTip());
 }
 
 void SettingsDialog::AddChannel()
 {
-    if (ShowChannel(shownChannels_, allChannels_, SelectedRow(allList_)))
-        ShowChannels(shownList_, shownChannels_, SelectedRow(shownList_));
+    if (ShowChannel(shownChannels_, allChannels_, SelectedRow(channels_.allList)))
+        ShowChannels(channels_.shownList, shownChannels_, SelectedRow(channels_.shownList));
     UpdateChannelButtons();
 }
 
 void SettingsDialog::RemoveChannel()
 {
-    if (HideChannel(shownChannels_, SelectedRow(shownList_)))
-        ShowChannels(shownList_, shownChannels_, -1);
+    if (HideChannel(shownChannels_, SelectedRow(channels_.shownList)))
+        ShowChannels(channels_.shownList, shownChannels_, -1);
     UpdateChannelButtons();
 }
 
 void SettingsDialog::MoveChannelUp()
 {
-    if (const auto to = MoveChannel(shownChannels_, SelectedRow(shownList_), -1))
-        ShowChannels(shownList_, shownChannels_, *to);
+    if (const auto to = MoveChannel(shownChannels_, SelectedRow(channels_.shownList), -1))
+        ShowChannels(channels_.shownList, shownChannels_, *to);
 }
 
 void SettingsDialog::MoveChannelDown()
 {
-    if (const auto to = MoveChannel(shownChannels_, SelectedRow(shownList_), +1))
-        ShowChannels(shownList_, shownChannels_, *to);
+    if (const auto to = MoveChannel(shownChannels_, SelectedRow(channels_.shownList), +1))
+        ShowChannels(channels_.shownList, shownChannels_, *to);
 }
 
 void SettingsDialog::OfferSelectedName()
 {
-    const int row = SelectedRow(allList_);
+    const int row = SelectedRow(channels_.allList);
     if (row >= 0)
-        renameEdit_->setText(allChannels_.names[static_cast<std::size_t>(row)]);
+        channels_.renameEdit->setText(allChannels_.names[static_cast<std::size_t>(row)]);
 }
 
 void SettingsDialog::RenameSelectedChannel()
 {
-    const int row = SelectedRow(allList_);
-    const QString name = renameEdit_->text();
+    const int row = SelectedRow(channels_.allList);
+    const QString name = channels_.renameEdit->text();
     if (name.isEmpty() || row < 0)
         return;
     // The file first: when it cannot be written the lists still match it.
     IniFile(SettingsFile()).WriteString(ChannelNamesSection, allChannels_.codes[static_cast<std::size_t>(row)],
                                         EncodeText(name));
     RenameChannel(allChannels_, shownChannels_, row, name);
-    ShowChannels(allList_, allChannels_, row);
-    ShowChannels(shownList_, shownChannels_, SelectedRow(shownList_));
+    ShowChannels(channels_.allList, allChannels_, row);
+    ShowChannels(channels_.shownList, shownChannels_, SelectedRow(channels_.shownList));
 }
 
 // ---- "Timerid" ----

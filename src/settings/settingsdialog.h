@@ -82,21 +82,29 @@ public:
     QPushButton* OkButton() const { return okButton_; }
     QPushButton* CancelButton() const { return cancelButton_; }
     QPushButton* ApplyButton() const { return applyButton_; }
-    QListWidget* AllChannelsList() const { return allList_; }
-    QListWidget* ShownChannelsList() const { return shownList_; }
-    QPushButton* AddButton() const { return addButton_; }
-    QPushButton* RemoveButton() const { return removeButton_; }
-    QPushButton* UpButton() const { return upButton_; }
-    QPushButton* DownButton() const { return downButton_; }
-    QLineEdit* RenameEdit() const { return renameEdit_; }
-    QPushButton* RenameButton() const { return renameButton_; }
-    QCheckBox* AlwaysOnTopBox() const { return alwaysOnTopBox_; }
-    QCheckBox* StartInTrayBox() const { return startInTrayBox_; }
-    QCheckBox* UpdatePromptBox() const { return updatePromptBox_; }
-    QLineEdit* MainLineLengthEdit() const { return mainLineLengthEdit_; }
-    QLineEdit* DayLineLengthEdit() const { return dayLineLengthEdit_; }
-    QComboBox* MainCornerBox() const { return mainCornerBox_; }
-    QComboBox* DayCornerBox() const { return dayCornerBox_; }
+    // "Kanalid"'s controls.
+    struct ChannelControls {
+        QListWidget* allList = nullptr;        // all channels of the day's schedule
+        QPushButton* removeButton = nullptr;   // "<--"
+        QPushButton* addButton = nullptr;      // "-->"
+        QPushButton* upButton = nullptr;       // "üles"
+        QPushButton* downButton = nullptr;     // "alla"
+        QListWidget* shownList = nullptr;      // the channels shown
+        QLineEdit* renameEdit = nullptr;       // the new display name
+        QPushButton* renameButton = nullptr;   // "Muuda"
+    };
+    const ChannelControls& Channels() const { return channels_; }
+    // "Välimus"'s controls.
+    struct AppearanceControls {
+        QCheckBox* startInTray = nullptr;      // "startmin"
+        QCheckBox* updatePrompt = nullptr;     // "updateprompt"
+        QCheckBox* alwaysOnTop = nullptr;      // "aontop"
+        QLineEdit* mainLineLength = nullptr;   // "b1reapikkus", "Hetkel eetris"
+        QComboBox* mainCorner = nullptr;       // "b1tyyp"
+        QLineEdit* dayLineLength = nullptr;    // "b2reapikkus", "Kogu kava"
+        QComboBox* dayCorner = nullptr;        // "b2tyyp"
+    };
+    const AppearanceControls& AppearancePage() const { return appearance_; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -134,24 +142,8 @@ private:
     QPushButton* cancelButton_ = nullptr;   // closes without storing
     QPushButton* applyButton_ = nullptr;    // stores and stays open; Esc
 
-    // ---- "Kanalid" ----
-    QListWidget* allList_ = nullptr;        // all channels of the day's schedule
-    QPushButton* removeButton_ = nullptr;   // "<--"
-    QPushButton* addButton_ = nullptr;      // "-->"
-    QPushButton* upButton_ = nullptr;       // "üles"
-    QPushButton* downButton_ = nullptr;     // "alla"
-    QListWidget* shownList_ = nullptr;      // the channels shown
-    QLineEdit* renameEdit_ = nullptr;       // the new display name
-    QPushButton* renameButton_ = nullptr;   // "Muuda"
-
-    // ---- "Välimus" ----
-    QCheckBox* startInTrayBox_ = nullptr;       // "startmin"
-    QCheckBox* updatePromptBox_ = nullptr;      // "updateprompt"
-    QCheckBox* alwaysOnTopBox_ = nullptr;       // "aontop"
-    QLineEdit* mainLineLengthEdit_ = nullptr;   // "b1reapikkus", "Hetkel eetris"
-    QComboBox* mainCornerBox_ = nullptr;        // "b1tyyp"
-    QLineEdit* dayLineLengthEdit_ = nullptr;    // "b2reapikkus", "Kogu kava"
-    QComboBox* dayCornerBox_ = nullptr;         // "b2tyyp"
+    ChannelControls channels_;
+    AppearanceControls appearance_;
 
     ChannelColumn allChannels_;         // allList_'s names and their codes
     ChannelColumn shownChannels_;       // shownList_'s names and their codes

@@ -50,32 +50,32 @@ QPushButton* MakeButton(const QString& text, QWidget* parent, QRect place, const
 SourcePage::SourcePage(QWidget* parent) : QWidget(parent)
 {
     // Made in the order of the keyboard's way through the page.
-    serverChoice_ = new QRadioButton(u"Kavalo kavaserver"_s, this);
-    serverChoice_->setGeometry(16, 16, 385, 17);
-    serverChoice_->setAccessibleName(serverChoice_->text());
-    serverLabel_ = MakeLabel(u"Serveri aadress"_s, this, QRect(40, 40, 361, 16));
-    serverAddressEdit_ = MakeEdit(this, QRect(40, 56, 361, 21), serverLabel_, u"Kavalo kavaserveri aadress"_s);
-    serverAddressEdit_->setPlaceholderText(QString::fromStdString(std::string(ScheduleBaseAddress())));
+    controls_.serverChoice = new QRadioButton(u"Kavalo kavaserver"_s, this);
+    controls_.serverChoice->setGeometry(16, 16, 385, 17);
+    controls_.serverChoice->setAccessibleName(controls_.serverChoice->text());
+    controls_.serverLabel = MakeLabel(u"Serveri aadress"_s, this, QRect(40, 40, 361, 16));
+    controls_.serverAddressEdit = MakeEdit(this, QRect(40, 56, 361, 21), controls_.serverLabel, u"Kavalo kavaserveri aadress"_s);
+    controls_.serverAddressEdit->setPlaceholderText(QString::fromStdString(std::string(ScheduleBaseAddress())));
 
-    xmltvChoice_ = new QRadioButton(u"XMLTV"_s, this);
-    xmltvChoice_->setGeometry(16, 96, 385, 17);
-    xmltvChoice_->setAccessibleName(xmltvChoice_->text());
-    xmltvLabel_ = MakeLabel(u"Aadress või fail"_s, this, QRect(40, 120, 265, 16));
-    xmltvAddressEdit_ = MakeEdit(this, QRect(40, 136, 265, 21), xmltvLabel_, u"XMLTV aadress või fail"_s);
-    xmltvAddressEdit_->setPlaceholderText(u"https://… või /kaust/kava.xml"_s);
-    chooseFileButton_ = MakeButton(u"Vali fail…"_s, this, QRect(312, 134, 89, 25), u"Vali XMLTV fail"_s);
-    tryButton_ = MakeButton(u"Proovi"_s, this, QRect(40, 168, 89, 25), u"Proovi XMLTV allikat"_s);
+    controls_.xmltvChoice = new QRadioButton(u"XMLTV"_s, this);
+    controls_.xmltvChoice->setGeometry(16, 96, 385, 17);
+    controls_.xmltvChoice->setAccessibleName(controls_.xmltvChoice->text());
+    controls_.xmltvLabel = MakeLabel(u"Aadress või fail"_s, this, QRect(40, 120, 265, 16));
+    controls_.xmltvAddressEdit = MakeEdit(this, QRect(40, 136, 265, 21), controls_.xmltvLabel, u"XMLTV aadress või fail"_s);
+    controls_.xmltvAddressEdit->setPlaceholderText(u"https://… või /kaust/kava.xml"_s);
+    controls_.chooseFileButton = MakeButton(u"Vali fail…"_s, this, QRect(312, 134, 89, 25), u"Vali XMLTV fail"_s);
+    controls_.tryButton = MakeButton(u"Proovi"_s, this, QRect(40, 168, 89, 25), u"Proovi XMLTV allikat"_s);
 
-    trialResult_ = MakeLabel(QString(), this, QRect(40, 200, 361, 112));
-    trialResult_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    trialResult_->setWordWrap(true);
+    controls_.trialResult = MakeLabel(QString(), this, QRect(40, 200, 361, 112));
+    controls_.trialResult->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    controls_.trialResult->setWordWrap(true);
 
-    connect(serverChoice_, &QRadioButton::toggled, this, Reporting(this, &SourcePage::UpdateChoice));
-    connect(xmltvChoice_, &QRadioButton::toggled, this, Reporting(this, &SourcePage::UpdateChoice));
-    connect(chooseFileButton_, &QPushButton::clicked, this, Reporting(this, &SourcePage::ChooseFile));
-    connect(tryButton_, &QPushButton::clicked, this, Reporting(this, &SourcePage::TrySource));
+    connect(controls_.serverChoice, &QRadioButton::toggled, this, Reporting(this, &SourcePage::UpdateChoice));
+    connect(controls_.xmltvChoice, &QRadioButton::toggled, this, Reporting(this, &SourcePage::UpdateChoice));
+    connect(controls_.chooseFileButton, &QPushButton::clicked, this, Reporting(this, &SourcePage::ChooseFile));
+    connect(controls_.tryButton, &QPushButton::clicked, this, Reporting(this, &SourcePage::TrySource));
 
-    serverChoice_->setChecked(true);
+    controls_.serverChoice->setChecked(true);
     UpdateChoice();
 }
 
@@ -84,45 +84,45 @@ void SourcePage::Load(const IniFile& settings)
     const SourceValues values = ReadSourceValues(settings);
     serverKeyStored_ = values.serverKeyStored;
     xmltvKeyStored_ = values.xmltvKeyStored;
-    serverAddressEdit_->setText(values.serverAddress);
-    xmltvAddressEdit_->setText(values.xmltvAddress);
-    (values.xmltv ? xmltvChoice_ : serverChoice_)->setChecked(true);
+    controls_.serverAddressEdit->setText(values.serverAddress);
+    controls_.xmltvAddressEdit->setText(values.xmltvAddress);
+    (values.xmltv ? controls_.xmltvChoice : controls_.serverChoice)->setChecked(true);
     UpdateChoice();
 }
 
 SourceValues SourcePage::Values() const
 {
-    return {xmltvChoice_->isChecked(), serverAddressEdit_->text(), xmltvAddressEdit_->text(), serverKeyStored_,
+    return {controls_.xmltvChoice->isChecked(), controls_.serverAddressEdit->text(), controls_.xmltvAddressEdit->text(), serverKeyStored_,
             xmltvKeyStored_};
 }
 
 void SourcePage::FocusField(SourceField field)
 {
-    QLineEdit* edit = field == SourceField::ServerAddress ? serverAddressEdit_ : xmltvAddressEdit_;
+    QLineEdit* edit = field == SourceField::ServerAddress ? controls_.serverAddressEdit : controls_.xmltvAddressEdit;
     if (edit->isEnabled()) {
         edit->setFocus(Qt::OtherFocusReason);
         edit->selectAll();
     } else {
-        (field == SourceField::ServerAddress ? serverChoice_ : xmltvChoice_)->setFocus(Qt::OtherFocusReason);
+        (field == SourceField::ServerAddress ? controls_.serverChoice : controls_.xmltvChoice)->setFocus(Qt::OtherFocusReason);
     }
 }
 
 void SourcePage::UpdateChoice()
 {
-    const bool server = serverChoice_->isChecked();
-    serverLabel_->setEnabled(server);
-    serverAddressEdit_->setEnabled(server);
-    xmltvLabel_->setEnabled(!server);
-    xmltvAddressEdit_->setEnabled(!server);
-    chooseFileButton_->setEnabled(!server);
-    tryButton_->setEnabled(!server && !TrialRunning());
+    const bool server = controls_.serverChoice->isChecked();
+    controls_.serverLabel->setEnabled(server);
+    controls_.serverAddressEdit->setEnabled(server);
+    controls_.xmltvLabel->setEnabled(!server);
+    controls_.xmltvAddressEdit->setEnabled(!server);
+    controls_.chooseFileButton->setEnabled(!server);
+    controls_.tryButton->setEnabled(!server && !TrialRunning());
 }
 
 void SourcePage::ChooseFile()
 {
     // Start where the chosen file lies, if the field names one.
     QString folder = QDir::homePath();
-    const QFileInfo current(xmltvAddressEdit_->text().trimmed());
+    const QFileInfo current(controls_.xmltvAddressEdit->text().trimmed());
     if (current.isAbsolute() && current.dir().exists())
         folder = current.absolutePath();
     auto* dialog = new QFileDialog(this, u"Vali XMLTV fail"_s, folder);
@@ -133,17 +133,17 @@ void SourcePage::ChooseFile()
     connect(dialog, &QFileDialog::fileSelected, this, Reporting([this](const QString& file) {
                 if (file.isEmpty())
                     return;
-                xmltvAddressEdit_->setText(QDir::toNativeSeparators(file));
-                xmltvAddressEdit_->setFocus(Qt::OtherFocusReason);
+                controls_.xmltvAddressEdit->setText(QDir::toNativeSeparators(file));
+                controls_.xmltvAddressEdit->setFocus(Qt::OtherFocusReason);
             }));
     dialog->open();
 }
 
 void SourcePage::TrySource()
 {
-    if (TrialRunning() || !xmltvChoice_->isChecked())
+    if (TrialRunning() || !controls_.xmltvChoice->isChecked())
         return;
-    const auto source = SourceToTry(xmltvAddressEdit_->text());
+    const auto source = SourceToTry(controls_.xmltvAddressEdit->text());
     if (const auto* text = std::get_if<QString>(&source)) {
         ShowResult(*text);
         return;
@@ -152,7 +152,7 @@ void SourcePage::TrySource()
     // The line first: a focused button that rests hands the focus on to the
     // next in the chain, which is then the line that tells the outcome.
     ShowResult(TrialRunningText());
-    tryButton_->setEnabled(false);
+    controls_.tryButton->setEnabled(false);
     TryXmltvSource(std::get<XmltvSource>(source), trial_,
                    [this](const XmltvTrialResult& result) { ReportingErrors([&] { TrialDone(result); }); });
 }
@@ -168,12 +168,12 @@ void SourcePage::TrialDone(const XmltvTrialResult& result)
 
 void SourcePage::ShowResult(const QString& text)
 {
-    trialResult_->setText(text);
+    controls_.trialResult->setText(text);
     // Selectable, and so in the keyboard's way, while it has something to say.
-    trialResult_->setTextInteractionFlags(text.isEmpty() ? Qt::NoTextInteraction
+    controls_.trialResult->setTextInteractionFlags(text.isEmpty() ? Qt::NoTextInteraction
                                                      : Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    trialResult_->setFocusPolicy(text.isEmpty() ? Qt::NoFocus : Qt::StrongFocus);
-    QAccessibleEvent changed(trialResult_, QAccessible::NameChanged);
+    controls_.trialResult->setFocusPolicy(text.isEmpty() ? Qt::NoFocus : Qt::StrongFocus);
+    QAccessibleEvent changed(controls_.trialResult, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&changed);
 }
 

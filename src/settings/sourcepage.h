@@ -26,16 +26,19 @@ public:
     // The refused field gets the focus, or its choice while not taken.
     void FocusField(SourceField field);
 
-    // The controls.
-    QRadioButton* ServerChoice() const { return serverChoice_; }
-    QLabel* ServerLabel() const { return serverLabel_; }
-    QLineEdit* ServerAddressEdit() const { return serverAddressEdit_; }
-    QRadioButton* XmltvChoice() const { return xmltvChoice_; }
-    QLabel* XmltvLabel() const { return xmltvLabel_; }
-    QLineEdit* XmltvAddressEdit() const { return xmltvAddressEdit_; }
-    QPushButton* ChooseFileButton() const { return chooseFileButton_; }
-    QPushButton* TryButton() const { return tryButton_; }
-    QLabel* TrialResult() const { return trialResult_; }
+    // The controls, for the dialog and the tests.
+    struct SourceControls {
+        QRadioButton* serverChoice = nullptr;     // "Kavalo kavaserver"
+        QLabel* serverLabel = nullptr;
+        QLineEdit* serverAddressEdit = nullptr;   // "serveraddress"; the build's own as placeholder
+        QRadioButton* xmltvChoice = nullptr;      // "XMLTV"
+        QLabel* xmltvLabel = nullptr;
+        QLineEdit* xmltvAddressEdit = nullptr;    // "xmltvaddress"
+        QPushButton* chooseFileButton = nullptr;  // "Vali fail…"
+        QPushButton* tryButton = nullptr;         // "Proovi"
+        QLabel* trialResult = nullptr;            // what the last trial found
+    };
+    const SourceControls& Controls() const { return controls_; }
 
 private:
     bool TrialRunning() const { return trial_ != nullptr; }
@@ -45,15 +48,7 @@ private:
     void ShowResult(const QString& text);
     void TrialDone(const XmltvTrialResult& result);
 
-    QRadioButton* serverChoice_ = nullptr;     // "Kavalo kavaserver"
-    QLabel* serverLabel_ = nullptr;
-    QLineEdit* serverAddressEdit_ = nullptr;   // "serveraddress"; the build's own as placeholder
-    QRadioButton* xmltvChoice_ = nullptr;      // "XMLTV"
-    QLabel* xmltvLabel_ = nullptr;
-    QLineEdit* xmltvAddressEdit_ = nullptr;    // "xmltvaddress"
-    QPushButton* chooseFileButton_ = nullptr;  // "Vali fail…"
-    QPushButton* tryButton_ = nullptr;         // "Proovi"
-    QLabel* trialResult_ = nullptr;            // what the last trial found
+    SourceControls controls_;
 
     bool serverKeyStored_ = false;
     bool xmltvKeyStored_ = false;

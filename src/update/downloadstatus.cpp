@@ -2,32 +2,37 @@
 
 #include "data/codepage.h"
 
+#include <array>
+#include <cstddef>
+
 using namespace Qt::StringLiterals;
 
 namespace kavalo {
 
+namespace {
+
+// The reason of each kind, in the order of HttpFailureKind.
+constexpr std::array FailureReasons{
+    u"allalaadimist ei saanud alustada", u"serveriga ei saa ühendust", u"server ei vasta",
+    u"server jäi vastuse keskel vait", u"ühendus on liiga aeglane", u"allalaadimine võttis liiga kaua aega",
+    u"server vastas veaga %1", u"server saatis kava pakituna", u"server saatis liiga suure faili",
+    u"server saatis tühja vastuse", u"ühendus katkes enne kava lõppu", u"server ei saatnud päeva kava",
+    u"allalaadimine katkestati", u"allalaadimine katkes",
+};
+static_assert(FailureReasons.size() == std::size_t(HttpFailureKind::TransferError) + 1,
+              "every kind of failure has its reason");
+
+} // namespace
+
 QString HttpFailureReason(const HttpFailure& failure)
 {
-    switch (failure.kind) {
-    case HttpFailureKind::CannotStart: return u"allalaadimist ei saanud alustada"_s;
-    case HttpFailureKind::CannotConnect: return u"serveriga ei saa ühendust"_s;
-    case HttpFailureKind::ConnectTimeout: return u"server ei vasta"_s;
-    case HttpFailureKind::IdleTimeout: return u"server jäi vastuse keskel vait"_s;
-    case HttpFailureKind::TooSlow: return u"ühendus on liiga aeglane"_s;
-    case HttpFailureKind::TotalTimeout: return u"allalaadimine võttis liiga kaua aega"_s;
-    case HttpFailureKind::BadStatus:
+    if (failure.kind == HttpFailureKind::BadStatus) {
         if (failure.status == 206)
             return u"server saatis ainult osa kavast"_s;
-        return u"server vastas veaga %1"_s.arg(failure.status);
-    case HttpFailureKind::UnaskedEncoding: return u"server saatis kava pakituna"_s;
-    case HttpFailureKind::BodyTooLarge: return u"server saatis liiga suure faili"_s;
-    case HttpFailureKind::EmptyBody: return u"server saatis tühja vastuse"_s;
-    case HttpFailureKind::BodyCutShort: return u"ühendus katkes enne kava lõppu"_s;
-    case HttpFailureKind::NotADaySchedule: return u"server ei saatnud päeva kava"_s;
-    case HttpFailureKind::Cancelled: return u"allalaadimine katkestati"_s;
-    case HttpFailureKind::TransferError: return u"allalaadimine katkes"_s;
+        return QString::fromUtf16(FailureReasons[std::size_t(failure.kind)]).arg(failure.status);
     }
-    return u"allalaadimine katkes"_s;
+    const auto kind = std::size_t(failure.kind);
+    return QString::fromUtf16(FailureReasons[kind < FailureReasons.size() ? kind : FailureReasons.size() - 1]);
 }
 
 QString NotStoredReason() { return u"kava ei saa salvestada"_s; }

@@ -25,7 +25,7 @@ enum class HttpFailureKind {
     BodyCutShort,     // fewer bytes than the response stated
     NotADaySchedule,  // a body, but no day's schedule: a login page, noise
     Cancelled,
-    TransferError,    // any other fault on the way
+    TransferError,    // any other fault on the way; stays last (the reasons count on it)
 };
 
 // What an answer said of its body's version (ETag, Last-Modified), and what

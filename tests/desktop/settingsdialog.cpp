@@ -84,13 +84,13 @@ void Key(const QString& key) { Xdotool({u"key"_s, key}); }
 // Gives the named control of the dialog the keyboard focus.
 void Focus(SettingsDialog* dialog, const QString& name)
 {
-    const std::map<QString, QWidget*> controls{{u"shown channels"_s, dialog->ShownChannelsList()},
-                                               {u"rename"_s, dialog->RenameEdit()},
-                                               {u"main line length"_s, dialog->MainLineLengthEdit()},
-                                               {u"main corner"_s, dialog->MainCornerBox()},
-                                               {u"always on top"_s, dialog->AlwaysOnTopBox()},
-                                               {u"server address"_s, dialog->SourceTab()->ServerAddressEdit()},
-                                               {u"xmltv"_s, dialog->SourceTab()->XmltvChoice()}};
+    const std::map<QString, QWidget*> controls{{u"shown channels"_s, dialog->Channels().shownList},
+                                               {u"rename"_s, dialog->Channels().renameEdit},
+                                               {u"main line length"_s, dialog->AppearancePage().mainLineLength},
+                                               {u"main corner"_s, dialog->AppearancePage().mainCorner},
+                                               {u"always on top"_s, dialog->AppearancePage().alwaysOnTop},
+                                               {u"server address"_s, dialog->SourceTab()->Controls().serverAddressEdit},
+                                               {u"xmltv"_s, dialog->SourceTab()->Controls().xmltvChoice}};
     QWidget* control = controls.at(name);
     control->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(control->hasFocus());
@@ -224,7 +224,7 @@ void SettingsDialogDesktopTest::escSavesAndStaysOpen()
     QVERIFY(dialog);
     dialog->Tabs()->setCurrentIndex(page);
     Focus(dialog, control);
-    dialog->UpdatePromptBox()->setChecked(true);
+    dialog->AppearancePage().updatePrompt->setChecked(true);
     Key(u"Escape"_s);
     QTRY_COMPARE(IniFile(SettingsFile()).ReadString("seaded", "updateprompt", "-"), std::string("1"));
     QVERIFY(WindowManagerCaughtUp());
@@ -233,7 +233,7 @@ void SettingsDialogDesktopTest::escSavesAndStaysOpen()
     QTRY_COMPARE(ActiveWindow(), Id(dialog));
 
     // And again.
-    dialog->UpdatePromptBox()->setChecked(false);
+    dialog->AppearancePage().updatePrompt->setChecked(false);
     Key(u"Escape"_s);
     QTRY_COMPARE(IniFile(SettingsFile()).ReadString("seaded", "updateprompt", "-"), std::string("0"));
     QVERIFY(dialog->isVisible());
@@ -249,12 +249,12 @@ void SettingsDialogDesktopTest::enterSavesAndCloses()
     QVERIFY(dialog);
     dialog->Tabs()->setCurrentIndex(page);
     Focus(dialog, control);
-    dialog->AlwaysOnTopBox()->setChecked(true);
+    dialog->AppearancePage().alwaysOnTop->setChecked(true);
     Key(u"Return"_s);
     QTRY_VERIFY(!dialog->isVisible());
     QCOMPARE(IniFile(SettingsFile()).ReadString("seaded", "aontop", "-"), std::string("1"));
     // The typed corner list keeps its four texts.
-    QCOMPARE(dialog->MainCornerBox()->count(), 4);
+    QCOMPARE(dialog->AppearancePage().mainCorner->count(), 4);
 }
 
 void SettingsDialogDesktopTest::closingWithoutSavingStoresNothing_data()
@@ -271,8 +271,8 @@ void SettingsDialogDesktopTest::closingWithoutSavingStoresNothing()
     SettingsDialog* dialog = OpenByTheOptionsImage();
     QVERIFY(dialog);
     const std::optional<std::string> before = FileBytes(SettingsFile());
-    dialog->AlwaysOnTopBox()->setChecked(true);
-    dialog->ShownChannelsList()->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
+    dialog->AppearancePage().alwaysOnTop->setChecked(true);
+    dialog->Channels().shownList->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
     dialog->RemoveChannel();
 
     if (byTheFrame)
@@ -290,12 +290,12 @@ void SettingsDialogDesktopTest::opensAFreshDialogEachTime()
     SettingsDialog* first = OpenByTheOptionsImage();
     QVERIFY(first);
     QPointer<SettingsDialog> old = first;
-    first->StartInTrayBox()->setChecked(true);
+    first->AppearancePage().startInTray->setChecked(true);
     first->Tabs()->setCurrentIndex(1);
     SettingsDialog* second = OpenByTheOptionsImage();
     QVERIFY(second);
     QVERIFY(old.isNull());
-    QVERIFY(!second->StartInTrayBox()->isChecked());
+    QVERIFY(!second->AppearancePage().startInTray->isChecked());
     QCOMPARE(second->Tabs()->currentWidget(), second->ChannelsTab());
 }
 
@@ -306,8 +306,8 @@ void SettingsDialogDesktopTest::storingPutsTheMainWindowBackWithTheNewRows()
     f_->form->move(500, 600);
     QTRY_COMPARE(ScreenPosition(Id(f_->form.get())), QPoint(500, 600));
 
-    dialog->ShownChannelsList()->setCurrentRow(1, QItemSelectionModel::ClearAndSelect);
-    ClickAt(Centre(dialog->UpButton()));
+    dialog->Channels().shownList->setCurrentRow(1, QItemSelectionModel::ClearAndSelect);
+    ClickAt(Centre(dialog->Channels().upButton));
     QTRY_COMPARE(dialog->ShownChannelCodes().front(), std::string("k2"));
     ClickAt(Centre(dialog->ApplyButton()));
 
@@ -333,17 +333,17 @@ void SettingsDialogDesktopTest::triedXmltvSourceFillsTheMainWindow()
     QTabBar* tabs = dialog->Tabs()->tabBar();
     ClickAt(tabs->mapToGlobal(tabs->tabRect(3).center()));
     QTRY_COMPARE(dialog->Tabs()->currentWidget(), page);
-    ClickAt(page->XmltvChoice()->mapToGlobal(QPoint(6, page->XmltvChoice()->height() / 2)));
-    QTRY_VERIFY(page->XmltvAddressEdit()->isEnabled());
-    ClickAt(Centre(page->XmltvAddressEdit()));
-    QTRY_VERIFY(page->XmltvAddressEdit()->hasFocus());
+    ClickAt(page->Controls().xmltvChoice->mapToGlobal(QPoint(6, page->Controls().xmltvChoice->height() / 2)));
+    QTRY_VERIFY(page->Controls().xmltvAddressEdit->isEnabled());
+    ClickAt(Centre(page->Controls().xmltvAddressEdit));
+    QTRY_VERIFY(page->Controls().xmltvAddressEdit->hasFocus());
     Xdotool({u"type"_s, u"--delay"_s, u"5"_s, address});
-    QTRY_COMPARE(page->XmltvAddressEdit()->text(), address);
+    QTRY_COMPARE(page->Controls().xmltvAddressEdit->text(), address);
 
-    ClickAt(Centre(page->TryButton()));
-    QTRY_VERIFY2_WITH_TIMEOUT(page->TrialResult()->text().startsWith(u"Allikas sobib: 2 kanalit"_s),
-                              qPrintable(page->TrialResult()->text()), 20000);
-    QVERIFY(page->TryButton()->isEnabled());
+    ClickAt(Centre(page->Controls().tryButton));
+    QTRY_VERIFY2_WITH_TIMEOUT(page->Controls().trialResult->text().startsWith(u"Allikas sobib: 2 kanalit"_s),
+                              qPrintable(page->Controls().trialResult->text()), 20000);
+    QVERIFY(page->Controls().tryButton->isEnabled());
     QVERIFY(web.RequestCount() >= 1);
 
     ClickAt(Centre(dialog->OkButton()));

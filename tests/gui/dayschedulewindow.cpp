@@ -219,7 +219,7 @@ void DayScheduleWindowTest::rowsHoldTheDayFile()
         QCOMPARE(TheDayScheduleWindow->TitleLabel(i)->font().pointSize(), 8);
     }
     // The close glyph stays in front of everything.
-    QCOMPARE(TheDayScheduleWindow->childAt(309, 6), TheDayScheduleWindow->CloseGlyph());
+    QCOMPARE(TheDayScheduleWindow->childAt(309, 6), TheDayScheduleWindow->Glyphs().close);
 }
 
 void DayScheduleWindowTest::onAirRowIsRedLastRowGreen()
@@ -486,7 +486,7 @@ void DayScheduleWindowTest::closingClosesBalloons_data()
     QTest::addColumn<Closing>("closing");
     QTest::newRow("Esc") << Closing([](DayScheduleWindow& window) { QTest::keyClick(&window, Qt::Key_Escape); });
     QTest::newRow("close glyph") << Closing([](DayScheduleWindow& window) {
-        QTest::mouseClick(window.CloseGlyph(), Qt::LeftButton, {}, QPoint(4, 4));
+        QTest::mouseClick(window.Glyphs().close, Qt::LeftButton, {}, QPoint(4, 4));
     });
     QTest::newRow("any close request") << Closing([](DayScheduleWindow& window) { window.close(); });
 }

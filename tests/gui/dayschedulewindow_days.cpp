@@ -116,8 +116,8 @@ void DayScheduleWindowDaysTest::Go(Move move)
         break;
     case Move::PreviousArrow:
     case Move::NextArrow: {
-        SkinPicture* arrow = move == Move::PreviousArrow ? TheDayScheduleWindow->PreviousDayArrow()
-                                                         : TheDayScheduleWindow->NextDayArrow();
+        SkinPicture* arrow = move == Move::PreviousArrow ? TheDayScheduleWindow->Glyphs().previousDay
+                                                         : TheDayScheduleWindow->Glyphs().nextDay;
         // Only a shown arrow can be clicked.
         if (arrow->isVisible())
             QTest::mouseClick(arrow, Qt::LeftButton, {}, QPoint(4, 4));
@@ -175,13 +175,13 @@ void DayScheduleWindowDaysTest::movesOverTheStoredDays()
              DayCaption(u"ETV"_s, date, QFontMetrics(TheDayScheduleWindow->CaptionLabel()->font()),
                         TheDayScheduleWindow->CaptionLabel()->width()));
     QVERIFY(TheDayScheduleWindow->CaptionLabel()->Text().endsWith(date.toString(u"dd.MM"_s)));
-    QVERIFY(TheDayScheduleWindow->CaptionLabel()->geometry().right() < TheDayScheduleWindow->PreviousDayArrow()->x());
+    QVERIFY(TheDayScheduleWindow->CaptionLabel()->geometry().right() < TheDayScheduleWindow->Glyphs().previousDay->x());
     // The keys stay on the rows, which name the day for a screen reader.
     QCOMPARE(QApplication::focusWidget(), TheDayScheduleWindow->RowFocusControl());
     QCOMPARE(Accessible(TheDayScheduleWindow->RowFocusControl())->text(QAccessible::Name),
              u"Saated, "_s + TheDayScheduleWindow->CaptionLabel()->Text().section(u" · "_s, 1));
-    QCOMPARE(TheDayScheduleWindow->PreviousDayArrow()->isVisible(), previousArrow);
-    QCOMPARE(TheDayScheduleWindow->NextDayArrow()->isVisible(), nextArrow);
+    QCOMPARE(TheDayScheduleWindow->Glyphs().previousDay->isVisible(), previousArrow);
+    QCOMPARE(TheDayScheduleWindow->Glyphs().nextDay->isVisible(), nextArrow);
     // It stays where it was, as wide as the skin.
     QCOMPARE(TheDayScheduleWindow->pos(), place);
     QCOMPARE(TheDayScheduleWindow->width(), 320);
@@ -229,7 +229,7 @@ void DayScheduleWindowDaysTest::daysWithoutTheChannelArePassedOver()
     QVERIFY(TheDayScheduleWindow->isVisible());
     QCOMPARE(TheDayScheduleWindow->ShownDay(), Tuesday.addDays(2));
     // Nothing of the channel lies further on: no arrow, and the key stays.
-    QVERIFY(!TheDayScheduleWindow->NextDayArrow()->isVisible());
+    QVERIFY(!TheDayScheduleWindow->Glyphs().nextDay->isVisible());
     Go(Move::PageDown);
     QCOMPARE(TheDayScheduleWindow->ShownDay(), Tuesday.addDays(2));
     Go(Move::PageUp);
@@ -284,8 +284,8 @@ void DayScheduleWindowDaysTest::arrowsAreButtonsTabReaches()
     for (int day : {-1, 0, 1})
         Store(Tuesday.addDays(day));
     QVERIFY(Open(Tuesday));
-    for (auto [arrow, name] : {std::pair{TheDayScheduleWindow->PreviousDayArrow(), u"Eelmine päev"_s},
-                               std::pair{TheDayScheduleWindow->NextDayArrow(), u"Järgmine päev"_s}}) {
+    for (auto [arrow, name] : {std::pair{TheDayScheduleWindow->Glyphs().previousDay, u"Eelmine päev"_s},
+                               std::pair{TheDayScheduleWindow->Glyphs().nextDay, u"Järgmine päev"_s}}) {
         QAccessibleInterface* button = Accessible(arrow);
         QCOMPARE(button->role(), QAccessible::PushButton);
         QCOMPARE(button->text(QAccessible::Name), name);
@@ -293,25 +293,25 @@ void DayScheduleWindowDaysTest::arrowsAreButtonsTabReaches()
     // From the rows over the arrows, left to right, to the close glyph.
     QCOMPARE(QApplication::focusWidget(), TheDayScheduleWindow->RowFocusControl());
     QTest::keyClick(TheDayScheduleWindow->RowFocusControl(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), TheDayScheduleWindow->PreviousDayArrow());
-    QTest::keyClick(TheDayScheduleWindow->PreviousDayArrow(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), TheDayScheduleWindow->NextDayArrow());
-    QTest::keyClick(TheDayScheduleWindow->NextDayArrow(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), TheDayScheduleWindow->CloseGlyph());
+    QCOMPARE(QApplication::focusWidget(), TheDayScheduleWindow->Glyphs().previousDay);
+    QTest::keyClick(TheDayScheduleWindow->Glyphs().previousDay, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), TheDayScheduleWindow->Glyphs().nextDay);
+    QTest::keyClick(TheDayScheduleWindow->Glyphs().nextDay, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), TheDayScheduleWindow->Glyphs().close);
 
     // Space on the next arrow moves on; at the last day it hides, and the
     // keys go on from the rows.
-    QTest::keyClick(TheDayScheduleWindow->CloseGlyph(), Qt::Key_Backtab);
-    QCOMPARE(QApplication::focusWidget(), TheDayScheduleWindow->NextDayArrow());
-    QTest::keyClick(TheDayScheduleWindow->NextDayArrow(), Qt::Key_Space);
+    QTest::keyClick(TheDayScheduleWindow->Glyphs().close, Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), TheDayScheduleWindow->Glyphs().nextDay);
+    QTest::keyClick(TheDayScheduleWindow->Glyphs().nextDay, Qt::Key_Space);
     QCOMPARE(TheDayScheduleWindow->ShownDay(), Tuesday.addDays(1));
-    QVERIFY(!TheDayScheduleWindow->NextDayArrow()->isVisible());
+    QVERIFY(!TheDayScheduleWindow->Glyphs().nextDay->isVisible());
     QVERIFY(QApplication::focusWidget());
     QVERIFY(QApplication::focusWidget()->isVisible());
     QCOMPARE(QApplication::focusWidget()->window(), TheDayScheduleWindow.data());
 
     // The screen reader's press goes back a day.
-    Accessible(TheDayScheduleWindow->PreviousDayArrow())
+    Accessible(TheDayScheduleWindow->Glyphs().previousDay)
         ->actionInterface()
         ->doAction(QAccessibleActionInterface::pressAction());
     QCOMPARE(TheDayScheduleWindow->ShownDay(), Tuesday);

@@ -136,7 +136,7 @@ void DayScheduleWindowKeysTest::stripDrawsTheMarksOverCapitals()
     Open(u"ÕÄÖÜŠŽ"_s, QTime(13, 0));
     QVERIFY(TheDayScheduleWindow->CaptionLabel()->isVisible());
     QCOMPARE(TheDayScheduleWindow->CaptionLabel()->Text(), u"ÕÄÖÜŠŽ · teisipäev 01.02"_s);
-    QVERIFY(TheDayScheduleWindow->CaptionLabel()->geometry().right() < TheDayScheduleWindow->CloseGlyph()->x());
+    QVERIFY(TheDayScheduleWindow->CaptionLabel()->geometry().right() < TheDayScheduleWindow->Glyphs().close->x());
     const QImage marked = Picture(*TheDayScheduleWindow, 1).copy(0, 0, 300, 12);
     TheDayScheduleWindow->CaptionLabel()->SetText(u"OAOUSZ · teisipäev 01.02"_s);
     const QImage plain = Picture(*TheDayScheduleWindow, 1).copy(0, 0, 300, 12);
@@ -208,12 +208,12 @@ void DayScheduleWindowKeysTest::tabReachesTheCloseGlyph()
     QFETCH(Qt::Key, key);
     Open(u"ETV"_s, QTime(13, 0));
     Press(Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), TheDayScheduleWindow->CloseGlyph());
-    QVERIFY(TheDayScheduleWindow->CloseGlyph()->MarkShown());
+    QCOMPARE(QApplication::focusWidget(), TheDayScheduleWindow->Glyphs().close);
+    QVERIFY(TheDayScheduleWindow->Glyphs().close->MarkShown());
     Press(Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), TheDayScheduleWindow->RowFocusControl());
     Press(Qt::Key_Backtab);
-    QCOMPARE(QApplication::focusWidget(), TheDayScheduleWindow->CloseGlyph());
+    QCOMPARE(QApplication::focusWidget(), TheDayScheduleWindow->Glyphs().close);
     Press(key);
     QVERIFY(!TheDayScheduleWindow->isVisible());
 }
@@ -232,7 +232,7 @@ void DayScheduleWindowKeysTest::readsAsAWindowNamedByItsChannel()
     QAccessibleInterface* window = Accessible(TheDayScheduleWindow.data());
     QCOMPARE(window->role(), QAccessible::Window);
     QCOMPARE(window->text(QAccessible::Name), u"Kanal Õ"_s);
-    QAccessibleInterface* close = Accessible(TheDayScheduleWindow->CloseGlyph());
+    QAccessibleInterface* close = Accessible(TheDayScheduleWindow->Glyphs().close);
     QCOMPARE(close->role(), QAccessible::PushButton);
     QCOMPARE(close->text(QAccessible::Name), u"Sulge"_s);
     QVERIFY(close->actionInterface());

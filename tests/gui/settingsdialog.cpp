@@ -56,13 +56,13 @@ AppearanceValues With(AppearanceValues values, auto change)
 // chosen from it, any other text typed.
 void PutAppearance(SettingsDialog& dialog, const AppearanceValues& values)
 {
-    dialog.AlwaysOnTopBox()->setChecked(values.alwaysOnTop);
-    dialog.StartInTrayBox()->setChecked(values.startInTray);
-    dialog.UpdatePromptBox()->setChecked(values.updatePrompt);
-    dialog.MainLineLengthEdit()->setText(values.mainLineLength);
-    dialog.DayLineLengthEdit()->setText(values.dayLineLength);
+    dialog.AppearancePage().alwaysOnTop->setChecked(values.alwaysOnTop);
+    dialog.AppearancePage().startInTray->setChecked(values.startInTray);
+    dialog.AppearancePage().updatePrompt->setChecked(values.updatePrompt);
+    dialog.AppearancePage().mainLineLength->setText(values.mainLineLength);
+    dialog.AppearancePage().dayLineLength->setText(values.dayLineLength);
     for (auto [box, text] :
-         {std::pair{dialog.MainCornerBox(), values.mainCorner}, std::pair{dialog.DayCornerBox(), values.dayCorner}}) {
+         {std::pair{dialog.AppearancePage().mainCorner, values.mainCorner}, std::pair{dialog.AppearancePage().dayCorner, values.dayCorner}}) {
         const int listed = box->findText(text, Qt::MatchExactly);
         if (listed >= 0)
             box->setCurrentIndex(listed);
@@ -209,9 +209,9 @@ void SettingsDialogTest::loadsTheAppearanceKeys()
 
     SettingsDialog dialog;
     QCOMPARE(dialog.Appearance(), shown);
-    QCOMPARE(dialog.MainCornerBox()->currentIndex(), mainListed);
-    QVERIFY(dialog.MainCornerBox()->isEditable());
-    QCOMPARE(dialog.MainCornerBox()->count(), 4);
+    QCOMPARE(dialog.AppearancePage().mainCorner->currentIndex(), mainListed);
+    QVERIFY(dialog.AppearancePage().mainCorner->isEditable());
+    QCOMPARE(dialog.AppearancePage().mainCorner->count(), 4);
 }
 
 void SettingsDialogTest::savesTheAppearanceKeys_data()
@@ -295,9 +295,9 @@ void SettingsDialogTest::storesInOneReplacementAsOneByOneWrites()
     f_->folder.WriteDay(Today, DayWithFourChannels);
 
     SettingsDialog dialog;
-    Select(dialog.AllChannelsList(), 2);
+    Select(dialog.Channels().allList, 2);
     dialog.AddChannel();
-    Select(dialog.ShownChannelsList(), 0);
+    Select(dialog.Channels().shownList, 0);
     dialog.MoveChannelDown();
     PutAppearance(dialog, With(Defaults, [](auto& v) {
                       v.startInTray = true;
@@ -340,7 +340,7 @@ void SettingsDialogTest::failedStoreKeepsTheFileAndTheDialog()
     f_->folder.WriteSettings("[seaded]\r\naontop=0\r\n");
     TheSettingsDialog = new SettingsDialog;
     TheSettingsDialog->show();
-    TheSettingsDialog->AlwaysOnTopBox()->setChecked(true);
+    TheSettingsDialog->AppearancePage().alwaysOnTop->setChecked(true);
     {
         const ScopedRefusedFileWrites refused;
         TheSettingsDialog->OkButton()->click();
@@ -360,12 +360,12 @@ void SettingsDialogTest::loadsBothChannelLists()
                              "etv=\xc3\x95htu ETV\r\n");
     f_->folder.WriteDay(Today, DayWithFourChannels);
     SettingsDialog dialog;
-    QCOMPARE(Items(dialog.AllChannelsList()), (QStringList{u"Õhtu ETV"_s, u"k2"_s, u"TV 3"_s, u"pbk"_s}));
+    QCOMPARE(Items(dialog.Channels().allList), (QStringList{u"Õhtu ETV"_s, u"k2"_s, u"TV 3"_s, u"pbk"_s}));
     QCOMPARE(Codes(dialog.AllChannelCodes()), (QStringList{u"etv"_s, u"k2"_s, u"tv3"_s, u"pbk"_s}));
-    QCOMPARE(Items(dialog.ShownChannelsList()), (QStringList{u"TV 3"_s, u"muu"_s, u"TV 3"_s}));
+    QCOMPARE(Items(dialog.Channels().shownList), (QStringList{u"TV 3"_s, u"muu"_s, u"TV 3"_s}));
     QCOMPARE(Codes(dialog.ShownChannelCodes()), (QStringList{u"tv3"_s, u"muu"_s, u"tv3"_s}));
-    QCOMPARE(Selected(dialog.AllChannelsList()), -1);
-    QCOMPARE(Selected(dialog.ShownChannelsList()), -1);
+    QCOMPARE(Selected(dialog.Channels().allList), -1);
+    QCOMPARE(Selected(dialog.Channels().shownList), -1);
 }
 
 void SettingsDialogTest::addsTheSelectedChannelAgainAndAgain()
@@ -374,12 +374,12 @@ void SettingsDialogTest::addsTheSelectedChannelAgainAndAgain()
     f_->folder.WriteDay(Today, DayWithFourChannels);
     SettingsDialog dialog;
     dialog.AddChannel();   // nothing selected
-    Select(dialog.AllChannelsList(), 1);
+    Select(dialog.Channels().allList, 1);
     dialog.AddChannel();
     dialog.AddChannel();
-    QCOMPARE(Items(dialog.ShownChannelsList()), (QStringList{u"pbk"_s, u"k2"_s, u"k2"_s}));
+    QCOMPARE(Items(dialog.Channels().shownList), (QStringList{u"pbk"_s, u"k2"_s, u"k2"_s}));
     QCOMPARE(Codes(dialog.ShownChannelCodes()), (QStringList{u"pbk"_s, u"k2"_s, u"k2"_s}));
-    QCOMPARE(Items(dialog.AllChannelsList()).size(), 4);
+    QCOMPARE(Items(dialog.Channels().allList).size(), 4);
 
     dialog.StoreAndClose();
     QCOMPARE(Read("kanalactive", "0"), u"3"_s);
@@ -392,19 +392,19 @@ void SettingsDialogTest::addStopsAtTheRowsOfTheMainWindow()
     f_->folder.WriteSettings("[kanalactive]\r\n0=52\r\n");
     f_->folder.WriteDay(Today, DayWithFourChannels);
     SettingsDialog dialog;
-    QVERIFY(dialog.AddButton()->isEnabled());
-    Select(dialog.AllChannelsList(), 0);
-    dialog.AddButton()->click();
-    QCOMPARE(dialog.ShownChannelsList()->count(), 53);
-    QVERIFY(!dialog.AddButton()->isEnabled());
+    QVERIFY(dialog.Channels().addButton->isEnabled());
+    Select(dialog.Channels().allList, 0);
+    dialog.Channels().addButton->click();
+    QCOMPARE(dialog.Channels().shownList->count(), 53);
+    QVERIFY(!dialog.Channels().addButton->isEnabled());
     dialog.AddChannel();
-    QCOMPARE(dialog.ShownChannelsList()->count(), 53);
+    QCOMPARE(dialog.Channels().shownList->count(), 53);
     QCOMPARE(dialog.ShownChannelCodes().size(), std::size_t(53));
 
-    Select(dialog.ShownChannelsList(), 0);
-    dialog.RemoveButton()->click();
-    QVERIFY(dialog.AddButton()->isEnabled());
-    dialog.AddButton()->click();
+    Select(dialog.Channels().shownList, 0);
+    dialog.Channels().removeButton->click();
+    QVERIFY(dialog.Channels().addButton->isEnabled());
+    dialog.Channels().addButton->click();
     dialog.StoreAndStay();
     QCOMPARE(Read("kanalactive", "0"), u"53"_s);
     QCOMPARE(Read("kanalactive", "53"), u"etv"_s);
@@ -417,11 +417,11 @@ void SettingsDialogTest::removesTheSelectedEntry()
     SettingsDialog dialog;
     dialog.RemoveChannel();   // nothing selected
     QCOMPARE(Codes(dialog.ShownChannelCodes()), (QStringList{u"a"_s, u"b"_s, u"c"_s}));
-    Select(dialog.ShownChannelsList(), 1);
+    Select(dialog.Channels().shownList, 1);
     dialog.RemoveChannel();
-    QCOMPARE(Items(dialog.ShownChannelsList()), (QStringList{u"a"_s, u"c"_s}));
+    QCOMPARE(Items(dialog.Channels().shownList), (QStringList{u"a"_s, u"c"_s}));
     QCOMPARE(Codes(dialog.ShownChannelCodes()), (QStringList{u"a"_s, u"c"_s}));
-    QCOMPARE(Selected(dialog.ShownChannelsList()), -1);
+    QCOMPARE(Selected(dialog.Channels().shownList), -1);
 }
 
 void SettingsDialogTest::movesKeepTheirCodes()
@@ -429,16 +429,16 @@ void SettingsDialogTest::movesKeepTheirCodes()
     f_->folder.WriteSettings("[kanalactive]\r\n0=3\r\n1=a\r\n2=b\r\n3=c\r\n[kanalinimed]\r\na=A\r\nb=B\r\nc=C\r\n");
     SettingsDialog dialog;
     dialog.MoveChannelUp();   // nothing selected
-    Select(dialog.ShownChannelsList(), 0);
+    Select(dialog.Channels().shownList, 0);
     dialog.MoveChannelUp();   // the first
-    QCOMPARE(Items(dialog.ShownChannelsList()), (QStringList{u"A"_s, u"B"_s, u"C"_s}));
+    QCOMPARE(Items(dialog.Channels().shownList), (QStringList{u"A"_s, u"B"_s, u"C"_s}));
     dialog.MoveChannelDown();
-    QCOMPARE(Items(dialog.ShownChannelsList()), (QStringList{u"B"_s, u"A"_s, u"C"_s}));
-    QCOMPARE(Selected(dialog.ShownChannelsList()), 1);
+    QCOMPARE(Items(dialog.Channels().shownList), (QStringList{u"B"_s, u"A"_s, u"C"_s}));
+    QCOMPARE(Selected(dialog.Channels().shownList), 1);
     dialog.MoveChannelDown();
     dialog.MoveChannelDown();   // the last
-    QCOMPARE(Items(dialog.ShownChannelsList()), (QStringList{u"B"_s, u"C"_s, u"A"_s}));
-    QCOMPARE(Selected(dialog.ShownChannelsList()), 2);
+    QCOMPARE(Items(dialog.Channels().shownList), (QStringList{u"B"_s, u"C"_s, u"A"_s}));
+    QCOMPARE(Selected(dialog.Channels().shownList), 2);
     dialog.MoveChannelUp();
     QCOMPARE(Codes(dialog.ShownChannelCodes()), (QStringList{u"b"_s, u"a"_s, u"c"_s}));
 
@@ -453,15 +453,15 @@ void SettingsDialogTest::selectingAChannelOffersItsName()
     f_->folder.WriteSettings("[kanalinimed]\r\nk2=Kanal 2\r\n");
     f_->folder.WriteDay(Today, DayWithFourChannels);
     SettingsDialog dialog;
-    QVERIFY(dialog.RenameEdit()->text().isEmpty());
-    Select(dialog.AllChannelsList(), 1);
-    QCOMPARE(dialog.RenameEdit()->text(), u"Kanal 2"_s);
+    QVERIFY(dialog.Channels().renameEdit->text().isEmpty());
+    Select(dialog.Channels().allList, 1);
+    QCOMPARE(dialog.Channels().renameEdit->text(), u"Kanal 2"_s);
     // By keyboard too.
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    dialog.AllChannelsList()->setFocus();
-    QTest::keyClick(dialog.AllChannelsList(), Qt::Key_Down);
-    QCOMPARE(dialog.RenameEdit()->text(), u"tv3"_s);
+    dialog.Channels().allList->setFocus();
+    QTest::keyClick(dialog.Channels().allList, Qt::Key_Down);
+    QCOMPARE(dialog.Channels().renameEdit->text(), u"tv3"_s);
 }
 
 void SettingsDialogTest::renamesAtOnceEveryEntryOfTheChannel()
@@ -469,17 +469,17 @@ void SettingsDialogTest::renamesAtOnceEveryEntryOfTheChannel()
     f_->folder.WriteSettings("[kanalactive]\r\n0=3\r\n1=tv3\r\n2=etv\r\n3=tv3\r\n");
     f_->folder.WriteDay(Today, DayWithFourChannels);
     TheSettingsDialog = new SettingsDialog;
-    Select(TheSettingsDialog->AllChannelsList(), 2);
-    TheSettingsDialog->RenameEdit()->setText(u"Õhtu TV"_s);
-    TheSettingsDialog->RenameButton()->click();
-    QCOMPARE(Items(TheSettingsDialog->AllChannelsList()), (QStringList{u"etv"_s, u"k2"_s, u"Õhtu TV"_s, u"pbk"_s}));
-    QCOMPARE(Items(TheSettingsDialog->ShownChannelsList()), (QStringList{u"Õhtu TV"_s, u"etv"_s, u"Õhtu TV"_s}));
+    Select(TheSettingsDialog->Channels().allList, 2);
+    TheSettingsDialog->Channels().renameEdit->setText(u"Õhtu TV"_s);
+    TheSettingsDialog->Channels().renameButton->click();
+    QCOMPARE(Items(TheSettingsDialog->Channels().allList), (QStringList{u"etv"_s, u"k2"_s, u"Õhtu TV"_s, u"pbk"_s}));
+    QCOMPARE(Items(TheSettingsDialog->Channels().shownList), (QStringList{u"Õhtu TV"_s, u"etv"_s, u"Õhtu TV"_s}));
     // Written at once, in the code page, and kept whatever closes the dialog.
     QCOMPARE(Read("kanalinimed", "tv3"), QString::fromLatin1("\xd5htu TV"));
     TheSettingsDialog->CancelButton()->click();
     SettingsDialog* next = OpenSettingsDialog();
     QVERIFY(next);
-    QCOMPARE(Items(next->ShownChannelsList()), (QStringList{u"Õhtu TV"_s, u"etv"_s, u"Õhtu TV"_s}));
+    QCOMPARE(Items(next->Channels().shownList), (QStringList{u"Õhtu TV"_s, u"etv"_s, u"Õhtu TV"_s}));
     QCOMPARE(Read("kanalactive", "0"), u"3"_s);
 }
 
@@ -499,13 +499,13 @@ void SettingsDialogTest::renameNeedsANameAndAChannel()
     f_->folder.WriteSettings("[kanalactive]\r\n0=1\r\n1=k2\r\n");
     f_->folder.WriteDay(Today, DayWithFourChannels);
     SettingsDialog dialog;
-    Select(dialog.AllChannelsList(), selected);
-    dialog.RenameEdit()->setText(name);
+    Select(dialog.Channels().allList, selected);
+    dialog.Channels().renameEdit->setText(name);
     FileEventCounter replacements(f_->folder.Path());
     dialog.RenameSelectedChannel();
     QCOMPARE(replacements.Count("data.ini"), 0);
-    QCOMPARE(Items(dialog.AllChannelsList()), (QStringList{u"etv"_s, u"k2"_s, u"tv3"_s, u"pbk"_s}));
-    QCOMPARE(Items(dialog.ShownChannelsList()), QStringList{u"k2"_s});
+    QCOMPARE(Items(dialog.Channels().allList), (QStringList{u"etv"_s, u"k2"_s, u"tv3"_s, u"pbk"_s}));
+    QCOMPARE(Items(dialog.Channels().shownList), QStringList{u"k2"_s});
 }
 
 void SettingsDialogTest::failedRenameLeavesTheLists()
@@ -513,16 +513,16 @@ void SettingsDialogTest::failedRenameLeavesTheLists()
     f_->folder.WriteSettings("[kanalactive]\r\n0=1\r\n1=k2\r\n");
     f_->folder.WriteDay(Today, DayWithFourChannels);
     SettingsDialog dialog;
-    Select(dialog.AllChannelsList(), 1);
-    dialog.RenameEdit()->setText(u"Kanal 2"_s);
+    Select(dialog.Channels().allList, 1);
+    dialog.Channels().renameEdit->setText(u"Kanal 2"_s);
     {
         const ScopedRefusedFileWrites refused;
-        dialog.RenameButton()->click();
+        dialog.Channels().renameButton->click();
     }
     QCOMPARE(f_->messages.Shown().size(), std::size_t(1));
     f_->messages.Clear();
-    QCOMPARE(Items(dialog.AllChannelsList()), (QStringList{u"etv"_s, u"k2"_s, u"tv3"_s, u"pbk"_s}));
-    QCOMPARE(Items(dialog.ShownChannelsList()), QStringList{u"k2"_s});
+    QCOMPARE(Items(dialog.Channels().allList), (QStringList{u"etv"_s, u"k2"_s, u"tv3"_s, u"pbk"_s}));
+    QCOMPARE(Items(dialog.Channels().shownList), QStringList{u"k2"_s});
 }
 
 // ---- Opening ----
@@ -549,14 +549,14 @@ void SettingsDialogTest::opensAFreshDialogOnKanalid()
     // Unsaved edits go with the old one; the new one shows the file now.
     QPointer<SettingsDialog> old = first;
     first->Tabs()->setCurrentIndex(1);
-    first->AlwaysOnTopBox()->setChecked(true);
-    Select(first->ShownChannelsList(), 0);
+    first->AppearancePage().alwaysOnTop->setChecked(true);
+    Select(first->Channels().shownList, 0);
     first->RemoveChannel();
     f_->folder.WriteSettings("[kanalactive]\r\n0=2\r\n1=a\r\n2=b\r\n");
     SettingsDialog* second = OpenSettingsDialog();
     QVERIFY(old.isNull());
-    QCOMPARE(Items(second->ShownChannelsList()), (QStringList{u"a"_s, u"b"_s}));
-    QVERIFY(!second->AlwaysOnTopBox()->isChecked());
+    QCOMPARE(Items(second->Channels().shownList), (QStringList{u"a"_s, u"b"_s}));
+    QVERIFY(!second->AppearancePage().alwaysOnTop->isChecked());
     QCOMPARE(second->Tabs()->currentWidget(), second->ChannelsTab());
     QVERIFY(f_->messages.Shown().empty());
 }
@@ -641,11 +641,11 @@ void SettingsDialogTest::namesEveryControl()
             QVERIFY2(!accessible->text(QAccessible::Name).trimmed().isEmpty(), control->metaObject()->className());
         }
     }
-    QCOMPARE(dialog.AllChannelsList()->accessibleName(), u"Kõik kanalid"_s);
-    QCOMPARE(dialog.ShownChannelsList()->accessibleName(), u"Näidatavad kanalid"_s);
-    QCOMPARE(dialog.RenameEdit()->accessibleName(), u"Muuda kanali nime"_s);
-    QCOMPARE(dialog.MainLineLengthEdit()->accessibleName(), u"saate sisuakna laius, Hetkel eetris"_s);
-    QCOMPARE(dialog.DayCornerBox()->accessibleName(), u"Sisukasti asukoht kursori suhtes, Kogu kava"_s);
+    QCOMPARE(dialog.Channels().allList->accessibleName(), u"Kõik kanalid"_s);
+    QCOMPARE(dialog.Channels().shownList->accessibleName(), u"Näidatavad kanalid"_s);
+    QCOMPARE(dialog.Channels().renameEdit->accessibleName(), u"Muuda kanali nime"_s);
+    QCOMPARE(dialog.AppearancePage().mainLineLength->accessibleName(), u"saate sisuakna laius, Hetkel eetris"_s);
+    QCOMPARE(dialog.AppearancePage().dayCorner->accessibleName(), u"Sisukasti asukoht kursori suhtes, Kogu kava"_s);
 }
 
 void SettingsDialogTest::keyboardGoesThroughTheChannelsPage()
@@ -653,15 +653,15 @@ void SettingsDialogTest::keyboardGoesThroughTheChannelsPage()
     SettingsDialog dialog;
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    dialog.AllChannelsList()->setFocus();
+    dialog.Channels().allList->setFocus();
     QList<QWidget*> visited;
     for (int step = 0; step < 11; ++step) {
         visited << QApplication::focusWidget();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
-    const QList<QWidget*> expected{dialog.AllChannelsList(), dialog.AddButton(),    dialog.RemoveButton(),
-                                   dialog.ShownChannelsList(), dialog.UpButton(),   dialog.DownButton(),
-                                   dialog.RenameEdit(),      dialog.RenameButton(), dialog.OkButton(),
+    const QList<QWidget*> expected{dialog.Channels().allList, dialog.Channels().addButton,    dialog.Channels().removeButton,
+                                   dialog.Channels().shownList, dialog.Channels().upButton,   dialog.Channels().downButton,
+                                   dialog.Channels().renameEdit,      dialog.Channels().renameButton, dialog.OkButton(),
                                    dialog.CancelButton(),    dialog.ApplyButton()};
     QCOMPARE(visited, expected);
 }

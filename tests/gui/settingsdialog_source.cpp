@@ -133,7 +133,7 @@ void SettingsDialogSourceTest::comesAfterTheOtherPages()
     for (int page = 0; page < tabs.size(); ++page)
         QCOMPARE(dialog.Tabs()->tabText(page), tabs[page]);
     QCOMPARE(dialog.Tabs()->widget(3), dialog.SourceTab());
-    QCOMPARE(dialog.SourceTab()->ServerAddressEdit()->placeholderText(), BuildAddress());
+    QCOMPARE(dialog.SourceTab()->Controls().serverAddressEdit->placeholderText(), BuildAddress());
 }
 
 void SettingsDialogSourceTest::loadsTheChoiceAndTheAddresses_data()
@@ -167,37 +167,37 @@ void SettingsDialogSourceTest::loadsTheChoiceAndTheAddresses()
     f_->folder.WriteSettings("[seaded]\r\n" + seaded.toStdString() + "\r\n");
     SettingsDialog dialog;
     const SourcePage* page = dialog.SourceTab();
-    QCOMPARE(page->XmltvChoice()->isChecked(), xmltv);
-    QCOMPARE(page->ServerChoice()->isChecked(), !xmltv);
-    QCOMPARE(page->ServerAddressEdit()->text(), server);
-    QCOMPARE(page->XmltvAddressEdit()->text(), address);
-    QCOMPARE(page->ServerAddressEdit()->isEnabled(), !xmltv);
-    QCOMPARE(page->XmltvAddressEdit()->isEnabled(), xmltv);
-    QCOMPARE(page->ChooseFileButton()->isEnabled(), xmltv);
-    QCOMPARE(page->TryButton()->isEnabled(), xmltv);
-    QVERIFY(page->TrialResult()->text().isEmpty());
+    QCOMPARE(page->Controls().xmltvChoice->isChecked(), xmltv);
+    QCOMPARE(page->Controls().serverChoice->isChecked(), !xmltv);
+    QCOMPARE(page->Controls().serverAddressEdit->text(), server);
+    QCOMPARE(page->Controls().xmltvAddressEdit->text(), address);
+    QCOMPARE(page->Controls().serverAddressEdit->isEnabled(), !xmltv);
+    QCOMPARE(page->Controls().xmltvAddressEdit->isEnabled(), xmltv);
+    QCOMPARE(page->Controls().chooseFileButton->isEnabled(), xmltv);
+    QCOMPARE(page->Controls().tryButton->isEnabled(), xmltv);
+    QVERIFY(page->Controls().trialResult->text().isEmpty());
 }
 
 void SettingsDialogSourceTest::onlyTheChosenFieldTakesInput()
 {
     ShownPage shown;
     SourcePage* page = shown.page;
-    QVERIFY(page->ServerChoice()->isChecked());
-    QTest::mouseClick(page->XmltvChoice(), Qt::LeftButton, {}, QPoint(4, page->XmltvChoice()->height() / 2));
-    QVERIFY(page->XmltvChoice()->isChecked());
-    QVERIFY(!page->ServerChoice()->isChecked());
-    QVERIFY(!page->ServerAddressEdit()->isEnabled());
-    QVERIFY(!page->ServerLabel()->isEnabled());
-    QVERIFY(page->XmltvAddressEdit()->isEnabled());
-    QVERIFY(page->ChooseFileButton()->isEnabled());
-    QVERIFY(page->TryButton()->isEnabled());
+    QVERIFY(page->Controls().serverChoice->isChecked());
+    QTest::mouseClick(page->Controls().xmltvChoice, Qt::LeftButton, {}, QPoint(4, page->Controls().xmltvChoice->height() / 2));
+    QVERIFY(page->Controls().xmltvChoice->isChecked());
+    QVERIFY(!page->Controls().serverChoice->isChecked());
+    QVERIFY(!page->Controls().serverAddressEdit->isEnabled());
+    QVERIFY(!page->Controls().serverLabel->isEnabled());
+    QVERIFY(page->Controls().xmltvAddressEdit->isEnabled());
+    QVERIFY(page->Controls().chooseFileButton->isEnabled());
+    QVERIFY(page->Controls().tryButton->isEnabled());
 
-    QTest::mouseClick(page->ServerChoice(), Qt::LeftButton, {}, QPoint(4, page->ServerChoice()->height() / 2));
-    QVERIFY(page->ServerAddressEdit()->isEnabled());
-    QVERIFY(!page->XmltvAddressEdit()->isEnabled());
-    QVERIFY(!page->XmltvLabel()->isEnabled());
-    QVERIFY(!page->ChooseFileButton()->isEnabled());
-    QVERIFY(!page->TryButton()->isEnabled());
+    QTest::mouseClick(page->Controls().serverChoice, Qt::LeftButton, {}, QPoint(4, page->Controls().serverChoice->height() / 2));
+    QVERIFY(page->Controls().serverAddressEdit->isEnabled());
+    QVERIFY(!page->Controls().xmltvAddressEdit->isEnabled());
+    QVERIFY(!page->Controls().xmltvLabel->isEnabled());
+    QVERIFY(!page->Controls().chooseFileButton->isEnabled());
+    QVERIFY(!page->Controls().tryButton->isEnabled());
 }
 
 void SettingsDialogSourceTest::storesTheServerChoiceWithTheOtherPages_data()
@@ -228,10 +228,10 @@ void SettingsDialogSourceTest::storesTheServerChoiceWithTheOtherPages()
     QFETCH(QString, xmltv);
     f_->folder.WriteSettings("[seaded]\r\n" + before.toStdString() + "\r\n");
     ShownPage shown;
-    shown.dialog.UpdatePromptBox()->setChecked(true);
-    shown.page->ServerChoice()->click();
-    shown.page->ServerAddressEdit()->clear();
-    QTest::keyClicks(shown.page->ServerAddressEdit(), typed);
+    shown.dialog.AppearancePage().updatePrompt->setChecked(true);
+    shown.page->Controls().serverChoice->click();
+    shown.page->Controls().serverAddressEdit->clear();
+    QTest::keyClicks(shown.page->Controls().serverAddressEdit, typed);
 
     FileEventCounter replacements(f_->folder.Path());
     QVERIFY(replacements.Ok());
@@ -243,8 +243,8 @@ void SettingsDialogSourceTest::storesTheServerChoiceWithTheOtherPages()
     QCOMPARE(Read("updateprompt"), u"1"_s);
     // Opened again, the page shows what was stored.
     SettingsDialog again;
-    QVERIFY(again.SourceTab()->ServerChoice()->isChecked());
-    QCOMPARE(again.SourceTab()->ServerAddressEdit()->text(), server == BuildAddress() ? QString() : typed);
+    QVERIFY(again.SourceTab()->Controls().serverChoice->isChecked());
+    QCOMPARE(again.SourceTab()->Controls().serverAddressEdit->text(), server == BuildAddress() ? QString() : typed);
 }
 
 void SettingsDialogSourceTest::storesTheXmltvChoice_data()
@@ -272,12 +272,12 @@ void SettingsDialogSourceTest::storesTheXmltvChoice()
     f_->folder.WriteDay(Today, "[info]\r\nolemas=1\r\n0=1\r\n1=etv\r\n");
     ShownPage shown;
     if (addsAChannel) {
-        shown.dialog.AllChannelsList()->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
+        shown.dialog.Channels().allList->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
         shown.dialog.AddChannel();
     }
     SourcePage* page = shown.page;
-    (xmltv ? page->XmltvChoice() : page->ServerChoice())->click();
-    QTest::keyClicks(page->XmltvAddressEdit(), u"/var/lib/xmltv/tv.xml"_s);
+    (xmltv ? page->Controls().xmltvChoice : page->Controls().serverChoice)->click();
+    QTest::keyClicks(page->Controls().xmltvAddressEdit, u"/var/lib/xmltv/tv.xml"_s);
     shown.dialog.OkButton()->click();
     QVERIFY2(f_->messages.Shown().empty(), qPrintable(f_->messages.Texts().join(u'\n')));
     QVERIFY(!shown.dialog.isVisible());
@@ -285,8 +285,8 @@ void SettingsDialogSourceTest::storesTheXmltvChoice()
     QCOMPARE(QString::fromStdString(IniFile(SettingsFile()).ReadString("kanalactive", "0", "<none>")), count);
 
     SettingsDialog again;
-    QCOMPARE(again.SourceTab()->XmltvChoice()->isChecked(), xmltv);
-    QCOMPARE(again.SourceTab()->XmltvAddressEdit()->text(), xmltv ? u"/var/lib/xmltv/tv.xml"_s : QString());
+    QCOMPARE(again.SourceTab()->Controls().xmltvChoice->isChecked(), xmltv);
+    QCOMPARE(again.SourceTab()->Controls().xmltvAddressEdit->text(), xmltv ? u"/var/lib/xmltv/tv.xml"_s : QString());
 }
 
 void SettingsDialogSourceTest::storingAnXmltvSourceFillsTheMainWindowNow()
@@ -294,8 +294,8 @@ void SettingsDialogSourceTest::storingAnXmltvSourceFillsTheMainWindowNow()
     const DocumentFile document(TwoChannelsDocument(Today.addDays(-1), 3));
     f_->Create();
     ShownPage shown;
-    shown.page->XmltvChoice()->click();
-    shown.page->XmltvAddressEdit()->setText(document.path);
+    shown.page->Controls().xmltvChoice->click();
+    shown.page->Controls().xmltvAddressEdit->setText(document.path);
     shown.dialog.ApplyButton()->click();
     QTRY_VERIFY(!UpdateInProgress);
     QVERIFY2(f_->messages.Shown().empty(), qPrintable(f_->messages.Texts().join(u'\n')));
@@ -324,7 +324,7 @@ void SettingsDialogSourceTest::storingAnotherServerFetchesFromItNow()
     f_->folder.WriteSettings(stored ? "[seaded]\r\nserveraddress=" + server.BaseAddress() + "\r\n" : "");
     f_->Create();
     ShownPage shown;
-    shown.page->ServerAddressEdit()->setText(address);
+    shown.page->Controls().serverAddressEdit->setText(address);
     shown.dialog.ApplyButton()->click();
     QCOMPARE(Read("serveraddress"), address);
     QCOMPARE(UpdateInProgress, fetches > 0);
@@ -371,10 +371,10 @@ void SettingsDialogSourceTest::refusedAddressStoresNothing()
     f_->folder.WriteSettings(before);
     ShownPage shown;
     SourcePage* page = shown.page;
-    page->ServerAddressEdit()->setText(server);
-    page->XmltvAddressEdit()->setText(address);
-    (xmltv ? page->XmltvChoice() : page->ServerChoice())->click();
-    shown.dialog.AlwaysOnTopBox()->setChecked(true);
+    page->Controls().serverAddressEdit->setText(server);
+    page->Controls().xmltvAddressEdit->setText(address);
+    (xmltv ? page->Controls().xmltvChoice : page->Controls().serverChoice)->click();
+    shown.dialog.AppearancePage().alwaysOnTop->setChecked(true);
     // The box comes while the user is on another page.
     shown.dialog.Tabs()->setCurrentIndex(1);
 
@@ -386,12 +386,12 @@ void SettingsDialogSourceTest::refusedAddressStoresNothing()
     QVERIFY(shown.dialog.isVisible());
     QCOMPARE(shown.dialog.Tabs()->currentWidget(), page);
     const std::map<QString, QWidget*> controls{
-        {u"server address"_s, page->ServerAddressEdit()}, {u"xmltv address"_s, page->XmltvAddressEdit()},
-        {u"server"_s, page->ServerChoice()}};
+        {u"server address"_s, page->Controls().serverAddressEdit}, {u"xmltv address"_s, page->Controls().xmltvAddressEdit},
+        {u"server"_s, page->Controls().serverChoice}};
     QTRY_COMPARE(QApplication::focusWidget(), controls.at(focused));
     // What was typed stays, to be mended.
-    QCOMPARE(page->ServerAddressEdit()->text(), server);
-    QCOMPARE(page->XmltvAddressEdit()->text(), address);
+    QCOMPARE(page->Controls().serverAddressEdit->text(), server);
+    QCOMPARE(page->Controls().xmltvAddressEdit->text(), address);
 }
 
 void SettingsDialogSourceTest::trialOfAnAddressTheProgramRefusesSaysWhy_data()
@@ -411,17 +411,17 @@ void SettingsDialogSourceTest::trialOfAnAddressTheProgramRefusesSaysWhy()
     const std::string before = Settings();
     ShownPage shown;
     SourcePage* page = shown.page;
-    page->XmltvChoice()->click();
-    page->XmltvAddressEdit()->setText(address);
-    page->TryButton()->click();
-    QVERIFY2(page->TrialResult()->text().startsWith(line), qPrintable(page->TrialResult()->text()));
-    QVERIFY(page->TrialResult()->text().size() > line.size() || !line.endsWith(u' '));
-    QVERIFY(page->TryButton()->isEnabled());
+    page->Controls().xmltvChoice->click();
+    page->Controls().xmltvAddressEdit->setText(address);
+    page->Controls().tryButton->click();
+    QVERIFY2(page->Controls().trialResult->text().startsWith(line), qPrintable(page->Controls().trialResult->text()));
+    QVERIFY(page->Controls().trialResult->text().size() > line.size() || !line.endsWith(u' '));
+    QVERIFY(page->Controls().tryButton->isEnabled());
     QVERIFY(f_->messages.Shown().empty());
     QCOMPARE(Settings(), before);
     // Read by a screen reader as the line's name.
-    QCOMPARE(QAccessible::queryAccessibleInterface(page->TrialResult())->text(QAccessible::Name),
-             page->TrialResult()->text());
+    QCOMPARE(QAccessible::queryAccessibleInterface(page->Controls().trialResult)->text(QAccessible::Name),
+             page->Controls().trialResult->text());
 }
 
 void SettingsDialogSourceTest::trialTellsWhatTheDocumentHolds_data()
@@ -447,21 +447,21 @@ void SettingsDialogSourceTest::trialTellsWhatTheDocumentHolds()
     const std::string before = Settings();
     ShownPage shown;
     SourcePage* page = shown.page;
-    page->XmltvChoice()->click();
-    page->XmltvAddressEdit()->setText(file.path);
-    page->TryButton()->setFocus();
-    QTRY_VERIFY(page->TryButton()->hasFocus());
-    QTest::keyClick(page->TryButton(), Qt::Key_Space);
+    page->Controls().xmltvChoice->click();
+    page->Controls().xmltvAddressEdit->setText(file.path);
+    page->Controls().tryButton->setFocus();
+    QTRY_VERIFY(page->Controls().tryButton->hasFocus());
+    QTest::keyClick(page->Controls().tryButton, Qt::Key_Space);
 
     // While it runs: the button rests, the line says so and has the focus.
-    QVERIFY(!page->TryButton()->isEnabled());
-    QCOMPARE(page->TrialResult()->text(), u"Proovin allikat…"_s);
-    QVERIFY(page->TrialResult()->hasFocus());
-    QTRY_VERIFY_WITH_TIMEOUT(page->TryButton()->isEnabled(), 20000);
-    QVERIFY2(page->TrialResult()->text().startsWith(line), qPrintable(page->TrialResult()->text()));
-    QVERIFY(page->TrialResult()->hasFocus());
-    QCOMPARE(QAccessible::queryAccessibleInterface(page->TrialResult())->text(QAccessible::Name),
-             page->TrialResult()->text());
+    QVERIFY(!page->Controls().tryButton->isEnabled());
+    QCOMPARE(page->Controls().trialResult->text(), u"Proovin allikat…"_s);
+    QVERIFY(page->Controls().trialResult->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(page->Controls().tryButton->isEnabled(), 20000);
+    QVERIFY2(page->Controls().trialResult->text().startsWith(line), qPrintable(page->Controls().trialResult->text()));
+    QVERIFY(page->Controls().trialResult->hasFocus());
+    QCOMPARE(QAccessible::queryAccessibleInterface(page->Controls().trialResult)->text(QAccessible::Name),
+             page->Controls().trialResult->text());
     QVERIFY(shown.dialog.TextsFit());
     // A trial stores nothing and tells in no box.
     QVERIFY(f_->messages.Shown().empty());
@@ -486,9 +486,9 @@ void SettingsDialogSourceTest::closingTheDialogDuringATrialIsSafe()
     SettingsDialog* dialog = OpenSettingsDialog();
     QVERIFY(dialog);
     QPointer<SourcePage> page = dialog->SourceTab();
-    page->XmltvChoice()->click();
-    page->XmltvAddressEdit()->setText(QString::fromStdString(web.BaseAddress()) + u"tv.xml"_s);
-    page->TryButton()->click();
+    page->Controls().xmltvChoice->click();
+    page->Controls().xmltvAddressEdit->setText(QString::fromStdString(web.BaseAddress()) + u"tv.xml"_s);
+    page->Controls().tryButton->click();
     QTRY_COMPARE(web.RequestCount(), std::size_t(1));
     if (destroyed)
         QVERIFY(OpenSettingsDialog());
@@ -498,11 +498,11 @@ void SettingsDialogSourceTest::closingTheDialogDuringATrialIsSafe()
     if (destroyed) {
         QVERIFY(page.isNull());
         QVERIFY(TheSettingsDialog);
-        QCOMPARE(TheSettingsDialog->SourceTab()->TrialResult()->text(), QString());
+        QCOMPARE(TheSettingsDialog->SourceTab()->Controls().trialResult->text(), QString());
     } else {
         QVERIFY(!dialog->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(page->TryButton()->isEnabled(), 20000);
-        QCOMPARE(page->TrialResult()->text(), u"Allikas sobib: 2 kanalit, 1 päev"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(page->Controls().tryButton->isEnabled(), 20000);
+        QCOMPARE(page->Controls().trialResult->text(), u"Allikas sobib: 2 kanalit, 1 päev"_s);
     }
     QVERIFY(f_->messages.Shown().empty());
 }
@@ -515,9 +515,9 @@ void SettingsDialogSourceTest::fileButtonOffersXmltvFiles()
     PutFile(file.toStdString(), "\x1f\x8b");
     ShownPage shown;
     SourcePage* page = shown.page;
-    page->XmltvChoice()->click();
-    page->XmltvAddressEdit()->setText(folder.filePath(u"vana.xml"_s));
-    page->ChooseFileButton()->click();
+    page->Controls().xmltvChoice->click();
+    page->Controls().xmltvAddressEdit->setText(folder.filePath(u"vana.xml"_s));
+    page->Controls().chooseFileButton->click();
 
     QFileDialog* chooser = nullptr;
     QTRY_VERIFY((chooser = page->findChild<QFileDialog*>()) && chooser->isVisible());
@@ -528,7 +528,7 @@ void SettingsDialogSourceTest::fileButtonOffersXmltvFiles()
     QCOMPARE(QDir(chooser->directory()).canonicalPath(), QDir(folder.path()).canonicalPath());
     chooser->selectFile(file);
     static_cast<QDialog*>(chooser)->accept();
-    QCOMPARE(page->XmltvAddressEdit()->text(), file);
+    QCOMPARE(page->Controls().xmltvAddressEdit->text(), file);
     QTRY_VERIFY(!page->findChild<QFileDialog*>());
 }
 
@@ -537,16 +537,16 @@ void SettingsDialogSourceTest::namesEveryControlOfThePage()
     ShownPage shown;
     const SourcePage* page = shown.page;
     const std::vector<std::pair<QWidget*, QString>> named{
-        {page->ServerChoice(), u"Kavalo kavaserver"_s},
-        {page->ServerAddressEdit(), u"Kavalo kavaserveri aadress"_s},
-        {page->XmltvChoice(), u"XMLTV"_s},
-        {page->XmltvAddressEdit(), u"XMLTV aadress või fail"_s},
-        {page->ChooseFileButton(), u"Vali XMLTV fail"_s},
-        {page->TryButton(), u"Proovi XMLTV allikat"_s}};
+        {page->Controls().serverChoice, u"Kavalo kavaserver"_s},
+        {page->Controls().serverAddressEdit, u"Kavalo kavaserveri aadress"_s},
+        {page->Controls().xmltvChoice, u"XMLTV"_s},
+        {page->Controls().xmltvAddressEdit, u"XMLTV aadress või fail"_s},
+        {page->Controls().chooseFileButton, u"Vali XMLTV fail"_s},
+        {page->Controls().tryButton, u"Proovi XMLTV allikat"_s}};
     for (const auto& [control, name] : named)
         QCOMPARE(QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name), name);
-    QCOMPARE(page->ServerLabel()->buddy(), page->ServerAddressEdit());
-    QCOMPARE(page->XmltvLabel()->buddy(), page->XmltvAddressEdit());
+    QCOMPARE(page->Controls().serverLabel->buddy(), page->Controls().serverAddressEdit);
+    QCOMPARE(page->Controls().xmltvLabel->buddy(), page->Controls().xmltvAddressEdit);
 }
 
 void SettingsDialogSourceTest::keyboardGoesThroughThePage_data()
@@ -568,11 +568,11 @@ void SettingsDialogSourceTest::keyboardGoesThroughThePage()
     ShownPage shown;
     SourcePage* page = shown.page;
     const std::map<QWidget*, QString> names{
-        {page->ServerChoice(), u"server"_s},           {page->ServerAddressEdit(), u"server address"_s},
-        {page->XmltvChoice(), u"xmltv"_s},             {page->XmltvAddressEdit(), u"xmltv address"_s},
-        {page->ChooseFileButton(), u"choose file"_s},  {page->TryButton(), u"try"_s},
+        {page->Controls().serverChoice, u"server"_s},           {page->Controls().serverAddressEdit, u"server address"_s},
+        {page->Controls().xmltvChoice, u"xmltv"_s},             {page->Controls().xmltvAddressEdit, u"xmltv address"_s},
+        {page->Controls().chooseFileButton, u"choose file"_s},  {page->Controls().tryButton, u"try"_s},
         {shown.dialog.OkButton(), u"OK"_s}};
-    QRadioButton* chosen = xmltv ? page->XmltvChoice() : page->ServerChoice();
+    QRadioButton* chosen = xmltv ? page->Controls().xmltvChoice : page->Controls().serverChoice;
     chosen->click();
     chosen->setFocus();
     QTRY_VERIFY(chosen->hasFocus());
@@ -588,11 +588,11 @@ void SettingsDialogSourceTest::keyboardGoesThroughThePage()
     chosen->setFocus();
     QTRY_VERIFY(chosen->hasFocus());
     QTest::keyClick(chosen, xmltv ? Qt::Key_Up : Qt::Key_Down);
-    QRadioButton* other = xmltv ? page->ServerChoice() : page->XmltvChoice();
+    QRadioButton* other = xmltv ? page->Controls().serverChoice : page->Controls().xmltvChoice;
     QVERIFY(other->isChecked());
     QVERIFY(other->hasFocus());
-    QCOMPARE(page->ServerAddressEdit()->isEnabled(), xmltv);
-    QCOMPARE(page->XmltvAddressEdit()->isEnabled(), !xmltv);
+    QCOMPARE(page->Controls().serverAddressEdit->isEnabled(), xmltv);
+    QCOMPARE(page->Controls().xmltvAddressEdit->isEnabled(), !xmltv);
 }
 
 QTEST_MAIN(SettingsDialogSourceTest)
