@@ -90,9 +90,9 @@ bool FetchAndStore(CurlHttpGet& http)
     bool stored = false;
     ScheduleUpdate update(http, ScheduleUpdateHooks{[&] { stored = true; loop.quit(); }, {}, {}},
                           TheSetup().baseAddress);
-    http.SetOnDoneString([&](std::string&& body) { update.HTTPGet1DoneString(std::move(body)); });
+    http.SetOnDoneString([&](std::string&& body) { update.DownloadDone(std::move(body)); });
     http.SetOnError([&](const HttpFailure& failure) {
-        update.HTTPGet1Error(failure);
+        update.DownloadFailed(failure);
         loop.quit();
     });
     update.StartScheduleDownload(DownloadOrder::ByCheck);

@@ -97,8 +97,8 @@ MainWindow::MainWindow(std::unique_ptr<HttpGet> http, QWidget* parent)
     scheduleUpdate_ = std::make_unique<ScheduleUpdate>(
         *http_, ScheduleUpdateHooks{[this] { BuildOnAirRows(); }, [this] { scheduleCheckTimer_->stop(); },
                                     [this] { scheduleCheckTimer_->start(); }});
-    http_->SetOnDoneString(Reporting([this](std::string&& result) { scheduleUpdate_->HTTPGet1DoneString(std::move(result)); }));
-    http_->SetOnError(Reporting([this](const HttpFailure& failure) { scheduleUpdate_->HTTPGet1Error(failure); }));
+    http_->SetOnDoneString(Reporting([this](std::string&& result) { scheduleUpdate_->DownloadDone(std::move(result)); }));
+    http_->SetOnError(Reporting([this](const HttpFailure& failure) { scheduleUpdate_->DownloadFailed(failure); }));
     connect(scheduleCheckTimer_, &QTimer::timeout, this, Reporting(this, &MainWindow::OnMinuteTick));
     connect(startupCheckTimer_, &QTimer::timeout, this, Reporting(this, &MainWindow::CheckScheduleAtStartup));
     statusBackground_ = new SkinPicture(rowBackground_->Picture(), this);
@@ -249,7 +249,7 @@ void MainWindow::StopTimers()
     startupCheckTimer_->stop();
 }
 
-void MainWindow::OnMinuteTick() { scheduleUpdate_->Timer2Timer(); }
+void MainWindow::OnMinuteTick() { scheduleUpdate_->CheckScheduleEveryMinute(); }
 
 void MainWindow::CheckScheduleAtStartup()
 {
@@ -261,7 +261,7 @@ void MainWindow::CheckRemindersDue() { OpenDueReminderAlerts(*reminderDueCheck_)
 
 // ---- Schedule download ----
 
-void MainWindow::DownloadSchedule() { scheduleUpdate_->UuendaClick(); }
+void MainWindow::DownloadSchedule() { scheduleUpdate_->DownloadOnRequest(); }
 
 void MainWindow::DownloadScheduleAsCheck()
 {

@@ -86,7 +86,7 @@ void ScheduleUpdate::StartScheduleDownload(DownloadOrder order)
     if (prefetch_)
         prefetch_->Stop();
     SetDownloading(true);
-    Call(hooks_.StopTimer2);
+    Call(hooks_.StopMinuteCheck);
     RequestScheduleFile();
 }
 
@@ -113,7 +113,7 @@ void ScheduleUpdate::RequestScheduleFile()
     http_.GetString();
 }
 
-void ScheduleUpdate::HTTPGet1DoneString(std::string result)
+void ScheduleUpdate::DownloadDone(std::string result)
 {
     if (xmltv_.Fetching()) {
         xmltv_.Received(std::move(result));
@@ -130,7 +130,7 @@ void ScheduleUpdate::HTTPGet1DoneString(std::string result)
     if (received ? !received->IsDaySchedule() : !IsDaySchedule(stored)) {
         // A network's login page or noise, answered with a 200: the update
         // failed, and the day file keeps what it had.
-        HTTPGet1Error({HttpFailureKind::NotADaySchedule, 0, {}});
+        DownloadFailed({HttpFailureKind::NotADaySchedule, 0, {}});
         return;
     }
     const QDate date = requested_.isValid() ? requested_ : BroadcastDate(ScheduleCutoffHour);
@@ -158,7 +158,7 @@ void ScheduleUpdate::HTTPGet1DoneString(std::string result)
     Call(hooks_.BuildOnAirRows);
 }
 
-void ScheduleUpdate::HTTPGet1Error(const HttpFailure& failure)
+void ScheduleUpdate::DownloadFailed(const HttpFailure& failure)
 {
     if (xmltv_.Fetching())
         xmltv_.TransferFailed();
@@ -210,7 +210,7 @@ void ScheduleUpdate::CheckScheduleAtStartup()
     Call(hooks_.BuildOnAirRows);
 }
 
-void ScheduleUpdate::Timer2Timer()
+void ScheduleUpdate::CheckScheduleEveryMinute()
 {
     // The calendar date, not the broadcast date: before 05:00 nothing is
     // fetched, and from then on the two are the same.
@@ -225,7 +225,7 @@ void ScheduleUpdate::Timer2Timer()
         // fetched: it is fetched again twice a day, quietly.
         if (const auto source = ConfiguredXmltvSource(); source && xmltv_.RefetchDue(*source, now)) {
             StartScheduleDownload(DownloadOrder::ByCheck);
-            Call(hooks_.StartTimer2);
+            Call(hooks_.StartMinuteCheck);
         }
     }
     Call(hooks_.BuildOnAirRows);
@@ -233,15 +233,15 @@ void ScheduleUpdate::Timer2Timer()
 
 void ScheduleUpdate::OfferScheduleDownload(int updatePrompt)
 {
-    // Timer2 runs again whatever happens below.
+    // The minute check runs again whatever happens below.
     struct Restarting {
         const std::function<void()>& start;
         ~Restarting() { Call(start); }
-    } restarting{hooks_.StartTimer2};
+    } restarting{hooks_.StartMinuteCheck};
 
     if (updatePrompt == 1) {
         // No second question may stack up behind an open one.
-        Call(hooks_.StopTimer2);
+        Call(hooks_.StopMinuteCheck);
         if (!AskYesNo(QStringLiteral("Andmed on vananenud Kas uuendame internetist?")))
             return;
         // Asked for just now: its failure is answered in a box too.
@@ -251,14 +251,14 @@ void ScheduleUpdate::OfferScheduleDownload(int updatePrompt)
     StartScheduleDownload(DownloadOrder::ByCheck);
 }
 
-void ScheduleUpdate::UuendaClick()
+void ScheduleUpdate::DownloadOnRequest()
 {
     if (UpdateInProgress) {
         ShowMessage(QStringLiteral("Uuendamine juba käib"));
         return;
     }
     StartScheduleDownload(DownloadOrder::ByUser);
-    Call(hooks_.StartTimer2);
+    Call(hooks_.StartMinuteCheck);
 }
 
 } // namespace kavalo

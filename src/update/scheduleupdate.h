@@ -25,8 +25,8 @@ std::string DownloadAddress(std::string_view baseAddress, QDate date);
 // What the update needs of the main window.
 struct ScheduleUpdateHooks {
     std::function<void()> BuildOnAirRows;
-    std::function<void()> StopTimer2;
-    std::function<void()> StartTimer2;
+    std::function<void()> StopMinuteCheck;
+    std::function<void()> StartMinuteCheck;
 };
 
 // Who started a download: one the user ordered ("Uuenda") reports its
@@ -34,7 +34,7 @@ struct ScheduleUpdateHooks {
 enum class DownloadOrder { ByUser, ByCheck };
 
 // Fetching the day file and deciding when to. The main window owns one,
-// forwards its timer ticks, the "Uuenda" command and HTTPGet1's events to
+// forwards its timer ticks, the "Uuenda" command and the download client's events to
 // it. Everything runs on the GUI thread.
 class ScheduleUpdate {
 public:
@@ -46,15 +46,15 @@ public:
     ScheduleUpdate(const ScheduleUpdate&) = delete;
     ScheduleUpdate& operator=(const ScheduleUpdate&) = delete;
 
-    // The download. Its callers start Timer2 again right after
+    // The download. Its callers start the minute check again right after
     // StartScheduleDownload returns. A start while a transfer runs keeps
     // that transfer's order.
     void StartScheduleDownload(DownloadOrder order = DownloadOrder::ByUser);
     void RequestScheduleFile();
     // Takes the body to keep: it becomes the stored day where it lies. A
     // client that took the day's receiver has made the day already.
-    void HTTPGet1DoneString(std::string result);
-    void HTTPGet1Error(const HttpFailure& failure = {});
+    void DownloadDone(std::string result);
+    void DownloadFailed(const HttpFailure& failure = {});
 
     // Fetches the days after each stored one; stopped by every download.
     void SetPrefetch(DayPrefetch* prefetch) { prefetch_ = prefetch; }
@@ -63,10 +63,10 @@ public:
     DownloadStatus& Status() { return status_; }
 
     // The checks.
-    void CheckScheduleAtStartup();   // Timer4, once, two seconds after start
-    void Timer2Timer();              // every minute
+    void CheckScheduleAtStartup();   // once, two seconds after start
+    void CheckScheduleEveryMinute();              // every minute
     void OfferScheduleDownload(int updatePrompt);
-    void UuendaClick();
+    void DownloadOnRequest();
 
 private:
     void SetDownloading(bool downloading);

@@ -40,7 +40,7 @@ private slots:
         folder_.reset();
     }
 
-    void timer3RunsTheCheckEveryMinute();
+    void reminderCheckRunsEveryMinute();
     void firesOnceFromTheMinuteAfterStart();
     void firesWhatASuspendedMachineMissed();
 
@@ -48,8 +48,8 @@ private:
     std::optional<TestProgramFolder> folder_;
 };
 
-// Timer3 runs from the start, once a minute, and each run is the due check.
-void ReminderAlertsTest::timer3RunsTheCheckEveryMinute()
+// The reminder check runs from the start, once a minute, and each run is the due check.
+void ReminderAlertsTest::reminderCheckRunsEveryMinute()
 {
     ScopedClockForTests clock(QDateTime(Day, QTime(20, 0, 30)));
     ScopedMessageRecorderForTests messages;

@@ -138,8 +138,8 @@ void PrefetchTest::init()
     rebuilds_ = 0;
     update_.emplace(*http_, ScheduleUpdateHooks{[this] { ++rebuilds_; }, {}, {}}, Base);
     update_->SetPrefetch(&*prefetch_);
-    http_->SetOnDoneString([this](std::string&& body) { update_->HTTPGet1DoneString(std::move(body)); });
-    http_->SetOnError([this](const HttpFailure& failure) { update_->HTTPGet1Error(failure); });
+    http_->SetOnDoneString([this](std::string&& body) { update_->DownloadDone(std::move(body)); });
+    http_->SetOnError([this](const HttpFailure& failure) { update_->DownloadFailed(failure); });
 }
 
 void PrefetchTest::cleanup()
@@ -302,7 +302,7 @@ void PrefetchTest::thePersonsDownloadGoesFirst()
                              20000);
     QVERIFY(prefetch_->Running());
 
-    update_->UuendaClick();
+    update_->DownloadOnRequest();
     QVERIFY(UpdateInProgress);
     QTRY_VERIFY_WITH_TIMEOUT(!UpdateInProgress, 20000);
     QVERIFY2(boxes_->Shown().empty(), qPrintable(boxes_->Texts().join(u'\n')));

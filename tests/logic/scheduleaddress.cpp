@@ -45,8 +45,8 @@ struct Fixture {
         IniFile::ForgetCachedFilesForTests();
         for (ScriptedHttpServer* server : {&builtIn, &other})
             server->Answer({ScriptedHttpServer::Response(200, DayText), false, {}});
-        http.SetOnDoneString([this](const std::string& result) { update.HTTPGet1DoneString(result); });
-        http.SetOnError([this](const HttpFailure& failure) { update.HTTPGet1Error(failure); });
+        http.SetOnDoneString([this](const std::string& result) { update.DownloadDone(result); });
+        http.SetOnError([this](const HttpFailure& failure) { update.DownloadFailed(failure); });
     }
 
     void WriteSettings(const std::string& content) const

@@ -70,7 +70,7 @@ bool HasHeaderLine(const std::string& request, const std::string& line)
     return request.find("\r\n" + line + "\r\n") != std::string::npos;
 }
 
-// Records boxes like the plain recorder, notes in the log whether Timer2 was
+// Records boxes like the plain recorder, notes in the log whether the minute check was
 // stopped while a question was open, and can act while a box is "open".
 class Boxes : public ScopedMessageRecorderForTests {
 public:
@@ -114,10 +114,10 @@ struct Fixture {
     explicit Fixture(HttpGetLimits limits = TestLimits()) : http(limits)
     {
         IniFile::ForgetCachedFilesForTests();
-        http.SetOnDoneString([this](const std::string& result) { update->HTTPGet1DoneString(result); });
+        http.SetOnDoneString([this](const std::string& result) { update->DownloadDone(result); });
         http.SetOnError([this](const HttpFailure& failure) {
             failures.push_back(failure);
-            update->HTTPGet1Error(failure);
+            update->DownloadFailed(failure);
         });
         UseServer(server.BaseAddress());
     }
@@ -128,10 +128,10 @@ struct Fixture {
     void UseGatheringClient()
     {
         gathering = std::make_unique<testing::RedirectedHttpGet>(server.BaseAddress());
-        gathering->SetOnDoneString([this](const std::string& result) { update->HTTPGet1DoneString(result); });
+        gathering->SetOnDoneString([this](const std::string& result) { update->DownloadDone(result); });
         gathering->SetOnError([this](const HttpFailure& failure) {
             failures.push_back(failure);
-            update->HTTPGet1Error(failure);
+            update->DownloadFailed(failure);
         });
         UseClient(*gathering, server.BaseAddress());
     }
@@ -374,7 +374,7 @@ private slots:
 
         // The flag is clear, so "Uuenda" works again at once.
         f->boxes.Clear();
-        f->update->UuendaClick();
+        f->update->DownloadOnRequest();
         QVERIFY(UpdateInProgress);
         QCOMPARE(f->Log(), QStringLiteral("stop2 stop2 start2"));
         QVERIFY(f->boxes.Shown().empty());
@@ -390,7 +390,7 @@ private slots:
             // While the box is open the minute check retries and fails again.
             QVERIFY(!UpdateInProgress);
             f->clock.Set(At(Today, 10, 1));
-            f->update->Timer2Timer();
+            f->update->CheckScheduleEveryMinute();
             QTRY_COMPARE(f->server.RequestCount(), std::size_t{2});
             QTRY_VERIFY(!UpdateInProgress);
         };
@@ -405,7 +405,7 @@ private slots:
     void reportsADataFolderThatCannotBeMade()
     {
         WriteFile(ProgramFolder() / "data", "not a folder");
-        f->update->UuendaClick();
+        f->update->DownloadOnRequest();
 
         QCOMPARE(f->boxes.Shown().size(), std::size_t{1});
         QCOMPARE(f->boxes.Shown()[0].kind, MessageKind::ErrorReport);
@@ -419,7 +419,7 @@ private slots:
         // first request.
         std::filesystem::remove(ProgramFolder() / "data");
         f->server.Answer({ScriptedHttpServer::Response(200, "[info]\nolemas=1\n"), false, {}});
-        f->update->UuendaClick();
+        f->update->DownloadOnRequest();
         QTRY_VERIFY(!UpdateInProgress);
         QCOMPARE(f->server.RequestCount(), std::size_t{1});
         QCOMPARE(FileBytes(DayFile(Today)), std::string("[info]\r\nolemas=1\r\n"));
@@ -442,7 +442,7 @@ private slots:
         // A folder where the day file should be: the rename over it fails.
         std::filesystem::create_directories(DayFile(Today));
         f->server.Answer({ScriptedHttpServer::Response(200, "[info]\nolemas=1\n"), false, {}});
-        f->update->UuendaClick();
+        f->update->DownloadOnRequest();
         QTRY_VERIFY(!UpdateInProgress);
 
         QCOMPARE(f->boxes.Shown().size(), std::size_t{1});
@@ -533,7 +533,7 @@ private slots:
         if (check == Check::Startup)
             f->update->CheckScheduleAtStartup();
         else
-            f->update->Timer2Timer();
+            f->update->CheckScheduleEveryMinute();
 
         QCOMPARE(f->Log(), log);
         QVERIFY(f->timer2Running);
@@ -554,11 +554,11 @@ private slots:
     void refusesUuendaWhileRunning()
     {
         f->server.Answer({"", true, ScriptedHttpServer::Response(200, "[info]\nolemas=1\n")});
-        f->update->UuendaClick();
+        f->update->DownloadOnRequest();
         QCOMPARE(f->Log(), QStringLiteral("stop2 start2"));
         QTRY_COMPARE(f->server.RequestCount(), std::size_t{1});
 
-        f->update->UuendaClick();
+        f->update->DownloadOnRequest();
         QCOMPARE(f->boxes.Shown(),
                  (std::vector<Boxes::Record>{{MessageKind::Message, QStringLiteral("Uuendamine juba käib")}}));
         QCOMPARE(f->Log(), QStringLiteral("stop2 start2"));
@@ -575,7 +575,7 @@ private slots:
     void downloadGoesWithItsOwner()
     {
         f->server.Answer({"", true, ScriptedHttpServer::Response(200, "[info]\nolemas=1\n")});
-        f->update->UuendaClick();
+        f->update->DownloadOnRequest();
         QTRY_COMPARE(f->server.RequestCount(), std::size_t{1});
         QVERIFY(UpdateInProgress);
 
@@ -589,16 +589,16 @@ private slots:
         WriteFile(DayFile(Today), "[info]\r\nolemas=1\r\n[etv]\r\n0=1\r\n1=06:00|Vana|\r\n");
         f->server.Answer({ScriptedHttpServer::Response(200, "[info]\nolemas=1\n[etv]\n0=1\n1=06:00|Uus|\n"), false, {}});
 
-        f->update->UuendaClick();
+        f->update->DownloadOnRequest();
         QTRY_VERIFY(!UpdateInProgress);
         QVERIFY(f->boxes.Shown().empty());
         QCOMPARE(IniFile(DayFile(Today)).ReadString("etv", "1", ""), std::string("06:00|Uus|"));
 
         // The minute check leaves it alone and keeps rebuilding the rows.
         f->clock.Set(At(Today, 10, 1));
-        f->update->Timer2Timer();
+        f->update->CheckScheduleEveryMinute();
         f->clock.Set(At(Today, 10, 2));
-        f->update->Timer2Timer();
+        f->update->CheckScheduleEveryMinute();
         QCOMPARE(f->Log(), QStringLiteral("stop2 start2 rebuild rebuild rebuild"));
         QCOMPARE(f->server.RequestCount(), std::size_t{1});
     }

@@ -61,11 +61,11 @@ private slots:
         };
         CurlHttpGet http;
         ScheduleUpdate update(http, {rebuild, {}, {}}, server.BaseAddress());
-        http.SetOnDoneString([&](const std::string& result) { update.HTTPGet1DoneString(result); });
+        http.SetOnDoneString([&](const std::string& result) { update.DownloadDone(result); });
         std::vector<HttpFailure> failures;
         http.SetOnError([&](const HttpFailure& failure) {
             failures.push_back(failure);
-            update.HTTPGet1Error(failure);
+            update.DownloadFailed(failure);
         });
 
         QVERIFY(!std::filesystem::exists(DataFolder()));
@@ -80,13 +80,13 @@ private slots:
 
         // Present now: the minute check only rebuilds.
         clock.Set(QDateTime(today, QTime(10, 1)));
-        update.Timer2Timer();
+        update.CheckScheduleEveryMinute();
         QCOMPARE(shown.size(), std::size_t{3});
         QVERIFY(!UpdateInProgress);
 
         // The next day has no text on the server: its 404 is a failure.
         clock.Set(QDateTime(today.addDays(1), QTime(10, 0)));
-        update.UuendaClick();
+        update.DownloadOnRequest();
         QTRY_VERIFY_WITH_TIMEOUT(!UpdateInProgress, 20000);
         QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("Uuendamine ebaõnnestus: server vastas veaga 404.")});
         QCOMPARE(failures.size(), std::size_t{1});

@@ -83,8 +83,8 @@ struct Fixture {
     Fixture()
     {
         IniFile::ForgetCachedFilesForTests();
-        http.SetOnDoneString([this](const std::string& result) { update->HTTPGet1DoneString(result); });
-        http.SetOnError([this](const HttpFailure& failure) { update->HTTPGet1Error(failure); });
+        http.SetOnDoneString([this](const std::string& result) { update->DownloadDone(result); });
+        http.SetOnError([this](const HttpFailure& failure) { update->DownloadFailed(failure); });
         update = std::make_unique<ScheduleUpdate>(
             http, ScheduleUpdateHooks{[this] { ++rebuilds; }, {}, {}}, server.BaseAddress());
     }
@@ -100,7 +100,7 @@ struct Fixture {
     {
         const int before = rebuilds;
         const std::size_t boxesBefore = boxes.Shown().size();
-        update->UuendaClick();
+        update->DownloadOnRequest();
         return QTest::qWaitFor([&] { return !UpdateInProgress && (rebuilds > before || boxes.Shown().size() > boxesBefore); },
                                30000);
     }
@@ -271,7 +271,7 @@ private slots:
         // The minute checks find no day and fetch; a failure stands quietly.
         f->clock.Set(At(Today, 6, 0));
         for (int minute = 0; minute < 2; ++minute) {
-            f->update->Timer2Timer();
+            f->update->CheckScheduleEveryMinute();
             QTRY_VERIFY_WITH_TIMEOUT(!UpdateInProgress, 30000);
         }
         QCOMPARE(f->update->Status().Text(), status);
@@ -321,7 +321,7 @@ private slots:
     {
         QFETCH(QString, address);
         f->UseSource(address);
-        f->update->UuendaClick();
+        f->update->DownloadOnRequest();
         QVERIFY(!UpdateInProgress);
         QCOMPARE(f->boxes.Shown().size(), std::size_t{1});
         QVERIFY2(f->boxes.Texts()[0].startsWith(u"Uuendamine ebaõnnestus: XMLTV-allika aadress on vale.\n"_s),
@@ -391,21 +391,21 @@ private slots:
                           {Reply(304, {}), false, {}}});
         f->UseSource(f->WebAddress());
         f->clock.Set(At(Today, 5, 30));
-        f->update->Timer2Timer();
+        f->update->CheckScheduleEveryMinute();
         QTRY_VERIFY_WITH_TIMEOUT(!UpdateInProgress && std::filesystem::exists(DayFile(Today)), 30000);
         QCOMPARE(f->server.RequestCount(), std::size_t{1});
 
         f->clock.Set(At(Today, 17, 30));
-        f->update->Timer2Timer();
+        f->update->CheckScheduleEveryMinute();
         QVERIFY(!UpdateInProgress);
         // Past midnight but before 05:00 the day is there and nothing is due.
         f->clock.Set(At(Today.addDays(1), 4, 59));
-        f->update->Timer2Timer();
+        f->update->CheckScheduleEveryMinute();
         QVERIFY(!UpdateInProgress);
         QCOMPARE(f->server.RequestCount(), std::size_t{1});
 
         f->clock.Set(At(Today.addDays(1), 5, 31));
-        f->update->Timer2Timer();
+        f->update->CheckScheduleEveryMinute();
         QVERIFY(UpdateInProgress);
         QTRY_VERIFY_WITH_TIMEOUT(!UpdateInProgress, 30000);
         QCOMPARE(f->server.RequestCount(), std::size_t{2});
@@ -417,15 +417,15 @@ private slots:
         // while; the days stand meanwhile.
         f->server.Answer({Reply(503, "busy"), false, {}});
         f->clock.Set(At(Today.addDays(1), 17, 32));
-        f->update->Timer2Timer();
+        f->update->CheckScheduleEveryMinute();
         QTRY_VERIFY_WITH_TIMEOUT(!UpdateInProgress, 30000);
         QCOMPARE(f->server.RequestCount(), std::size_t{3});
         QCOMPARE(f->update->Status().Text(), u"Uuendamine ebaõnnestus: server vastas veaga 503"_s);
         f->clock.Set(At(Today.addDays(1), 17, 33));
-        f->update->Timer2Timer();
+        f->update->CheckScheduleEveryMinute();
         QVERIFY(!UpdateInProgress);
         f->clock.Set(At(Today.addDays(1), 18, 2));
-        f->update->Timer2Timer();
+        f->update->CheckScheduleEveryMinute();
         QVERIFY(UpdateInProgress);
         QTRY_VERIFY_WITH_TIMEOUT(!UpdateInProgress, 30000);
         QCOMPARE(f->server.RequestCount(), std::size_t{4});
@@ -442,14 +442,14 @@ private slots:
         ReplaceFileAtomically(file, xml.toStdString());
         f->UseSource(QString::fromStdString(file.string()));
 
-        f->update->UuendaClick();
+        f->update->DownloadOnRequest();
         QVERIFY(UpdateInProgress);
         // While it converts, the minute check runs, builds the rows and
         // starts no second conversion.
         bool ranWhileConverting = false;
         QTimer::singleShot(0, [&] {
             const int before = f->rebuilds;
-            f->update->Timer2Timer();
+            f->update->CheckScheduleEveryMinute();
             ranWhileConverting = UpdateInProgress && f->rebuilds == before + 1;
         });
         QTRY_VERIFY_WITH_TIMEOUT(!UpdateInProgress, 120000);

@@ -324,8 +324,8 @@ private slots:
         int rebuilds = 0;
         CurlHttpGet http;
         ScheduleUpdate update(http, {[&] { ++rebuilds; }, {}, {}}, server.BaseAddress());
-        http.SetOnDoneString([&](const std::string& result) { update.HTTPGet1DoneString(result); });
-        http.SetOnError([&](const HttpFailure&) { update.HTTPGet1Error(); });
+        http.SetOnDoneString([&](const std::string& result) { update.DownloadDone(result); });
+        http.SetOnError([&](const HttpFailure&) { update.DownloadFailed(); });
         update.CheckScheduleAtStartup();
         QTRY_VERIFY_WITH_TIMEOUT(rebuilds >= 2, 20000);
         QVERIFY(boxes.Shown().empty());
@@ -349,7 +349,7 @@ private slots:
         // The next morning the minute check fetches the new day.
         clock.Set(QDateTime(today.addDays(1), QTime(6, 0)));
         const int before = rebuilds;
-        update.Timer2Timer();
+        update.CheckScheduleEveryMinute();
         QTRY_VERIFY_WITH_TIMEOUT(rebuilds >= before + 2, 20000);
         QVERIFY(boxes.Shown().empty());
         QCOMPARE(row(1), u"ETV ---- Saateid ei ole"_s);
