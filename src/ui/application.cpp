@@ -3,6 +3,8 @@
 #include "data/messages.h"
 #include "ui/messageboxes.h"
 
+#include <QTranslator>
+
 namespace kavalo {
 namespace {
 
@@ -20,6 +22,13 @@ KavaloApplication::KavaloApplication(int& argc, char** argv) : QApplication(argc
     // Only the name: a display name would be appended to every window title
     // on X11 ("Timer — Kavalo").
     InstallMessagePresenter(&Boxes());
+    // Qt has no Estonian of its own texts (file chooser, standard buttons,
+    // text field menus); the program carries the ones it shows.
+    auto* toolkit = new QTranslator(this);
+    if (toolkit->load(QStringLiteral(":/translations/qtbase_et.qm")))
+        installTranslator(toolkit);
+    else
+        delete toolkit;
 }
 
 KavaloApplication::~KavaloApplication() { InstallMessagePresenter(nullptr); }

@@ -4,7 +4,13 @@
 #include "support/deferreddelete.h"
 #include "ui/application.h"
 
+#include <QDialogButtonBox>
 #include <QEvent>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTest>
@@ -13,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -136,6 +143,54 @@ private slots:
         const std::vector<Record> expected = {{MessageKind::ErrorReport, u"Korduv viga"_s},
                                               {MessageKind::ErrorReport, u"Teine viga"_s}};
         QCOMPARE(recorder.Shown(), expected);
+    }
+
+    // The toolkit's own texts that a person meets are Estonian.
+    void toolkitTextsAreEstonian_data()
+    {
+        QTest::addColumn<QDialogButtonBox::StandardButton>("button");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("OK") << QDialogButtonBox::Ok << u"OK"_s;
+        QTest::newRow("Cancel") << QDialogButtonBox::Cancel << u"Loobu"_s;
+        QTest::newRow("Yes") << QDialogButtonBox::Yes << u"&Jah"_s;
+        QTest::newRow("No") << QDialogButtonBox::No << u"&Ei"_s;
+        QTest::newRow("Close") << QDialogButtonBox::Close << u"Sulge"_s;
+        QTest::newRow("Open") << QDialogButtonBox::Open << u"Ava"_s;
+    }
+
+    void toolkitTextsAreEstonian()
+    {
+        QFETCH(QDialogButtonBox::StandardButton, button);
+        QFETCH(QString, text);
+        QDialogButtonBox box(button);
+        QCOMPARE(box.button(button)->text(), text);
+    }
+
+    void fileChooserIsEstonian()
+    {
+        QFileDialog dialog(nullptr, u"Vali XMLTV fail"_s);
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        QStringList labels;
+        for (const QLabel* label : dialog.findChildren<QLabel*>())
+            labels << label->text();
+        QVERIFY2(labels.contains(u"Faili &nimi:"_s), qPrintable(labels.join(u'|')));
+        QVERIFY2(labels.contains(u"Failitüüp:"_s), qPrintable(labels.join(u'|')));
+        const auto* buttons = dialog.findChild<QDialogButtonBox*>();
+        QVERIFY(buttons);
+        QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->text(), u"Loobu"_s);
+    }
+
+    void textFieldMenuIsEstonian()
+    {
+        QLineEdit field(u"Õnne 13"_s);
+        std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
+        QStringList texts;
+        for (const QAction* action : menu->actions())
+            if (!action->isSeparator())
+                texts << action->text().section(u'\t', 0, 0);
+        for (const QString& expected : {u"&Võta tagasi"_s, u"Lõi&ka"_s, u"&Kopeeri"_s, u"&Aseta"_s, u"Vali kõik"_s})
+            QVERIFY2(texts.contains(expected), qPrintable(texts.join(u'|')));
     }
 };
 
