@@ -89,7 +89,7 @@ std::variant<AcceptedReminder, RefusedReminder> CheckNewReminder(const ReminderF
         return RefusedReminder{ReminderBox::Year, u"Aasta peab olema neljakohaline arv"_s};
 
     AcceptedReminder accepted{TwoDigits(*hour), TwoDigits(*minute), TwoDigits(*day), TwoDigits(*month),
-                              form.year.trimmed(), {}};
+                              form.year.trimmed(), {}, {}};
     const QDate date(*year, *month, *day);
     if (!date.isValid())
         return RefusedReminder{ReminderBox::Day, u"Sellist kuupäeva ei ole: %1.%2.%3"_s.arg(accepted.day, accepted.month,
@@ -106,11 +106,23 @@ std::variant<AcceptedReminder, RefusedReminder> CheckNewReminder(const ReminderF
     if (date < today || (date == today && *hour * 60 + *minute <= nowMinute))
         return RefusedReminder{ReminderBox::Hour, u"See aeg on juba möödas"_s};
 
+    QString title = form.title;
+    if (title.trimmed().isEmpty() || title == ReminderTitleHint)
+        title = form.programmeTitle;
+    if (title.trimmed().isEmpty())
+        return RefusedReminder{ReminderBox::Title, u"Kirjuta saate nimi"_s};
+    accepted.title = title;
+
     const QString stamp = accepted.hour + u':' + accepted.minute + u':' + accepted.day + u':' + accepted.month + u':' +
                           accepted.year;
-    accepted.entry = EncodeText(stamp) + "|" + EncodeText(form.title) + "|" + EncodeText(form.description) + "|" +
+    accepted.entry = EncodeText(stamp) + "|" + EncodeText(title) + "|" + EncodeText(form.description) + "|" +
                      EncodeText(form.channel);
     return accepted;
+}
+
+bool ReminderFormFilled(const ReminderForm& form)
+{
+    return !form.hour.trimmed().isEmpty() && !form.minute.trimmed().isEmpty() && !form.channel.trimmed().isEmpty();
 }
 
 std::optional<int> PositionToRemove(const std::vector<std::string>& entries, int listedPosition,

@@ -24,6 +24,9 @@ std::string ReminderListLine(std::string_view entry);
 // The boxes of the adding form, in the order they are checked.
 enum class ReminderBox { Channel, Hour, Minute, Day, Month, Year, Title, Description };
 
+// The title box's hint, shown while the box is empty; it is never a title.
+inline const QString ReminderTitleHint = QStringLiteral("Vali kavast saade ja vajuta kellale");
+
 // What the user typed (or the pre-fill put) into the adding form.
 struct ReminderForm {
     QString channel;
@@ -34,7 +37,15 @@ struct ReminderForm {
     QString year;
     QString title;
     QString description;
+    // The title of the programme a pre-fill came from; it stands in for a
+    // title box left empty or at its hint.
+    QString programmeTitle;
+
+    bool operator==(const ReminderForm&) const = default;
 };
+
+// Whether the form holds a reminder to store: a time and a channel.
+bool ReminderFormFilled(const ReminderForm& form);
 
 // What a click on a start time in the day schedule window hands the reminders page.
 struct ReminderPrefill {
@@ -46,13 +57,15 @@ struct ReminderPrefill {
 };
 
 // A form that can be stored: the time and date boxes as they go into the
-// stamp (two digits, the year four) and the whole entry as file bytes.
+// stamp (two digits, the year four), the title stored and the whole entry as
+// file bytes.
 struct AcceptedReminder {
     QString hour;
     QString minute;
     QString day;
     QString month;
     QString year;
+    QString title;
     std::string entry;
 };
 
@@ -66,7 +79,8 @@ struct RefusedReminder {
 // would move the entry's fields), a time or date box that is not a number
 // in its range (one or two digits, the year four), a date that is not in the
 // calendar, a time the clocks skip that day, and a minute not later than the
-// current one. Those could never fire.
+// current one. Those could never fire. A title box empty or at its hint takes
+// the programme's title; without one it is refused.
 std::variant<AcceptedReminder, RefusedReminder> CheckNewReminder(const ReminderForm& form, const QDateTime& now);
 
 // The 1-based file position to remove for the list line at listedPosition

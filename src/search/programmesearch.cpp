@@ -483,7 +483,8 @@ ReminderForm ProgrammeIndex::ReminderFormOf(Id id) const
                         TwoDigits(date.month()),
                         QString::number(date.year()),
                         DecodeText(Title(id)),
-                        DecodeText(Description(id))};
+                        DecodeText(Description(id)),
+                        DecodeText(Title(id))};
 }
 
 } // namespace kavalo

@@ -138,7 +138,7 @@ ReminderPage::ReminderPage(QWidget* parent) : QWidget(parent)
     titleEdit_ = new SelectionKeepingEdit(addingGroup);
     titleEdit_->setObjectName(u"Edit9"_s);
     titleEdit_->setGeometry(64, 72, 169, 21);
-    titleEdit_->setText(u"Vali kavast saade ja vajuta kellale"_s);
+    titleEdit_->setPlaceholderText(ReminderTitleHint);
     titleEdit_->setAccessibleName(u"Saade"_s);
     titleLabel->setBuddy(titleEdit_);
 
@@ -147,13 +147,18 @@ ReminderPage::ReminderPage(QWidget* parent) : QWidget(parent)
     descriptionEdit_->setAccessibleName(u"Kirjeldus"_s);
     descriptionEdit_->hide();
 
+    // What "OK" will do with a form filled in, so a reminder is not thought
+    // stored before it is.
+    pendingLine_ = MakeLabel(addingGroup, "lootel", QRect(16, 104, 361, 17), u"OK lisab meeldetuletuse"_s);
+    pendingLine_->hide();
+
     MakeOptionControls();
 
-    // The form first, in reading order, then the list it adds to, then how
-    // the reminders reach the person.
-    QWidget* const order[] = {channelBox_,   hourEdit_,     minuteEdit_,     dayEdit_,         monthEdit_,
-                              yearEdit_,     titleEdit_,    addButton_,      reminderList_,    deleteButton_,
-                              leadMinutesBox_, notificationBox_, soundBox_};
+    // Reading order: how the reminders reach the person, the list and its
+    // buttons, then the form below.
+    QWidget* const order[] = {leadMinutesBox_, notificationBox_, soundBox_,   reminderList_, addButton_,
+                              deleteButton_,   channelBox_,      hourEdit_,   minuteEdit_,   dayEdit_,
+                              monthEdit_,      yearEdit_,        titleEdit_};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
@@ -168,6 +173,9 @@ ReminderPage::ReminderPage(QWidget* parent) : QWidget(parent)
     connect(remove, &QAction::triggered, this, Reporting(this, &ReminderPage::DeleteReminder));
     connect(reminderList_, &QListWidget::itemSelectionChanged, this,
             Reporting(this, &ReminderPage::UpdateDeleteButton));
+    connect(channelBox_, &QComboBox::editTextChanged, this, Reporting(this, &ReminderPage::UpdatePendingLine));
+    for (QLineEdit* edit : {hourEdit_, minuteEdit_, dayEdit_, monthEdit_, yearEdit_, titleEdit_})
+        connect(edit, &QLineEdit::textChanged, this, Reporting(this, &ReminderPage::UpdatePendingLine));
     UpdateDeleteButton();
 }
 
@@ -240,12 +248,28 @@ void ReminderPage::Load(const IniFile& settings)
     UpdateDeleteButton();
 }
 
-void ReminderPage::AddReminder()
+ReminderForm ReminderPage::Form() const
 {
-    const ReminderForm form{channelBox_->currentText(), hourEdit_->text(),  minuteEdit_->text(),
-                            dayEdit_->text(),           monthEdit_->text(), yearEdit_->text(),
-                            titleEdit_->text(),         descriptionEdit_->text()};
-    const auto checked = CheckNewReminder(form, Now());
+    return {channelBox_->currentText(), hourEdit_->text(),  minuteEdit_->text(),
+            dayEdit_->text(),           monthEdit_->text(), yearEdit_->text(),
+            titleEdit_->text(),         descriptionEdit_->text(), programmeTitle_};
+}
+
+bool ReminderPage::ReminderPending() const
+{
+    const ReminderForm form = Form();
+    return ReminderFormFilled(form) && form != added_;
+}
+
+bool ReminderPage::AddPendingReminder() { return !ReminderPending() || Add(); }
+
+void ReminderPage::UpdatePendingLine() { pendingLine_->setVisible(ReminderPending()); }
+
+void ReminderPage::AddReminder() { Add(); }
+
+bool ReminderPage::Add()
+{
+    const auto checked = CheckNewReminder(Form(), Now());
     if (const auto* refused = std::get_if<RefusedReminder>(&checked)) {
         ShowMessage(refused->message);
         if (QWidget* box = Box(refused->box); box && box->isVisibleTo(this)) {
@@ -253,7 +277,7 @@ void ReminderPage::AddReminder()
             if (auto* edit = qobject_cast<QLineEdit*>(box))
                 edit->selectAll();
         }
-        return;
+        return false;
     }
     const auto& accepted = std::get<AcceptedReminder>(checked);
     AppendReminder(accepted.entry);
@@ -263,7 +287,11 @@ void ReminderPage::AddReminder()
     dayEdit_->setText(accepted.day);
     monthEdit_->setText(accepted.month);
     yearEdit_->setText(accepted.year);
+    titleEdit_->setText(accepted.title);
     reminderList_->scrollToItem(AddListLine(accepted.entry));
+    added_ = Form();
+    UpdatePendingLine();
+    return true;
 }
 
 void ReminderPage::DeleteReminder()
@@ -292,8 +320,10 @@ void ReminderPage::PrefillReminder(const ReminderPrefill& prefill)
     dayEdit_->setText(date.toString(u"dd"_s));
     monthEdit_->setText(date.toString(u"MM"_s));
     yearEdit_->setText(date.toString(u"yyyy"_s));
+    programmeTitle_ = prefill.title;
     titleEdit_->setText(prefill.title);
     descriptionEdit_->setText(prefill.description);
+    UpdatePendingLine();
 }
 
 QListWidgetItem* ReminderPage::AddListLine(const std::string& entry)

@@ -6,8 +6,11 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
+
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
@@ -40,6 +43,12 @@ public:
     ReminderOptions Options() const;
     void StoreOptions(IniBatch& settings) const;
     void AddReminder();      // "Lisa"
+    // Whether the form holds a time and a channel not stored yet: "OK"
+    // stores it then.
+    bool ReminderPending() const;
+    // Stores a pending reminder as "Lisa" does; false when it is refused
+    // (a box has said why and the box to mend has the focus).
+    bool AddPendingReminder();
     void DeleteReminder();   // "Kustuta"
     // Fills the form from a start time clicked in the day schedule window;
     // stores nothing.
@@ -50,6 +59,9 @@ public:
 
 private:
     void MakeOptionControls();
+    ReminderForm Form() const;
+    bool Add();
+    void UpdatePendingLine();
     QListWidgetItem* AddListLine(const std::string& entry);
     QWidget* Box(ReminderBox box) const;
     void UpdateDeleteButton();
@@ -65,6 +77,9 @@ private:
     QLineEdit* yearEdit_ = nullptr;
     QLineEdit* titleEdit_ = nullptr;
     QLineEdit* descriptionEdit_ = nullptr;   // hidden
+    QLabel* pendingLine_ = nullptr;          // "OK lisab meeldetuletuse"
+    QString programmeTitle_;                 // the pre-filled programme's
+    std::optional<ReminderForm> added_;      // the form as "Lisa" last stored it
 
     // Above the list, how reminders reach the person; stored with the
     // dialog's other settings, not at once as the reminders are.

@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
+#include <QBoxLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -41,6 +42,8 @@ constexpr int ClientWidth = 427;
 constexpr int ClientHeight = 397;
 constexpr int ButtonStripHeight = 34;
 constexpr int PageMargin = 5;
+// Between a group's frame and the boxes inside it.
+constexpr int GroupMargin = 8;
 
 // Rows tall enough for the marks over capitals (Õ, Ä, Š), which in some
 // fonts, Wine's Tahoma among them, reach above the ascent and were cut off.
@@ -92,26 +95,41 @@ QCheckBox* MakeCheckBox(const QString& text, QWidget* parent, QPoint at)
     return box;
 }
 
-// One group of the balloon options: its line length and its corner.
+// One group of the balloon options: its line length and its corner. The
+// group's place is fixed; inside it the style's frame and title decide where
+// the boxes go, each an even margin off the frame, the corner at the foot.
 std::pair<QLineEdit*, QComboBox*> MakeBalloonGroup(const QString& title, QWidget* parent, QPoint at)
 {
     auto* group = new QGroupBox(title, parent);
     group->setGeometry(at.x(), at.y(), 185, 129);
-    QLabel* lengthLabel = MakeLabel(u"saate sisuakna laius"_s, group, QRect(8, 16, 104, 17));
+    auto* column = new QVBoxLayout(group);
+    column->setContentsMargins(GroupMargin, GroupMargin, GroupMargin, GroupMargin);
+    column->setSpacing(2);
+
+    auto* lengthRow = new QHBoxLayout;
+    QLabel* lengthLabel = MakeLabel(u"saate sisuakna laius"_s, group, QRect());
     auto* length = new QLineEdit(group);
-    length->setGeometry(112, 16, 49, 17);
+    length->setFixedWidth(49);
     length->setMaxLength(3);
     length->setAccessibleName(lengthLabel->text() + u", "_s + title);
     lengthLabel->setBuddy(length);
-    QLabel* cornerLabel = MakeLabel(u"Sisukasti asukoht kursori suhtes"_s, group, QRect(8, 40, 169, 16));
+    lengthRow->addWidget(lengthLabel, 1);
+    lengthRow->addWidget(length);
+    column->addLayout(lengthRow);
+    column->addStretch(1);
+
+    QLabel* cornerLabel = MakeLabel(u"Sisukasti asukoht kursori suhtes"_s, group, QRect());
     auto* corner = new QComboBox(group);
     corner->setEditable(true);
     // Typed text stays in the box only; the list keeps its four texts.
     corner->setInsertPolicy(QComboBox::NoInsert);
     corner->addItems(BalloonCornerChoices());
-    corner->setGeometry(8, 56, 169, 21);
     corner->setAccessibleName(cornerLabel->text() + u", "_s + title);
     cornerLabel->setBuddy(corner);
+    column->addWidget(cornerLabel);
+    column->addWidget(corner);
+    // Placed now, so the dialog's checks of its texts see the final sizes.
+    column->activate();
     return {length, corner};
 }
 
@@ -172,16 +190,18 @@ SettingsDialog::SettingsDialog(QWidget* parent)
     channelsTab_ = new QWidget;
     QLabel* allLabel = MakeLabel(u"Kõik kanalid"_s, channelsTab_, QRect(8, 8, 105, 16));
     channels_.allList = MakeList(channelsTab_, QRect(8, 24, 105, 289), allLabel);
-    channels_.addButton = MakeButton(u"-->"_s, channelsTab_, QRect(160, 24, 41, 25));
-    channels_.addButton->setAccessibleName(u"Lisa näidatavate kanalite hulka"_s);
-    channels_.addButton->setToolTip(channels_.addButton->accessibleName());
-    channels_.removeButton = MakeButton(u"<--"_s, channelsTab_, QRect(120, 24, 41, 25));
+    // Left to right, top to bottom: the arrows, the column of "üles" and
+    // "alla", the shown list, then the rename frame below.
+    channels_.removeButton = MakeButton(u"←"_s, channelsTab_, QRect(120, 24, 41, 25));
     channels_.removeButton->setAccessibleName(u"Eemalda näidatavate kanalite hulgast"_s);
     channels_.removeButton->setToolTip(channels_.removeButton->accessibleName());
-    QLabel* shownLabel = MakeLabel(u"Näidatavad kanalid"_s, channelsTab_, QRect(272, 8, 132, 16));
-    channels_.shownList = MakeList(channelsTab_, QRect(296, 24, 105, 289), shownLabel);
+    channels_.addButton = MakeButton(u"→"_s, channelsTab_, QRect(160, 24, 41, 25));
+    channels_.addButton->setAccessibleName(u"Lisa näidatavate kanalite hulka"_s);
+    channels_.addButton->setToolTip(channels_.addButton->accessibleName());
     channels_.upButton = MakeButton(u"üles"_s, channelsTab_, QRect(256, 24, 33, 49));
     channels_.downButton = MakeButton(u"alla"_s, channelsTab_, QRect(256, 72, 33, 49));
+    QLabel* shownLabel = MakeLabel(u"Näidatavad kanalid"_s, channelsTab_, QRect(272, 8, 132, 16));
+    channels_.shownList = MakeList(channelsTab_, QRect(296, 24, 105, 289), shownLabel);
     auto* renamePanel = new QFrame(channelsTab_);
     renamePanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     renamePanel->setGeometry(120, 152, 169, 161);
@@ -226,7 +246,8 @@ SettingsDialog::SettingsDialog(QWidget* parent)
     connect(channels_.upButton, &QPushButton::clicked, this, Reporting(this, &SettingsDialog::MoveChannelUp));
     connect(channels_.downButton, &QPushButton::clicked, this, Reporting(this, &SettingsDialog::MoveChannelDown));
     connect(channels_.renameButton, &QPushButton::clicked, this, Reporting(this, &SettingsDialog::RenameSelectedChannel));
-    connect(channels_.allList, &QListWidget::itemSelectionChanged, this, Reporting(this, &SettingsDialog::OfferSelectedName));
+    for (QListWidget* list : {channels_.allList, channels_.shownList})
+        connect(list, &QListWidget::itemSelectionChanged, this, Reporting([this, list] { OfferSelectedName(list); }));
     // An editable drop-down box keeps Enter from the dialog; there too it
     // is the default button's.
     for (QComboBox* box : findChildren<QComboBox*>())
@@ -311,6 +332,13 @@ bool SettingsDialog::Store()
 
 void SettingsDialog::StoreAndClose()
 {
+    // A reminder filled in and not yet added is what "OK" is pressed for;
+    // a refusal keeps the dialog open on the box to mend.
+    if (remindersTab_->ReminderPending()) {
+        tabs_->setCurrentWidget(remindersTab_);
+        if (!remindersTab_->AddPendingReminder())
+            return;
+    }
     if (Store())
         accept();
 }
@@ -372,24 +400,38 @@ void SettingsDialog::MoveChannelDown()
         ShowChannels(channels_.shownList, shownChannels_, *to);
 }
 
-void SettingsDialog::OfferSelectedName()
+void SettingsDialog::OfferSelectedName(QListWidget* list)
 {
-    const int row = SelectedRow(channels_.allList);
-    if (row >= 0)
-        channels_.renameEdit->setText(allChannels_.names[static_cast<std::size_t>(row)]);
+    const int row = SelectedRow(list);
+    if (row < 0)
+        return;
+    renameFrom_ = list;
+    const ChannelColumn& column = list == channels_.allList ? allChannels_ : shownChannels_;
+    channels_.renameEdit->setText(column.names[static_cast<std::size_t>(row)]);
+}
+
+std::optional<std::string> SettingsDialog::ChannelToRename() const
+{
+    // The list selected last, else the other one's selection.
+    QListWidget* first = renameFrom_ ? renameFrom_.data() : channels_.allList;
+    for (QListWidget* list : {first, first == channels_.allList ? channels_.shownList : channels_.allList}) {
+        const ChannelColumn& column = list == channels_.allList ? allChannels_ : shownChannels_;
+        if (const int row = SelectedRow(list); row >= 0)
+            return column.codes[static_cast<std::size_t>(row)];
+    }
+    return std::nullopt;
 }
 
 void SettingsDialog::RenameSelectedChannel()
 {
-    const int row = SelectedRow(channels_.allList);
+    const std::optional<std::string> code = ChannelToRename();
     const QString name = channels_.renameEdit->text();
-    if (name.isEmpty() || row < 0)
+    if (name.isEmpty() || !code)
         return;
     // The file first: when it cannot be written the lists still match it.
-    IniFile(SettingsFile()).WriteString(ChannelNamesSection, allChannels_.codes[static_cast<std::size_t>(row)],
-                                        EncodeText(name));
-    RenameChannel(allChannels_, shownChannels_, row, name);
-    ShowChannels(channels_.allList, allChannels_, row);
+    IniFile(SettingsFile()).WriteString(ChannelNamesSection, *code, EncodeText(name));
+    RenameChannel(allChannels_, shownChannels_, *code, name);
+    ShowChannels(channels_.allList, allChannels_, SelectedRow(channels_.allList));
     ShowChannels(channels_.shownList, shownChannels_, SelectedRow(channels_.shownList));
 }
 

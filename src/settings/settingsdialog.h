@@ -85,8 +85,8 @@ public:
     // "Kanalid"'s controls.
     struct ChannelControls {
         QListWidget* allList = nullptr;        // all channels of the day's schedule
-        QPushButton* removeButton = nullptr;   // "<--"
-        QPushButton* addButton = nullptr;      // "-->"
+        QPushButton* removeButton = nullptr;   // "←"
+        QPushButton* addButton = nullptr;      // "→"
         QPushButton* upButton = nullptr;       // "üles"
         QPushButton* downButton = nullptr;     // "alla"
         QListWidget* shownList = nullptr;      // the channels shown
@@ -131,7 +131,10 @@ private:
     void FetchFromChangedSource(const SourceValues& before);
     void ShowChannels(QListWidget* list, const ChannelColumn& column, int selected);
     void UpdateChannelButtons();
-    void OfferSelectedName();
+    // The name of the channel selected in `list` into the rename box.
+    void OfferSelectedName(QListWidget* list);
+    // The code "Muuda" renames: the channel selected last in either list.
+    std::optional<std::string> ChannelToRename() const;
 
     QTabWidget* tabs_ = nullptr;
     QWidget* channelsTab_ = nullptr;        // "Kanalid"
@@ -150,6 +153,7 @@ private:
     ChannelColumn shownLoaded_;         // shownChannels_ as loaded
     bool chosenCountMissing_ = false;   // "kanalactive" had no "0" then
     QSize centredFrame_;                // the frame's size at the last centring
+    QPointer<QListWidget> renameFrom_;  // the list a channel was selected in last
 };
 
 // The settings dialog while it exists.

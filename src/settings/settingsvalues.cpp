@@ -141,15 +141,12 @@ std::optional<int> MoveChannel(ChannelColumn& shown, int row, int by)
     return to;
 }
 
-void RenameChannel(ChannelColumn& all, ChannelColumn& shown, int row, const QString& name)
+void RenameChannel(ChannelColumn& all, ChannelColumn& shown, const std::string& code, const QString& name)
 {
-    if (row < 0 || row >= all.Count())
-        return;
-    const std::string& code = all.codes[static_cast<std::size_t>(row)];
-    all.names[static_cast<std::size_t>(row)] = name;
-    for (std::size_t k = 0; k < shown.codes.size(); ++k)
-        if (shown.codes[k] == code)
-            shown.names[k] = name;
+    for (ChannelColumn* column : {&all, &shown})
+        for (std::size_t k = 0; k < column->codes.size(); ++k)
+            if (column->codes[k] == code)
+                column->names[k] = name;
 }
 
 std::vector<SettingWrite> SettingsDialogWrites(const std::vector<std::string>& shownCodes,

@@ -80,8 +80,8 @@ bool HideChannel(ChannelColumn& shown, int row);
 // Swaps entry `row` with its neighbour `by` (-1 up, +1 down), names and
 // codes together. Gives the entry's new row, or nothing when it cannot move.
 std::optional<int> MoveChannel(ChannelColumn& shown, int row, int by);
-// Gives entry `row` of `all` the name, and every shown entry of its code too.
-void RenameChannel(ChannelColumn& all, ChannelColumn& shown, int row, const QString& name);
+// Gives every entry of `code`, in both lists, the name.
+void RenameChannel(ChannelColumn& all, ChannelColumn& shown, const std::string& code, const QString& name);
 
 // ---- the store ----
 

@@ -133,7 +133,7 @@ private slots:
     void prefillsTheProgrammeDate_data();
     void prefillsTheProgrammeDate();
     void keepsTheTitleSelectedWhenTheFocusLeaves();
-    void tabWalksTheFormThenTheList();
+    void tabWalksInReadingOrder();
     void loadsAndStoresHowRemindersReachThePerson_data();
     void loadsAndStoresHowRemindersReachThePerson();
     void deleteKeyOnTheListDeletes();
@@ -242,9 +242,9 @@ void ReminderPageTest::addsWhatTheBoxesHold_data()
         << QStringList{u"Kõik"_s, u"22"_s, u"15"_s, u"14"_s, u"03"_s, u"2025"_s, u"Õhtu žürii"_s}
         << u"Šokolaadi äri"_s << QByteArray("22:15:14:03:2025|\xd5htu \xfe\xfcrii|\xd0okolaadi \xe4ri|K\xf5ik")
         << u"14.03 22:15 Kõik - Õhtu žürii"_s << QStringList{u"22"_s, u"15"_s, u"14"_s, u"03"_s, u"2025"_s};
-    QTest::newRow("no channel, no title")
-        << QStringList{u""_s, u"21"_s, u"00"_s, u"15"_s, u"03"_s, u"2025"_s, u""_s} << u""_s
-        << QByteArray("21:00:15:03:2025|||") << u"15.03 21:00  - "_s
+    QTest::newRow("no channel")
+        << QStringList{u""_s, u"21"_s, u"00"_s, u"15"_s, u"03"_s, u"2025"_s, u"a"_s} << u""_s
+        << QByteArray("21:00:15:03:2025|a||") << u"15.03 21:00  - a"_s
         << QStringList{u"21"_s, u"00"_s, u"15"_s, u"03"_s, u"2025"_s};
 }
 
@@ -305,6 +305,11 @@ void ReminderPageTest::refusesWithAMessageAndWritesNothing_data()
     QTest::newRow("| in the channel") << one
                                       << QStringList{u"ETV|x"_s, u"21"_s, u"00"_s, u"14"_s, u"03"_s, u"2025"_s, u"a"_s}
                                       << u""_s << u"Märki | ei saa kasutada (lahter „Kanal“)"_s << u"ComboBox3"_s;
+    QTest::newRow("no title") << one << QStringList{u"ETV"_s, u"21"_s, u"00"_s, u"14"_s, u"03"_s, u"2025"_s, u""_s}
+                              << u""_s << u"Kirjuta saate nimi"_s << u"Edit9"_s;
+    QTest::newRow("the title at its hint")
+        << one << QStringList{u"ETV"_s, u"21"_s, u"00"_s, u"14"_s, u"03"_s, u"2025"_s, ReminderTitleHint} << u""_s
+        << u"Kirjuta saate nimi"_s << u"Edit9"_s;
     QTest::newRow("| in the title") << one
                                     << QStringList{u"ETV"_s, u"21"_s, u"00"_s, u"14"_s, u"03"_s, u"2025"_s, u"a|b"_s}
                                     << u""_s << u"Märki | ei saa kasutada (lahter „Saade“)"_s << u"Edit9"_s;
@@ -476,13 +481,14 @@ void ReminderPageTest::prefillsTheProgrammeDate()
 void ReminderPageTest::keepsTheTitleSelectedWhenTheFocusLeaves()
 {
     ReminderPage page;
+    Named<QLineEdit>(page, "Edit9")->setText(u"Õhtufilm"_s);
     Named<QLineEdit>(page, "Edit9")->selectAll();
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(Named<QLineEdit>(page, "Edit9"), &out);
-    QCOMPARE(Named<QLineEdit>(page, "Edit9")->selectedText(), u"Vali kavast saade ja vajuta kellale"_s);
+    QCOMPARE(Named<QLineEdit>(page, "Edit9")->selectedText(), u"Õhtufilm"_s);
 }
 
-void ReminderPageTest::tabWalksTheFormThenTheList()
+void ReminderPageTest::tabWalksInReadingOrder()
 {
     PutFile(ReminderFile(), ReminderFileOf({u"21:00:14:03:2025|A||ETV"_s}));
     ReminderPage page;
@@ -491,7 +497,7 @@ void ReminderPageTest::tabWalksTheFormThenTheList()
     page.show();
     page.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&page));
-    Named<QComboBox>(page, "ComboBox3")->setFocus(Qt::TabFocusReason);
+    Named<QSpinBox>(page, "SpinEdit1")->setFocus(Qt::TabFocusReason);
 
     QStringList walked;
     for (int i = 0; i < 13; ++i) {
@@ -504,9 +510,10 @@ void ReminderPageTest::tabWalksTheFormThenTheList()
         walked << focused->objectName();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
-    QCOMPARE(walked, (QStringList{u"ComboBox3"_s, u"Edit4"_s, u"Edit5"_s, u"Edit6"_s, u"Edit7"_s, u"Edit8"_s,
-                                  u"Edit9"_s, u"Button3"_s, u"ListBox5"_s, u"Button2"_s, u"SpinEdit1"_s,
-                                  u"CheckBox4"_s, u"CheckBox5"_s}));
+    // The row above, the list and its buttons, then the form below.
+    QCOMPARE(walked, (QStringList{u"SpinEdit1"_s, u"CheckBox4"_s, u"CheckBox5"_s, u"ListBox5"_s, u"Button3"_s,
+                                  u"Button2"_s, u"ComboBox3"_s, u"Edit4"_s, u"Edit5"_s, u"Edit6"_s, u"Edit7"_s,
+                                  u"Edit8"_s, u"Edit9"_s}));
     for (const char* name : {"SpinEdit1", "CheckBox4", "CheckBox5"})
         QVERIFY(!Named<QWidget>(page, name)->accessibleName().isEmpty());
 }

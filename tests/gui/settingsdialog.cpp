@@ -2,10 +2,12 @@
 // files and stores back, its channel page, its opening, keyboard and names.
 #include "app/mainwindow.h"
 #include "data/clock.h"
+#include "data/codepage.h"
 #include "data/inifile.h"
 #include "data/messages.h"
 #include "data/paths.h"
 #include "onair/onairrows.h"
+#include "reminders/reminderfile.h"
 #include "schedule/dayschedulewindow.h"
 #include "settings/reminderpage.h"
 #include "settings/settingsdialog.h"
@@ -22,6 +24,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -126,6 +130,8 @@ private slots:
     void removesTheSelectedEntry();
     void movesKeepTheirCodes();
     void selectingAChannelOffersItsName();
+    void renamesFromEitherList_data();
+    void renamesFromEitherList();
     void renamesAtOnceEveryEntryOfTheChannel();
     void renameNeedsANameAndAChannel_data();
     void renameNeedsANameAndAChannel();
@@ -136,9 +142,13 @@ private slots:
     void optionsImageOpensTheDialog();
     void startTimeOpensTheRemindersPage();
     void startTimeDuringADownloadOpensNothing();
+    void okStoresTheReminderFilledIn_data();
+    void okStoresTheReminderFilledIn();
+    void okWithARefusedReminderStaysOnTheBoxToMend();
 
     void namesEveryControl();
     void keyboardGoesThroughTheChannelsPage();
+    void appearanceBoxesSitInsideTheirGroups();
     void textsStayWholeInTheSystemFont_data();
     void textsStayWholeInTheSystemFont();
 
@@ -464,6 +474,50 @@ void SettingsDialogTest::selectingAChannelOffersItsName()
     QCOMPARE(dialog.Channels().renameEdit->text(), u"tv3"_s);
 }
 
+void SettingsDialogTest::renamesFromEitherList_data()
+{
+    QTest::addColumn<bool>("fromShown");   // selected under "Näidatavad kanalid"
+    QTest::addColumn<QString>("offered");  // the rename box after the selection
+    QTest::addColumn<QStringList>("all");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QString>("code");
+
+    QTest::newRow("Kõik kanalid") << false << u"tv3"_s << QStringList{u"etv"_s, u"k2"_s, u"Uus"_s, u"pbk"_s}
+                                  << QStringList{u"Uus"_s, u"Vana"_s, u"Uus"_s} << u"tv3"_s;
+    QTest::newRow("Näidatavad kanalid") << true << u"tv3"_s << QStringList{u"etv"_s, u"k2"_s, u"Uus"_s, u"pbk"_s}
+                                        << QStringList{u"Uus"_s, u"Vana"_s, u"Uus"_s} << u"tv3"_s;
+    // Shown, but not in the day's schedule.
+    QTest::newRow("shown only") << true << u"Vana"_s << QStringList{u"etv"_s, u"k2"_s, u"tv3"_s, u"pbk"_s}
+                                << QStringList{u"tv3"_s, u"Uus"_s, u"tv3"_s} << u"vana"_s;
+}
+
+void SettingsDialogTest::renamesFromEitherList()
+{
+    QFETCH(bool, fromShown);
+    QFETCH(QString, offered);
+    QFETCH(QStringList, all);
+    QFETCH(QStringList, shown);
+    QFETCH(QString, code);
+    f_->folder.WriteSettings("[kanalactive]\r\n0=3\r\n1=tv3\r\n2=vana\r\n3=tv3\r\n[kanalinimed]\r\nvana=Vana\r\n");
+    f_->folder.WriteDay(Today, DayWithFourChannels);
+    SettingsDialog dialog;
+    // The other list's selection, made first, does not decide.
+    if (fromShown) {
+        Select(dialog.Channels().allList, 0);
+        Select(dialog.Channels().shownList, code == u"vana" ? 1 : 0);
+    } else {
+        Select(dialog.Channels().shownList, 1);
+        Select(dialog.Channels().allList, 2);
+    }
+    QCOMPARE(dialog.Channels().renameEdit->text(), offered);
+    dialog.Channels().renameEdit->setText(u"Uus"_s);
+    dialog.Channels().renameButton->click();
+    QCOMPARE(Items(dialog.Channels().allList), all);
+    QCOMPARE(Items(dialog.Channels().shownList), shown);
+    QCOMPARE(Read("kanalinimed", code.toStdString()), u"Uus"_s);
+    QVERIFY(f_->messages.Shown().empty());
+}
+
 void SettingsDialogTest::renamesAtOnceEveryEntryOfTheChannel()
 {
     f_->folder.WriteSettings("[kanalactive]\r\n0=3\r\n1=tv3\r\n2=etv\r\n3=tv3\r\n");
@@ -623,6 +677,100 @@ void SettingsDialogTest::startTimeDuringADownloadOpensNothing()
     f_->messages.Clear();
 }
 
+void SettingsDialogTest::okStoresTheReminderFilledIn_data()
+{
+    QTest::addColumn<bool>("prefill");      // from the day schedule, else typed
+    QTest::addColumn<bool>("addFirst");     // "Lisa" pressed before
+    QTest::addColumn<QString>("closeBy");   // "ok", "enter" or "cancel"
+    QTest::addColumn<int>("stored");
+
+    QTest::newRow("pre-filled, OK") << true << false << u"ok"_s << 1;
+    QTest::newRow("pre-filled, Enter") << true << false << u"enter"_s << 1;
+    QTest::newRow("pre-filled, Lisa, then OK") << true << true << u"ok"_s << 1;
+    QTest::newRow("pre-filled, Katkesta") << true << false << u"cancel"_s << 0;
+    QTest::newRow("typed, Enter") << false << false << u"enter"_s << 1;
+    QTest::newRow("typed, Lisa, then Enter") << false << true << u"enter"_s << 1;
+}
+
+void SettingsDialogTest::okStoresTheReminderFilledIn()
+{
+    QFETCH(bool, prefill);
+    QFETCH(bool, addFirst);
+    QFETCH(QString, closeBy);
+    QFETCH(int, stored);
+    f_->folder.WriteSettings("[kanalactive]\r\n0=1\r\n1=etv\r\n[kanalinimed]\r\netv=ETV\r\n");
+    f_->folder.WriteDay(Today, "[info]\r\n0=1\r\n1=etv\r\n[etv]\r\n0=1\r\n1=21:30|Õhtufilm|Pikk film\r\n");
+    f_->Create();
+    SettingsDialog* dialog = nullptr;
+    if (prefill) {
+        ShowDaySchedule(1, u"ETV"_s);
+        TheDayScheduleWindow->TimeLabel(1)->Click();
+        dialog = TheSettingsDialog;
+    } else {
+        dialog = OpenSettingsDialog();
+        dialog->Tabs()->setCurrentWidget(dialog->RemindersTab());
+    }
+    QVERIFY(dialog);
+    QPointer<SettingsDialog> open = dialog;
+    ReminderPage& page = *dialog->RemindersTab();
+    auto* title = page.findChild<QLineEdit*>(u"Edit9"_s);
+    if (!prefill) {
+        page.findChild<QComboBox*>(u"ComboBox3"_s)->setEditText(u"etv"_s);
+        const QStringList typed{u"21"_s, u"30"_s, u"03"_s, u"02"_s, u"2005"_s, u"Õhtufilm"_s};
+        for (int i = 0; i < typed.size(); ++i)
+            page.findChild<QLineEdit*>(u"Edit%1"_s.arg(4 + i))->setText(typed[i]);
+    }
+    // It says what "OK" will do.
+    auto* pending = page.findChild<QLabel*>(u"lootel"_s);
+    QVERIFY(pending);
+    QVERIFY(pending->isVisible());
+    QCOMPARE(pending->text(), u"OK lisab meeldetuletuse"_s);
+    if (addFirst) {
+        page.findChild<QPushButton*>(u"Button3"_s)->click();
+        QVERIFY(!pending->isVisible());
+    }
+
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    title->setFocus();
+    if (closeBy == u"ok")
+        dialog->OkButton()->click();
+    else if (closeBy == u"enter")
+        QTest::keyClick(title, Qt::Key_Return);
+    else
+        dialog->CancelButton()->click();
+
+    QVERIFY(f_->messages.Shown().empty());
+    QVERIFY(!open || !open->isVisible());
+    QCOMPARE(ReadReminderCount(), stored);
+    if (stored)
+        QCOMPARE(DecodeText(ReadReminderEntries().front()),
+                 u"21:30:03:02:2005|Õhtufilm|"_s + (prefill ? u"Pikk film|ETV"_s : u"|etv"_s));
+}
+
+void SettingsDialogTest::okWithARefusedReminderStaysOnTheBoxToMend()
+{
+    f_->folder.WriteSettings("[kanalactive]\r\n0=1\r\n1=etv\r\n");
+    SettingsDialog* dialog = OpenSettingsDialog();
+    QVERIFY(dialog);
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    ReminderPage& page = *dialog->RemindersTab();
+    page.findChild<QComboBox*>(u"ComboBox3"_s)->setEditText(u"etv"_s);
+    page.findChild<QLineEdit*>(u"Edit4"_s)->setText(u"21"_s);
+    page.findChild<QLineEdit*>(u"Edit5"_s)->setText(u"75"_s);
+    // Typed on "Timerid", then over to "Välimus" before OK.
+    dialog->Tabs()->setCurrentIndex(1);
+    dialog->AppearancePage().alwaysOnTop->setChecked(true);
+    dialog->OkButton()->click();
+
+    QCOMPARE(f_->messages.Texts(), QStringList{u"Minut peab olema arv 0 kuni 59"_s});
+    f_->messages.Clear();
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->Tabs()->currentWidget(), dialog->RemindersTab());
+    QCOMPARE(QApplication::focusWidget(), page.findChild<QLineEdit*>(u"Edit5"_s));
+    QCOMPARE(ReadReminderCount(), 0);
+    QCOMPARE(Read("seaded", "aontop"), u"<none>"_s);   // nothing stored
+}
+
 // ---- Names, keyboard, fonts ----
 
 void SettingsDialogTest::namesEveryControl()
@@ -659,11 +807,40 @@ void SettingsDialogTest::keyboardGoesThroughTheChannelsPage()
         visited << QApplication::focusWidget();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
-    const QList<QWidget*> expected{dialog.Channels().allList, dialog.Channels().addButton,    dialog.Channels().removeButton,
-                                   dialog.Channels().shownList, dialog.Channels().upButton,   dialog.Channels().downButton,
-                                   dialog.Channels().renameEdit,      dialog.Channels().renameButton, dialog.OkButton(),
-                                   dialog.CancelButton(),    dialog.ApplyButton()};
+    // Reading order: left to right, the column of "üles" and "alla" down,
+    // then the rename frame below.
+    const QList<QWidget*> expected{dialog.Channels().allList,    dialog.Channels().removeButton, dialog.Channels().addButton,
+                                   dialog.Channels().upButton,   dialog.Channels().downButton,   dialog.Channels().shownList,
+                                   dialog.Channels().renameEdit, dialog.Channels().renameButton, dialog.OkButton(),
+                                   dialog.CancelButton(),        dialog.ApplyButton()};
     QCOMPARE(visited, expected);
+}
+
+void SettingsDialogTest::appearanceBoxesSitInsideTheirGroups()
+{
+    SettingsDialog dialog;
+    dialog.Tabs()->setCurrentIndex(1);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const auto groups = dialog.Tabs()->widget(1)->findChildren<QGroupBox*>();
+    QCOMPARE(groups.size(), 2);
+    // Where the groups stand is the page's; the boxes move inside them.
+    QCOMPARE(groups[0]->geometry(), QRect(16, 184, 185, 129));
+    QCOMPARE(groups[1]->geometry(), QRect(216, 184, 185, 129));
+    for (QGroupBox* group : groups) {
+        const QRect inside = group->contentsRect();
+        QRect content;
+        for (QWidget* control : group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            QVERIFY2(inside.contains(control->geometry()), qPrintable(group->title()));
+            content |= control->geometry();
+        }
+        // Even margins all round: the boxes fill the group, its lower half too.
+        const int left = content.left() - inside.left();
+        QVERIFY2(left > 0, qPrintable(group->title()));
+        QCOMPARE(inside.right() - content.right(), left);
+        QCOMPARE(content.top() - inside.top(), left);
+        QCOMPARE(inside.bottom() - content.bottom(), left);
+    }
 }
 
 void SettingsDialogTest::textsStayWholeInTheSystemFont_data()

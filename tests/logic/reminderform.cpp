@@ -1,6 +1,7 @@
 // The reminders page's logic: the listed line of an entry, which typed
 // reminders are stored and how, which file position a listed line stands
 // for, and a programme's calendar date.
+#include "data/codepage.h"
 #include "reminders/reminderform.h"
 
 #include <QTest>
@@ -40,6 +41,8 @@ private slots:
     void storesAnAcceptedReminder();
     void refusesAReminderThatCannotFire_data();
     void refusesAReminderThatCannotFire();
+    void neverStoresTheHint_data();
+    void neverStoresTheHint();
     void findsThePositionToRemove_data();
     void findsThePositionToRemove();
     void datesAProgrammeByItsBroadcastDay_data();
@@ -96,7 +99,7 @@ void ReminderFormTest::storesAnAcceptedReminder_data()
                                                     << u"2025 "_s << u"ETV"_s << u"a"_s << u""_s
                                                     << QByteArray("21:30:14:03:2025|a||ETV");
     QTest::newRow("the next minute") << Evening << u"20"_s << u"01"_s << u"14"_s << u"03"_s << u"2025"_s << u""_s
-                                     << u""_s << u""_s << QByteArray("20:01:14:03:2025|||");
+                                     << u"a"_s << u""_s << QByteArray("20:01:14:03:2025|a||");
     QTest::newRow("after midnight") << Evening << u"00"_s << u"30"_s << u"15"_s << u"03"_s << u"2025"_s
                                     << u"TV3"_s << u"Öökino"_s << u""_s << QByteArray("00:30:15:03:2025|\xd6\xf6kino||TV3");
     QTest::newRow("a leap day") << Evening << u"12"_s << u"00"_s << u"29"_s << u"02"_s << u"2028"_s << u"ETV"_s
@@ -106,7 +109,7 @@ void ReminderFormTest::storesAnAcceptedReminder_data()
         << u""_s << Bytes(u"21:30:14:03:2025|Новости||Первый"_s.toStdString());
     QTest::newRow("an hour after the clocks went forward")
         << QDateTime(SummerTimeStarts, QTime(1, 0)) << u"04"_s << u"00"_s << u"30"_s << u"03"_s << u"2025"_s
-        << u""_s << u""_s << u""_s << QByteArray("04:00:30:03:2025|||");
+        << u""_s << u"a"_s << u""_s << QByteArray("04:00:30:03:2025|a||");
 }
 
 void ReminderFormTest::storesAnAcceptedReminder()
@@ -122,7 +125,7 @@ void ReminderFormTest::storesAnAcceptedReminder()
     QFETCH(QString, description);
     QFETCH(QByteArray, entry);
 
-    const auto checked = CheckNewReminder({channel, hour, minute, day, month, year, title, description}, now);
+    const auto checked = CheckNewReminder({channel, hour, minute, day, month, year, title, description, {}}, now);
     const auto* accepted = std::get_if<AcceptedReminder>(&checked);
     QVERIFY2(accepted, accepted ? "" : qPrintable(std::get<RefusedReminder>(checked).message));
     QCOMPARE(Bytes(accepted->entry), entry);
@@ -212,11 +215,46 @@ void ReminderFormTest::refusesAReminderThatCannotFire()
     QFETCH(ReminderBox, box);
     QFETCH(QString, message);
 
-    const auto checked = CheckNewReminder({channel, hour, minute, day, month, year, title, description}, now);
+    const auto checked = CheckNewReminder({channel, hour, minute, day, month, year, title, description, {}}, now);
     const auto* refused = std::get_if<RefusedReminder>(&checked);
     QVERIFY2(refused, refused ? "" : std::get<AcceptedReminder>(checked).entry.c_str());
     QCOMPARE(refused->message, message);
     QCOMPARE(refused->box, box);
+}
+
+void ReminderFormTest::neverStoresTheHint_data()
+{
+    QTest::addColumn<QString>("title");            // the title box
+    QTest::addColumn<QString>("programmeTitle");   // a pre-fill's
+    QTest::addColumn<QString>("stored");           // empty: refused
+
+    QTest::newRow("typed") << u"Uudised"_s << QString() << u"Uudised"_s;
+    QTest::newRow("typed over a pre-fill") << u"Minu saade"_s << u"Uudised"_s << u"Minu saade"_s;
+    QTest::newRow("emptied after a pre-fill") << QString() << u"Uudised"_s << u"Uudised"_s;
+    QTest::newRow("the hint after a pre-fill") << ReminderTitleHint << u"Uudised"_s << u"Uudised"_s;
+    QTest::newRow("the hint alone") << ReminderTitleHint << QString() << QString();
+    QTest::newRow("empty") << QString() << QString() << QString();
+    QTest::newRow("blanks") << u"  "_s << QString() << QString();
+}
+
+void ReminderFormTest::neverStoresTheHint()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, programmeTitle);
+    QFETCH(QString, stored);
+    const auto checked = CheckNewReminder(
+        {u"ETV"_s, u"21"_s, u"30"_s, u"14"_s, u"03"_s, u"2025"_s, title, QString(), programmeTitle}, Evening);
+    if (stored.isEmpty()) {
+        const auto* refused = std::get_if<RefusedReminder>(&checked);
+        QVERIFY(refused);
+        QCOMPARE(refused->message, u"Kirjuta saate nimi"_s);
+        QCOMPARE(refused->box, ReminderBox::Title);
+        return;
+    }
+    const auto* accepted = std::get_if<AcceptedReminder>(&checked);
+    QVERIFY(accepted);
+    QCOMPARE(accepted->title, stored);
+    QCOMPARE(DecodeText(accepted->entry), u"21:30:14:03:2025|"_s + stored + u"||ETV"_s);
 }
 
 void ReminderFormTest::findsThePositionToRemove_data()

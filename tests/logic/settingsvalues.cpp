@@ -286,7 +286,7 @@ void SettingsValuesTest::renamesEveryShownEntryOfTheCode()
     ChannelColumn all = Column(u"abc"_s);
     ChannelColumn shown = Column(u"bab"_s);
     shown.codes[2] = "B";   // another code, by case only
-    RenameChannel(all, shown, 1, u"Bee"_s);
+    RenameChannel(all, shown, "b", u"Bee"_s);
     QCOMPARE(Names(all), (QStringList{u"A"_s, u"Bee"_s, u"C"_s}));
     QCOMPARE(Names(shown), (QStringList{u"Bee"_s, u"A"_s, u"B"_s}));
     QCOMPARE(Codes(all), u"abc"_s);
