@@ -16,6 +16,7 @@
 #include "ui/desktop.h"
 #include "ui/detailsballoon.h"
 #include "ui/ellipslabel.h"
+#include "ui/rowfocus.h"
 #include "ui/skin.h"
 #include "ui/skinpicture.h"
 #include "ui/trayicon.h"
@@ -443,15 +444,25 @@ void MainWindow::FadeAndCloseBalloons()
 
 void MainWindow::keyPressEvent(QKeyEvent* event)
 {
+    bool taken = false;
     ReportingErrors([&] {
+        // The rows' keys work wherever the focus is in the window.
+        if (RowFocus* rows = OnAirRowFocus(*this); rows && !rows->hasFocus())
+            taken = rows->TakeKeyFromWindow(*event);
+        if (taken)
+            return;
         if (event->key() == Qt::Key_F5)
             BuildOnAirRows();
-        // Esc by the typed character, into the tray; Esc gives none on some platforms.
+        // Esc by the typed character, into the tray; Esc gives none on some
+        // platforms. An open balloon is the topmost thing: it goes first.
         const QString typed = event->text();
-        if (typed.isEmpty() ? event->key() == Qt::Key_Escape : typed.front() == QChar(27))
+        if ((typed.isEmpty() ? event->key() == Qt::Key_Escape : typed.front() == QChar(27)) && CloseAllBalloons() == 0)
             HideToTray();
     });
-    QWidget::keyPressEvent(event);
+    if (taken)
+        event->accept();
+    else
+        QWidget::keyPressEvent(event);
 }
 
 void MainWindow::showEvent(QShowEvent* event)

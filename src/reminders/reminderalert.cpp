@@ -28,6 +28,8 @@ constexpr QPoint Place(265, 162);
 constexpr QSize OuterSize(260, 145);
 constexpr int CascadeStep = 24;
 constexpr int DescriptionHeight = 40;
+// Between the window's edges and its texts, as in the skinned windows.
+constexpr int InnerMargin = 5;
 
 QFont TahomaPixels(int pixels)
 {
@@ -75,19 +77,19 @@ ReminderAlert::ReminderAlert(QWidget* parent) : QWidget(parent, Qt::Window | Qt:
     setPalette(palette);
     setAutoFillBackground(true);
 
-    timeWordLabel_ = MakeLabel(this, "Label2", QRect(1, 0, 24, 15), 13, false);
+    timeWordLabel_ = MakeLabel(this, "Label2", QRect(InnerMargin, 0, 24, 15), 13, false);
     timeWordLabel_->setText(QStringLiteral("Kell"));
     checkTimeLabel_ = MakeLabel(this, "Label5", QRect(32, 0, 113, 15), 13, false);
-    channelLabel_ = MakeLabel(this, "Label1", QRect(152, 0, 97, 15), 13, false);
-    titleLabel_ = MakeLabel(this, "Label6", QRect(5, 16, 240, 30), 13, true);
-    descriptionLabel_ = MakeLabel(this, "Label7", QRect(5, 42, 240, DescriptionHeight), 11, true);
+    channelLabel_ = MakeLabel(this, "Label1", QRect(152, 0, 95, 15), 13, false);
+    titleLabel_ = MakeLabel(this, "Label6", QRect(InnerMargin, 16, 240, 30), 13, true);
+    descriptionLabel_ = MakeLabel(this, "Label7", QRect(InnerMargin, 42, 240, DescriptionHeight), 11, true);
     // Left of the button, below the description: two lines of the small
     // font, each whole.
-    lateLabel_ = MakeLabel(this, "Label3", QRect(5, 84, 89, 29), 11, false);
+    lateLabel_ = MakeLabel(this, "Label3", QRect(InnerMargin, 84, 89, 29), 11, false);
     lateLabel_->hide();
     // Under the description, which then keeps two lines: the start note is
     // no wider than they are, and the button's row has no room for it.
-    startLabel_ = MakeLabel(this, "Label4", QRect(5, 68, 240, 15), 11, false);
+    startLabel_ = MakeLabel(this, "Label4", QRect(InnerMargin, 68, 240, 15), 11, false);
     QFont bold = startLabel_->font();
     bold.setBold(true);
     startLabel_->setFont(bold);
@@ -134,7 +136,7 @@ void ReminderAlert::ShowReminder(const DueReminder& reminder)
     const int twoLines = descriptionLabel_->contentsMargins().top() + 2 * line;
     descriptionLabel_->resize(descriptionLabel_->width(), note.isEmpty() ? DescriptionHeight : twoLines);
     const int noteHeight = startLabel_->contentsMargins().top() + QFontMetrics(startLabel_->font()).height();
-    startLabel_->setGeometry(5, std::min(descriptionLabel_->y() + twoLines, closeButton_->y() - noteHeight), 240,
+    startLabel_->setGeometry(InnerMargin, std::min(descriptionLabel_->y() + twoLines, closeButton_->y() - noteHeight), 240,
                              noteHeight);
     // What a screen reader announces: the top line, the programme, and that
     // it comes late or when it starts.

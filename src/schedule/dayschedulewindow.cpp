@@ -214,7 +214,9 @@ void DayScheduleWindow::CloseBalloonsAndStorePlace()
 
 void DayScheduleWindow::CloseOnEscape(QChar key)
 {
-    if (key.unicode() == 27)
+    // Only the topmost thing: an open balloon goes first, the window with
+    // the next Esc.
+    if (key.unicode() == 27 && CloseAllBalloons() == 0)
         close();
 }
 

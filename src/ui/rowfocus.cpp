@@ -95,6 +95,32 @@ void RowFocus::PressKey(int key)
         emit rowEntered(row);
 }
 
+bool RowFocus::TakeKeyFromWindow(const QKeyEvent& event)
+{
+    const int key = event.key();
+    if ((event.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || count_ == 0)
+        return false;
+    switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        setFocus(Qt::OtherFocusReason);
+        MoveMark(key);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        // Only on a row the person marked: a stray Enter opens nothing.
+        if (current_ == 0)
+            return false;
+        PressKey(key);
+        return true;
+    default:
+        return false;
+    }
+}
+
 void RowFocus::FitWindow()
 {
     const QWidget* window = parentWidget();

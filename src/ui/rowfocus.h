@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <functional>
 
+class QKeyEvent;
 class QPainter;
 
 namespace kavalo {
@@ -58,6 +59,12 @@ public:
     // The keys, as handlers the tests may call.
     void MoveMark(int key);
     void PressKey(int key);
+    // A key that reached the window from another of its controls (a caption
+    // button lets them through): Up, Down, Home and End bring the keys back
+    // to the rows and move the mark, Enter and Space act on the marked row
+    // (without one they are left alone).
+    // False for any other key, which stays the window's.
+    bool TakeKeyFromWindow(const QKeyEvent& event);
 
 signals:
     void rowEntered(int row);   // Enter or Return on the marked row

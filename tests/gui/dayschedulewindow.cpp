@@ -484,7 +484,11 @@ void DayScheduleWindowTest::balloonPlacementFromSettings()
 void DayScheduleWindowTest::closingClosesBalloons_data()
 {
     QTest::addColumn<Closing>("closing");
-    QTest::newRow("Esc") << Closing([](DayScheduleWindow& window) { QTest::keyClick(&window, Qt::Key_Escape); });
+    // The first Esc closes the balloon, the topmost thing; the second the window.
+    QTest::newRow("Esc") << Closing([](DayScheduleWindow& window) {
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QTest::keyClick(&window, Qt::Key_Escape);
+    });
     QTest::newRow("close glyph") << Closing([](DayScheduleWindow& window) {
         QTest::mouseClick(window.Glyphs().close, Qt::LeftButton, {}, QPoint(4, 4));
     });

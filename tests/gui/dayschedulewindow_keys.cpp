@@ -54,6 +54,7 @@ private slots:
     void tabReachesTheCloseGlyph_data();
     void tabReachesTheCloseGlyph();
     void escStillCloses();
+    void escClosesTheBalloonFirst();
     void readsAsAWindowNamedByItsChannel();
     void readsTheProgrammeOnAir_data();
     void readsTheProgrammeOnAir();
@@ -222,6 +223,19 @@ void DayScheduleWindowKeysTest::escStillCloses()
 {
     Open(u"ETV"_s, QTime(13, 0));
     Press(Qt::Key_Down);
+    Press(Qt::Key_Escape);
+    QVERIFY(!TheDayScheduleWindow->isVisible());
+}
+
+void DayScheduleWindowKeysTest::escClosesTheBalloonFirst()
+{
+    Open(u"ETV"_s, QTime(13, 0));
+    Press(Qt::Key_Down);
+    Press(Qt::Key_Space);
+    QCOMPARE(BalloonTip::OpenBalloons().size(), std::size_t(1));
+    Press(Qt::Key_Escape);
+    QVERIFY(BalloonTip::OpenBalloons().empty());
+    QVERIFY(TheDayScheduleWindow->isVisible());
     Press(Qt::Key_Escape);
     QVERIFY(!TheDayScheduleWindow->isVisible());
 }

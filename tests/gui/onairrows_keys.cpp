@@ -58,6 +58,9 @@ private slots:
     void spaceAndEnterPressACaptionButton_data();
     void spaceAndEnterPressACaptionButton();
     void f5StillRebuildsTheRows();
+    void rowKeysWorkFromACaptionButton_data();
+    void rowKeysWorkFromACaptionButton();
+    void escClosesTheBalloonBeforeTheWindow();
 
 private:
     RowFocus& Keys() { return *OnAirRowFocus(*f_->form); }
@@ -227,6 +230,46 @@ void OnAirRowsKeysTest::f5StillRebuildsTheRows()
     Press(Qt::Key_F5);
     QVERIFY(ChannelNameLabels[1] != before.data());
     QCOMPARE(ChannelNameLabels[1]->Text(), u"ETV"_s);
+}
+
+void OnAirRowsKeysTest::rowKeysWorkFromACaptionButton_data()
+{
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<int>("row");
+
+    QTest::newRow("Down") << Qt::Key_Down << 1;
+    QTest::newRow("Up") << Qt::Key_Up << 3;
+    QTest::newRow("Home") << Qt::Key_Home << 1;
+    QTest::newRow("End") << Qt::Key_End << 3;
+}
+
+void OnAirRowsKeysTest::rowKeysWorkFromACaptionButton()
+{
+    QFETCH(Qt::Key, key);
+    QFETCH(int, row);
+    Press(Qt::Key_Tab);
+    Press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), f_->form->Buttons().settings);
+    Press(key);
+    // The keys are back on the rows: the mark moved, and Enter acts on its
+    // row instead of pressing the button again.
+    QCOMPARE(QApplication::focusWidget(), &Keys());
+    QCOMPARE(Keys().CurrentRow(), row);
+    QVERIFY(Keys().MarkShown());
+    Press(Qt::Key_Return);
+    QVERIFY(!TheSettingsDialog);
+    QVERIFY(TheDayScheduleWindow);
+    QCOMPARE(TheDayScheduleWindow->windowTitle(), ChannelNameLabels[row]->Text());
+}
+
+void OnAirRowsKeysTest::escClosesTheBalloonBeforeTheWindow()
+{
+    Press(Qt::Key_Down);
+    Press(Qt::Key_Space);
+    QCOMPARE(BalloonTip::OpenBalloons().size(), std::size_t(1));
+    Press(Qt::Key_Escape);
+    QVERIFY(BalloonTip::OpenBalloons().empty());
+    QVERIFY(f_->form->isVisible());
 }
 
 QTEST_MAIN(OnAirRowsKeysTest)

@@ -179,9 +179,10 @@ void ReminderAlertTest::layout()
     };
     // The top line is a pixel taller than 15, so its marks and descenders
     // both fit; it still ends above the title.
-    for (const Expected& e : {Expected{AlertLabel(*alert, "Label2"), {1, 0, 24, 16}, 13, false},
+    // "Kell" and the channel keep the inner margin off the window's edges.
+    for (const Expected& e : {Expected{AlertLabel(*alert, "Label2"), {5, 0, 24, 16}, 13, false},
                               Expected{AlertLabel(*alert, "Label5"), {32, 0, 113, 16}, 13, false},
-                              Expected{AlertLabel(*alert, "Label1"), {152, 0, 97, 16}, 13, false},
+                              Expected{AlertLabel(*alert, "Label1"), {152, 0, 95, 16}, 13, false},
                               Expected{AlertLabel(*alert, "Label6"), {5, 16, 240, 30}, 13, true},
                               Expected{AlertLabel(*alert, "Label7"), {5, 42, 240, 40}, 11, true},
                               Expected{AlertLabel(*alert, "Label3"), {5, 84, 89, 29}, 11, false}}) {
