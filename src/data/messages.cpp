@@ -22,7 +22,7 @@ QSet<QString>& OpenTexts()
     return texts;
 }
 
-bool Present(MessageKind kind, const QString& text)
+bool Present(MessageKind kind, const QString& text, const QString& details = {})
 {
     MessagePresenter* presenter = Presenter();
     if (!presenter)
@@ -42,14 +42,14 @@ bool Present(MessageKind kind, const QString& text)
                 OpenTexts().remove(text);
         }
     } closing{text, !open};
-    return presenter->Present(kind, text);
+    return presenter->Present(kind, text, details);
 }
 
 } // namespace
 
-void ShowMessage(const QString& text) { Present(MessageKind::Message, text); }
+void ShowMessage(const QString& text, const QString& details) { Present(MessageKind::Message, text, details); }
 bool AskYesNo(const QString& text) { return Present(MessageKind::Question, text); }
-void ShowErrorReport(const QString& text) { Present(MessageKind::ErrorReport, text); }
+void ShowErrorReport(const QString& text, const QString& details) { Present(MessageKind::ErrorReport, text, details); }
 
 void ReportError(const std::exception& error) { ShowErrorReport(DecodeText(error.what())); }
 
@@ -67,9 +67,9 @@ QStringList ScopedMessageRecorderForTests::Texts() const
     return texts;
 }
 
-bool ScopedMessageRecorderForTests::Present(MessageKind kind, const QString& text)
+bool ScopedMessageRecorderForTests::Present(MessageKind kind, const QString& text, const QString& details)
 {
-    shown_.push_back({kind, text});
+    shown_.push_back({kind, text, details});
     if (kind != MessageKind::Question)
         return true;
     if (answers_.empty())

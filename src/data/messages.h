@@ -15,10 +15,12 @@
 namespace kavalo {
 
 // The program's message boxes, all captioned "Kavalo". Windowless code calls
-// these; the GUI installs the real boxes and tests install a recorder.
-void ShowMessage(const QString& text);            // plain box with OK
-bool AskYesNo(const QString& text);               // information box, Yes/No
-void ShowErrorReport(const QString& text);        // the general error report
+// these; the GUI installs the real boxes and tests install a recorder. The
+// text says in Estonian what happened and why; details, a machine's own words
+// (libcurl's, the XML parser's), stay behind the box's "Üksikasjad" button.
+void ShowMessage(const QString& text, const QString& details = {});       // plain box with OK
+bool AskYesNo(const QString& text);                                       // information box, Yes/No
+void ShowErrorReport(const QString& text, const QString& details = {});   // the general error report
 
 // The general error report of an exception. Its text may quote file bytes,
 // so it is decoded like any file data.
@@ -92,7 +94,7 @@ class MessagePresenter {
 public:
     virtual ~MessagePresenter() = default;
     // Shows a box and returns when it is closed: true for Yes (and for OK).
-    virtual bool Present(MessageKind kind, const QString& text) = 0;
+    virtual bool Present(MessageKind kind, const QString& text, const QString& details) = 0;
 };
 
 // Installs the presenter used from now on; nullptr restores the silent one.
@@ -105,6 +107,7 @@ public:
     struct Record {
         MessageKind kind;
         QString text;
+        QString details = {};
         bool operator==(const Record&) const = default;
     };
 
@@ -115,7 +118,7 @@ public:
     QStringList Texts() const;
     void Clear() { shown_.clear(); }
 
-    bool Present(MessageKind kind, const QString& text) override;
+    bool Present(MessageKind kind, const QString& text, const QString& details) override;
 
 private:
     std::vector<Record> shown_;

@@ -162,13 +162,15 @@ void SourcePage::TrialDone(const XmltvTrialResult& result)
     // This runs in the context's own event; it goes once that is over.
     trial_->deleteLater();
     trial_ = nullptr;
-    ShowResult(TrialResultText(result));
+    ShowResult(TrialResultText(result), result.detail);
     UpdateChoice();
 }
 
-void SourcePage::ShowResult(const QString& text)
+void SourcePage::ShowResult(const QString& text, const QString& details)
 {
     controls_.trialResult->setText(text);
+    // The machine's own words only for whoever points at the line.
+    controls_.trialResult->setToolTip(details);
     // Selectable, and so in the keyboard's way, while it has something to say.
     controls_.trialResult->setTextInteractionFlags(text.isEmpty() ? Qt::NoTextInteraction
                                                      : Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);

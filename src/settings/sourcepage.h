@@ -45,7 +45,7 @@ private:
     void ChooseFile();   // "Vali fail…"
     void TrySource();    // "Proovi"
     void UpdateChoice();
-    void ShowResult(const QString& text);
+    void ShowResult(const QString& text, const QString& details = {});
     void TrialDone(const XmltvTrialResult& result);
 
     SourceControls controls_;

@@ -8,7 +8,7 @@
 
 namespace kavalo {
 
-bool QtMessagePresenter::Present(MessageKind kind, const QString& text)
+bool QtMessagePresenter::Present(MessageKind kind, const QString& text, const QString& details)
 {
     // The program is ending: no box holds it up, and no question is answered Yes.
     if (TerminationRequested())
@@ -18,6 +18,9 @@ bool QtMessagePresenter::Present(MessageKind kind, const QString& text)
                     caption, text,
                     kind == MessageKind::Question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);   // error texts may quote file data
+    // The machine's own words, for whoever wants them, behind "Üksikasjad".
+    if (!details.isEmpty())
+        box.setDetailedText(details);
     if (kind == MessageKind::ErrorReport)
         box.setIcon(QMessageBox::Critical);
     // A box a timer opens while the person works in another program waits

@@ -39,23 +39,21 @@ QString NotStoredReason() { return u"kava ei saa salvestada"_s; }
 
 QString UpdateFailedLine(const QString& reason) { return u"Uuendamine ebaõnnestus: "_s + reason; }
 
-QString UpdateFailedText(const QString& reason, const QString& detail)
+QString UpdateFailedText(const QString& reason, const QString& explanation)
 {
     QString text = UpdateFailedLine(reason) + u'.';
-    if (!detail.isEmpty())
-        text += u'\n' + detail;
+    if (!explanation.isEmpty())
+        text += u'\n' + explanation;
     return text;
 }
 
-QString UpdateFailedText(const HttpFailure& failure)
-{
-    return UpdateFailedText(HttpFailureReason(failure), DecodeText(failure.detail));
-}
+QString UpdateFailedText(const HttpFailure& failure) { return UpdateFailedText(HttpFailureReason(failure)); }
 
-QString UpdateFailedText(const std::exception& error)
-{
-    return UpdateFailedText(NotStoredReason(), DecodeText(error.what()));
-}
+QString UpdateFailedText(const std::exception&) { return UpdateFailedText(NotStoredReason()); }
+
+QString UpdateFailedDetails(const HttpFailure& failure) { return DecodeText(failure.detail); }
+
+QString UpdateFailedDetails(const std::exception& error) { return DecodeText(error.what()); }
 
 void DownloadStatus::SetFailure(const QString& text, const QString& details)
 {

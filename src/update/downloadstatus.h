@@ -16,12 +16,16 @@ QString NotStoredReason();
 
 // "Uuendamine ebaõnnestus: <reason>", one short line.
 QString UpdateFailedLine(const QString& reason);
-// The same as a sentence and, on a line of its own, the system's detail
-// when there is one.
-QString UpdateFailedText(const QString& reason, const QString& detail = {});
+// The same as a sentence and, on a line of its own, an explanation in
+// Estonian when there is one.
+QString UpdateFailedText(const QString& reason, const QString& explanation = {});
 QString UpdateFailedText(const HttpFailure& failure);
-// A failure to store what was received: the error's own text is the detail.
+// A failure to store what was received.
 QString UpdateFailedText(const std::exception& error);
+// The machine's own words on a failure (libcurl's, the system's), for the
+// box's details only: never in its text or the quiet status.
+QString UpdateFailedDetails(const HttpFailure& failure);
+QString UpdateFailedDetails(const std::exception& error);
 
 // The failure of the last download that no one asked for (the start-up and
 // the minute checks start them), for as long as it stands: the main window
@@ -33,7 +37,7 @@ public:
     bool Failed() const { return !text_.isEmpty(); }
     // One short line, empty while nothing failed.
     const QString& Text() const { return text_; }
-    // The whole text, with the system's detail.
+    // The whole sentence, for the tray's tooltip and a screen reader.
     const QString& Details() const { return details_; }
 
     void SetFailure(const QString& text, const QString& details);

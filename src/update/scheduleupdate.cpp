@@ -57,16 +57,17 @@ void ScheduleUpdate::SetDownloading(bool downloading)
     downloading_ = downloading;
 }
 
-void ScheduleUpdate::Failed(DownloadOrder order, const QString& shortText, const QString& text, bool errorReport)
+void ScheduleUpdate::Failed(DownloadOrder order, const QString& shortText, const QString& text, const QString& details,
+                            bool errorReport)
 {
     if (order == DownloadOrder::ByCheck) {
         // Told once, in the main window and the tray, without a box: a check
         // that fails every minute must not take the focus every minute.
         status_.SetFailure(shortText, text);
     } else if (errorReport) {
-        ShowErrorReport(text);
+        ShowErrorReport(text, details);
     } else {
-        ShowMessage(text);
+        ShowMessage(text, details);
     }
 }
 
@@ -77,7 +78,7 @@ void ScheduleUpdate::StartScheduleDownload(DownloadOrder order)
     } catch (const std::exception& error) {
         // Nothing was started, so the flag stays as it was: clear when idle,
         // set when a transfer still runs.
-        Failed(order, UpdateFailedLine(NotStoredReason()), UpdateFailedText(error), true);
+        Failed(order, UpdateFailedLine(NotStoredReason()), UpdateFailedText(error), UpdateFailedDetails(error), true);
         return;
     }
     if (!http_.Busy())
@@ -103,7 +104,7 @@ void ScheduleUpdate::RequestScheduleFile()
         // Refused before anything goes out: nothing is fetched.
         SetDownloading(false);
         Failed(order_, UpdateFailedLine(RefusedAddressReason()),
-               UpdateFailedText(RefusedAddressReason(), DecodeText(error.what())), true);
+               UpdateFailedText(RefusedAddressReason(), DecodeText(error.what())), {}, true);
         return;
     }
     requested_ = BroadcastDate(ScheduleCutoffHour);
@@ -148,7 +149,7 @@ void ScheduleUpdate::DownloadDone(std::string result)
         }
     } catch (const std::exception& error) {
         SetDownloading(false);
-        Failed(order_, UpdateFailedLine(NotStoredReason()), UpdateFailedText(error), true);
+        Failed(order_, UpdateFailedLine(NotStoredReason()), UpdateFailedText(error), UpdateFailedDetails(error), true);
         return;
     }
     SetDownloading(false);
@@ -165,7 +166,8 @@ void ScheduleUpdate::DownloadFailed(const HttpFailure& failure)
     requested_ = QDate();
     receiver_.reset();   // and with it what it wrote
     SetDownloading(false);
-    Failed(order_, UpdateFailedLine(HttpFailureReason(failure)), UpdateFailedText(failure), false);
+    Failed(order_, UpdateFailedLine(HttpFailureReason(failure)), UpdateFailedText(failure),
+           UpdateFailedDetails(failure), false);
 }
 
 bool ScheduleUpdate::RequestXmltvSource()
@@ -176,7 +178,7 @@ bool ScheduleUpdate::RequestXmltvSource()
         // Refused before anything goes out: nothing is fetched.
         SetDownloading(false);
         Failed(order_, UpdateFailedLine(RefusedXmltvSourceReason()),
-               UpdateFailedText(RefusedXmltvSourceReason(), refusal), true);
+               UpdateFailedText(RefusedXmltvSourceReason(), refusal), {}, true);
         return true;
     }
     if (source->kind == XmltvSource::Kind::None)
@@ -192,7 +194,7 @@ void ScheduleUpdate::XmltvDone(const XmltvUpdate::Outcome& outcome)
     if (outcome.ok) {
         status_.Clear();
     } else {
-        Failed(order_, UpdateFailedLine(outcome.reason), UpdateFailedText(outcome.reason, outcome.detail),
+        Failed(order_, UpdateFailedLine(outcome.reason), UpdateFailedText(outcome.reason), outcome.detail,
                outcome.errorReport);
     }
     // The days it did store are shown either way.

@@ -71,7 +71,8 @@ public:
 private:
     void SetDownloading(bool downloading);
     // Tells the failure the way its order asks for.
-    void Failed(DownloadOrder order, const QString& shortText, const QString& text, bool errorReport);
+    void Failed(DownloadOrder order, const QString& shortText, const QString& text, const QString& details,
+                bool errorReport);
     // With [seaded] "xmltvaddress" set, the download is its document's: true
     // when that took over (started, or refused and told).
     bool RequestXmltvSource();

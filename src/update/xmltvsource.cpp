@@ -127,8 +127,7 @@ private:
     {
         XmltvTrialResult result;
         result.failure = reason.left(1).toUpper() + reason.mid(1) + u'.';
-        if (!detail.isEmpty())
-            result.failure += u'\n' + detail;
+        result.detail = detail;
         return result;
     }
 

@@ -34,6 +34,7 @@ struct XmltvTrialResult {
     int channels = 0;
     int days = 0;
     QString failure;   // in Estonian, when not ok
+    QString detail;    // the machine's own words on it (libcurl's, the reader's)
 };
 
 // Fetches and converts the source now into a folder of its own, off the GUI

@@ -7,7 +7,9 @@
 #include "xmltv/xmltvinput.h"
 #include "xmltv/xmltvreader.h"
 
+#include <QByteArray>
 #include <QMetaObject>
+#include <cstdio>
 #include <QTimeZone>
 #include <exception>
 #include <system_error>
@@ -28,6 +30,42 @@ bool OnAirOn(const feed::XmltvListing& listing, QDate date)
     return false;
 }
 
+// Why a source could not be read, in a person's words: each cause its own.
+QString InputFailure(feed::InputFault fault)
+{
+    switch (fault) {
+    case feed::InputFault::Folder: return u"see on kaust, mitte fail"_s;
+    case feed::InputFault::Missing: return u"sellist faili ei ole"_s;
+    case feed::InputFault::Unreadable: break;
+    }
+    return u"faili ei saa lugeda"_s;
+}
+
+QString DocumentFailure(feed::XmltvFault fault)
+{
+    switch (fault) {
+    case feed::XmltvFault::Empty: return u"allikas on tühi"_s;
+    case feed::XmltvFault::WebPage: return u"see on veebileht, mitte XMLTV-kava"_s;
+    case feed::XmltvFault::Malformed:
+    case feed::XmltvFault::NotXmltv: break;
+    }
+    return u"allikas ei ole XMLTV-kava"_s;
+}
+
+// A web page that is no well-formed XML ("<!doctype html>", unclosed tags)
+// stops the reader before its root; its first bytes tell it.
+bool LooksLikeWebPage(const std::filesystem::path& file)
+{
+    std::FILE* in = std::fopen(file.c_str(), "rb");
+    if (!in)
+        return false;
+    char head[512];
+    const std::size_t got = std::fread(head, 1, sizeof head, in);
+    std::fclose(in);
+    const QByteArray start = QByteArray(head, static_cast<qsizetype>(got)).trimmed().toLower();
+    return start.startsWith("<!doctype html") || start.startsWith("<html");
+}
+
 } // namespace
 
 XmltvConversion ConvertXmltvDocument(const std::filesystem::path& file, QDate from, QDate today,
@@ -41,11 +79,11 @@ XmltvConversion ConvertXmltvDocument(const std::filesystem::path& file, QDate fr
         feed::XmltvInput input(QString::fromStdString(file.string()));
         listing = feed::ReadXmltv(input, options);
     } catch (const feed::InputError& error) {
-        result.failure = u"allikat ei saa lugeda"_s;
+        result.failure = InputFailure(error.Fault());
         result.detail = QString::fromLocal8Bit(error.what());
         return result;
     } catch (const feed::XmltvError& error) {
-        result.failure = u"allikas ei ole XMLTV-kava"_s;
+        result.failure = DocumentFailure(LooksLikeWebPage(file) ? feed::XmltvFault::WebPage : error.Fault());
         result.detail = QString::fromStdString(error.what());
         return result;
     } catch (const std::exception& error) {

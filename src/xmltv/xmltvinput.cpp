@@ -3,6 +3,7 @@
 #include <QFile>
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 #include <zlib.h>
 
 namespace kavalo::feed {
@@ -20,9 +21,19 @@ XmltvInput::XmltvInput(const QString& path)
         file_ = stdin;
     } else {
         file_ = std::fopen(QFile::encodeName(path).constData(), "rb");
-        if (!file_)
-            throw InputError((path + QStringLiteral(": cannot open: ")).toStdString() + std::strerror(errno));
+        if (!file_) {
+            const int error = errno;
+            throw InputError(error == ENOENT ? InputFault::Missing : InputFault::Unreadable,
+                             (path + QStringLiteral(": cannot open: ")).toStdString() + std::strerror(error));
+        }
         ownsFile_ = true;
+        // A folder opens, but reading it fails with nothing the reader could tell.
+        struct stat status {};
+        if (fstat(fileno(file_), &status) == 0 && S_ISDIR(status.st_mode)) {
+            std::fclose(file_);
+            file_ = nullptr;
+            throw InputError(InputFault::Folder, (path + QStringLiteral(": is a folder, not a file")).toStdString());
+        }
     }
     // gzip is known by its first two bytes, 1f 8b.
     while (raw_.size() < 2 && FillRaw()) {
@@ -34,7 +45,7 @@ XmltvInput::XmltvInput(const QString& path)
         // 16 + 15: a gzip wrapper around the largest window.
         if (inflateInit2(stream, 16 + MAX_WBITS) != Z_OK) {
             delete stream;
-            throw InputError((path + QStringLiteral(": cannot unpack gzip data")).toStdString());
+            throw InputError(InputFault::Unreadable, (path + QStringLiteral(": cannot unpack gzip data")).toStdString());
         }
         stream_ = stream;
     }

@@ -11,10 +11,16 @@
 
 namespace kavalo::feed {
 
-// The input cannot be opened; what() says which and why.
+// The input cannot be opened; what() says which and why, Fault() what kind
+// of fault it is, so a program can tell it in its own words.
+enum class InputFault { Unreadable, Missing, Folder };
 class InputError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    InputError(InputFault fault, const std::string& what) : std::runtime_error(what), fault_(fault) {}
+    InputFault Fault() const { return fault_; }
+
+private:
+    InputFault fault_;
 };
 
 // A sequential device over the bytes of the document, unpacked as it is read.

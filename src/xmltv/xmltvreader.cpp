@@ -91,12 +91,20 @@ public:
 
     void Read()
     {
+        bool element = false;
         while (!xml_.atEnd()) {
-            if (xml_.readNext() != QXmlStreamReader::StartElement)
+            const QXmlStreamReader::TokenType token = xml_.readNext();
+            if (token == QXmlStreamReader::DTD && xml_.dtdName().compare(u"html", Qt::CaseInsensitive) == 0)
+                throw XmltvError(XmltvFault::WebPage, "this is a web page, not an XMLTV listing");
+            if (token != QXmlStreamReader::StartElement)
                 continue;
+            element = true;
+            if (xml_.name().compare(u"html", Qt::CaseInsensitive) == 0)
+                throw XmltvError(XmltvFault::WebPage, "this is a web page, not an XMLTV listing");
             if (xml_.name() != u"tv")
-                Raise(QStringLiteral("this is no XMLTV listing: its root element is <") + xml_.name().toString() +
-                      QStringLiteral(">, not <tv>"));
+                throw XmltvError(XmltvFault::NotXmltv, (QStringLiteral("this is no XMLTV listing: its root element is <") +
+                                                        xml_.name().toString() + QStringLiteral(">, not <tv>"))
+                                                           .toStdString());
             while (xml_.readNextStartElement()) {
                 if (xml_.name() == u"programme")
                     ReadProgramme();
@@ -109,6 +117,8 @@ public:
         const auto* file = dynamic_cast<const XmltvInput*>(&input_);
         if (file && file->Failed())
             Raise(file->errorString());
+        if (!element && xml_.error() == QXmlStreamReader::PrematureEndOfDocumentError)
+            throw XmltvError(XmltvFault::Empty, "the document is empty");
         if (xml_.hasError())
             Raise(xml_.errorString());
     }
@@ -116,7 +126,7 @@ public:
 private:
     [[noreturn]] void Raise(const QString& why) const
     {
-        throw XmltvError(QStringLiteral("line %1, column %2: %3")
+        throw XmltvError(XmltvFault::Malformed, QStringLiteral("line %1, column %2: %3")
                              .arg(xml_.lineNumber())
                              .arg(xml_.columnNumber())
                              .arg(why)

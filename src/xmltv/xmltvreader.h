@@ -18,10 +18,17 @@
 
 namespace kavalo::feed {
 
-// Malformed XML, or XML that is no XMLTV listing: "line L, column C: why".
+// Malformed XML, or a document that is no XMLTV listing. what() says why in
+// plain words, for malformed XML with its line and column; Fault() what kind
+// of fault it is.
+enum class XmltvFault { Malformed, Empty, WebPage, NotXmltv };
 class XmltvError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    XmltvError(XmltvFault fault, const std::string& what) : std::runtime_error(what), fault_(fault) {}
+    XmltvFault Fault() const { return fault_; }
+
+private:
+    XmltvFault fault_;
 };
 
 // A text of a listing as it is kept: in Windows-1257 where every character

@@ -10,6 +10,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QApplication>
+#include <QAbstractButton>
 #include <QPushButton>
 #include <QEventLoop>
 #include <QTemporaryDir>
@@ -122,9 +125,9 @@ private slots:
     void repeatedFailureWhileItsBoxIsOpen()
     {
         struct Recorder : ScopedMessageRecorderForTests {
-            bool Present(MessageKind kind, const QString& text) override
+            bool Present(MessageKind kind, const QString& text, const QString& details) override
             {
-                ScopedMessageRecorderForTests::Present(kind, text);
+                ScopedMessageRecorderForTests::Present(kind, text, details);
                 if (text == u"Korduv viga") {
                     QEventLoop box;
                     QTimer::singleShot(0, [] { throw std::runtime_error("Korduv viga"); });
@@ -179,6 +182,30 @@ private slots:
         const auto* buttons = dialog.findChild<QDialogButtonBox*>();
         QVERIFY(buttons);
         QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->text(), u"Loobu"_s);
+    }
+
+    // The Estonian text in the box, the machine's words only behind its
+    // "Üksikasjad" button.
+    void boxKeepsTheDetailsBehindTheirButton()
+    {
+        QString text;
+        QString detailed;
+        QStringList buttons;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            text = box->text();
+            detailed = box->detailedText();
+            for (const QAbstractButton* button : box->buttons())
+                buttons << button->text();
+            box->accept();
+        });
+        ShowMessage(u"Uuendamine ebaõnnestus: serveriga ei saa ühendust."_s,
+                    u"Failed to connect to 127.0.0.1 port 18480 after 0 ms: Couldn't connect to server"_s);
+        QCOMPARE(text, u"Uuendamine ebaõnnestus: serveriga ei saa ühendust."_s);
+        QVERIFY(detailed.startsWith(u"Failed to connect"_s));
+        QVERIFY2(buttons.contains(u"Üksikasjad…"_s), qPrintable(buttons.join(u'|')));
     }
 
     void textFieldMenuIsEstonian()

@@ -176,7 +176,8 @@ private slots:
         const QString told = u"Uuendamine ebaõnnestus: serveriga ei saa ühendust"_s;
         QVERIFY2(window.boxes.Shown().empty(), qPrintable(window.boxes.Texts().join(u'\n')));
         QCOMPARE(form.UpdateStatus().Text(), told);
-        QVERIFY2(form.UpdateStatus().Details().startsWith(told + u".\n"_s), qPrintable(form.UpdateStatus().Details()));
+        // Estonian alone: libcurl's words reach no quiet line.
+        QCOMPARE(form.UpdateStatus().Details(), told + u'.');
         QCOMPARE(changes.size(), 1);
         QVERIFY(form.StatusLine()->isVisible());
         QCOMPARE(form.StatusLine()->Text(), told);

@@ -16,9 +16,9 @@ namespace {
 class NestingRecorder : public ScopedMessageRecorderForTests {
 public:
     std::function<void(const QString&)> whileOpen;
-    bool Present(MessageKind kind, const QString& text) override
+    bool Present(MessageKind kind, const QString& text, const QString& details) override
     {
-        const bool answer = ScopedMessageRecorderForTests::Present(kind, text);
+        const bool answer = ScopedMessageRecorderForTests::Present(kind, text, details);
         if (whileOpen) {
             auto nested = std::exchange(whileOpen, nullptr);
             nested(text);

@@ -77,13 +77,13 @@ public:
     Boxes(QStringList& log, const bool& timer2Running) : log_(log), timer2Running_(timer2Running) {}
     std::function<void(MessageKind, const QString&)> whileOpen;
 
-    bool Present(MessageKind kind, const QString& text) override
+    bool Present(MessageKind kind, const QString& text, const QString& details) override
     {
         if (kind == MessageKind::Question)
             log_ << (timer2Running_ ? QStringLiteral("ask(timer2 running)") : QStringLiteral("ask"));
         if (whileOpen)
             whileOpen(kind, text);
-        return ScopedMessageRecorderForTests::Present(kind, text);
+        return ScopedMessageRecorderForTests::Present(kind, text, details);
     }
 
 private:
@@ -362,12 +362,15 @@ private slots:
             QCOMPARE(f->server.RequestCount(), std::size_t{1});
             QVERIFY(HasHeaderLine(f->server.Requests()[0], "Accept-Encoding: identity"));
         }
-        // What failed and why, then the client's own detail.
+        // What failed and why in the box's text; the client's own detail (after
+        // the line break of `told`) only behind its "Üksikasjad".
         QCOMPARE(f->boxes.Shown().size(), std::size_t{1});
         QCOMPARE(f->boxes.Shown()[0].kind, MessageKind::Message);
-        QVERIFY2(f->boxes.Shown()[0].text.startsWith(told), qPrintable(f->boxes.Shown()[0].text));
-        if (!told.endsWith(u'\n') && !told.endsWith(u' '))
-            QCOMPARE(f->boxes.Shown()[0].text, told);
+        QCOMPARE(f->boxes.Shown()[0].text, told.section(u'\n', 0, 0));
+        const QString details = f->boxes.Shown()[0].details;
+        QVERIFY2(details.startsWith(told.section(u'\n', 1)), qPrintable(details));
+        if (told.contains(u'\n'))
+            QVERIFY(!details.isEmpty());
         QCOMPARE(FileBytes(DayFile(Today)), old);
         QCOMPARE(FolderNames(DataFolder()), std::vector<std::string>{"2004-03-06.ini"});
         QCOMPARE(f->Log(), QStringLiteral("stop2"));
@@ -409,8 +412,9 @@ private slots:
 
         QCOMPARE(f->boxes.Shown().size(), std::size_t{1});
         QCOMPARE(f->boxes.Shown()[0].kind, MessageKind::ErrorReport);
-        QVERIFY2(f->boxes.Shown()[0].text.contains(QString::fromStdString(DataFolder().string())),
-                 qPrintable(f->boxes.Shown()[0].text));
+        QCOMPARE(f->boxes.Shown()[0].text, u"Uuendamine ebaõnnestus: kava ei saa salvestada."_s);
+        QVERIFY2(f->boxes.Shown()[0].details.contains(QString::fromStdString(DataFolder().string())),
+                 qPrintable(f->boxes.Shown()[0].details));
         QVERIFY(!UpdateInProgress);
         QVERIFY(!f->http.Busy());
         QCOMPARE(f->Log(), QStringLiteral("start2"));
@@ -447,8 +451,9 @@ private slots:
 
         QCOMPARE(f->boxes.Shown().size(), std::size_t{1});
         QCOMPARE(f->boxes.Shown()[0].kind, MessageKind::ErrorReport);
-        QVERIFY2(f->boxes.Shown()[0].text.contains(QStringLiteral("2004-03-06.ini")),
-                 qPrintable(f->boxes.Shown()[0].text));
+        QCOMPARE(f->boxes.Shown()[0].text, u"Uuendamine ebaõnnestus: kava ei saa salvestada."_s);
+        QVERIFY2(f->boxes.Shown()[0].details.contains(QStringLiteral("2004-03-06.ini")),
+                 qPrintable(f->boxes.Shown()[0].details));
         QCOMPARE(f->Log(), QStringLiteral("stop2 start2"));
         QVERIFY(std::filesystem::is_directory(DayFile(Today)));
         QCOMPARE(FolderNames(DataFolder()), std::vector<std::string>{"2004-03-06.ini"});

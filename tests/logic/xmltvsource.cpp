@@ -10,6 +10,7 @@
 #include "support/xmltvdocuments.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -146,24 +147,33 @@ private slots:
     {
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("detail");   // how the machine's own words begin
         QTest::addColumn<int>("days");
         const QByteArray other = TwoChannelsDocument(Today.addDays(3), 2);
         QTest::newRow("another day only") << Bytes(ScriptedHttpServer::Response(200, other.toStdString()))
-                                          << u"Allikas ei sisalda tänase päeva kava"_s << 2;
+                                          << u"Allikas ei sisalda tänase päeva kava"_s << QString() << 2;
         const QByteArray good = TwoChannelsDocument(Today, 1);
         QTest::newRow("malformed")
             << Bytes(ScriptedHttpServer::Response(200, good.left(good.size() - 40).toStdString() + "<programme"))
-            << u"Allikas ei ole XMLTV-kava.\nline "_s << 0;
-        QTest::newRow("no XMLTV") << Bytes(ScriptedHttpServer::Response(200, "<html><body>Logi sisse</body></html>"))
-                                  << u"Allikas ei ole XMLTV-kava.\nline 1"_s << 0;
+            << u"Allikas ei ole XMLTV-kava."_s << u"line "_s << 0;
+        QTest::newRow("a web page") << Bytes(ScriptedHttpServer::Response(200, "<html><body>Logi sisse</body></html>"))
+                                    << u"See on veebileht, mitte XMLTV-kava."_s << u"this is a web page"_s << 0;
+        QTest::newRow("a web page that is no XML")
+            << Bytes(ScriptedHttpServer::Response(200, "<!doctype html>\n<html><meta charset=utf-8><p>Logi sisse"))
+            << u"See on veebileht, mitte XMLTV-kava."_s << u"line 1"_s << 0;
         QTest::newRow("not found") << Bytes(ScriptedHttpServer::Response(404, "none"))
-                                   << u"Server vastas veaga 404."_s << 0;
+                                   << u"Server vastas veaga 404."_s << QString() << 0;
+        QTest::newRow("an empty answer") << Bytes(ScriptedHttpServer::Response(200, ""))
+                                         << u"Server saatis tühja vastuse."_s << QString() << 0;
+        QTest::newRow("no element") << Bytes(ScriptedHttpServer::Response(200, "<?xml version=\"1.0\"?>\n"))
+                                    << u"Allikas on tühi."_s << u"the document is empty"_s << 0;
     }
 
     void saysWhyATrialFailed()
     {
         QFETCH(QByteArray, answer);
         QFETCH(QString, failure);
+        QFETCH(QString, detail);
         QFETCH(int, days);
         TestProgramFolder folder;
         ScopedClockForTests clock(QDateTime(Today, QTime(20, 0)));
@@ -172,17 +182,42 @@ private slots:
         const auto result = Try({XmltvSource::Kind::Web, QString::fromStdString(server.BaseAddress()) + u"tv.xml"_s});
         QVERIFY(result);
         QVERIFY(!result->ok);
-        QVERIFY2(result->failure.startsWith(failure), qPrintable(result->failure));
+        // The reason in Estonian alone; the machine's words apart.
+        QCOMPARE(result->failure, failure);
+        QVERIFY2(result->detail.startsWith(detail), qPrintable(result->detail));
         QCOMPARE(result->days, days);
     }
 
-    void saysWhenAFileCannotBeRead()
+    void saysWhyAFileCannotBeRead_data()
     {
+        QTest::addColumn<QString>("name");   // in a fresh folder; "" the folder itself
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("failure");
+
+        QTest::newRow("missing") << u"missing.xml"_s << QByteArray() << u"Sellist faili ei ole."_s;
+        QTest::newRow("a folder") << QString() << QByteArray() << u"See on kaust, mitte fail."_s;
+        QTest::newRow("empty") << u"tv.xml"_s << QByteArray("") << u"Allikas on tühi."_s;
+        QTest::newRow("a web page saved") << u"tv.xml"_s << QByteArray("<!DOCTYPE html>\n<html><body/></html>")
+                                          << u"See on veebileht, mitte XMLTV-kava."_s;
+    }
+
+    void saysWhyAFileCannotBeRead()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, failure);
         QTemporaryDir dir;
-        const auto result = Try({XmltvSource::Kind::File, dir.filePath(u"missing.xml"_s)});
+        const QString path = name.isEmpty() ? dir.path() : dir.filePath(name);
+        if (!bytes.isNull()) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
+        const auto result = Try({XmltvSource::Kind::File, path});
         QVERIFY(result);
         QVERIFY(!result->ok);
-        QVERIFY2(result->failure.startsWith(u"Allikat ei saa lugeda."_s), qPrintable(result->failure));
+        QCOMPARE(result->failure, failure);
+        QVERIFY(!result->failure.contains(u"line"_s));
     }
 };
 

@@ -212,17 +212,28 @@ private slots:
         QTest::newRow("malformed XML") << "<tv>\n  <programme start=\"20250114\" channel=\"a\">\n  </tv>\n"_ba
                                        << u"listing: line 3, column 7: "_s;
         QTest::newRow("cut short") << Listing(QDate(2025, 1, 14)).left(700) << u"listing: line 1"_s;
-        QTest::newRow("an empty document") << QByteArray() << u"listing: line 1, column 0: "_s;
+        QTest::newRow("an empty document") << QByteArray() << u"listing: the document is empty;"_s;
         QTest::newRow("not XML") << "[info]\n0=1\n"_ba << u"listing: line 1, column 1: "_s;
-        QTest::newRow("not XMLTV") << "<html><body/></html>"_ba
-                                   << u"listing: line 1, column 6: this is no XMLTV listing: its root element is "
-                                      "<html>, not <tv>"_s;
+        QTest::newRow("a web page") << "<html><body/></html>"_ba
+                                    << u"listing: this is a web page, not an XMLTV listing;"_s;
+        QTest::newRow("not XMLTV") << "<listing/>"_ba
+                                   << u"listing: this is no XMLTV listing: its root element is <listing>, not <tv>;"_s;
         QTest::newRow("no programmes") << "<tv><channel id=\"a\"><display-name>A</display-name></channel></tv>"_ba
                                        << u"holds no programmes of the chosen channels"_s;
         QTest::newRow("damaged gzip") << Gzipped(Listing(QDate(2025, 1, 14))).replace(20, 8, "garbage!")
                                       << u"listing: line "_s;
         QTest::newRow("gzip cut short") << Gzipped(Listing(QDate(2025, 1, 14))).left(300)
                                         << u"the gzip data is cut short"_s;
+    }
+
+    void saysAFolderIsNoFile()
+    {
+        QTemporaryDir dir;
+        QDir().mkpath(dir.path() + u"/listing"_s);
+        QDir::setCurrent(dir.path());
+        const Run run = Feed({u"xmltv"_s, u"listing"_s, dir.path() + u"/web"_s});
+        QCOMPARE(run.status, 1);
+        QCOMPARE(QString::fromUtf8(run.err), u"kavalo-feed: listing: is a folder, not a file\n"_s);
     }
 
     void refusesBadInputAndReplacesNothing()
