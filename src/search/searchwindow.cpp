@@ -143,8 +143,7 @@ void SearchWindow::OpenChosen()
     if (!chosen)
         return;
     const int row = index_.Row(*chosen);
-    ShowChannelDay(index_.ChannelCode(*chosen), index_.ChannelName(*chosen), index_.BroadcastDay(*chosen),
-                   row <= ScheduleRowCapacity ? row : 0);
+    ShowChannelDay(index_.ChannelCode(*chosen), index_.ChannelName(*chosen), index_.BroadcastDay(*chosen), row);
 }
 
 void SearchWindow::RemindOfChosen()
