@@ -209,6 +209,7 @@ void MainWindow::ApplyWindowSettings()
         if (wasVisible)
             show();
     }
+    SetProgramKeptOnTop(windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 
     HideTaskbarButton(this);
     if (settings.ReadInteger(SettingsSection, StartInTrayKey, 0) == 1)

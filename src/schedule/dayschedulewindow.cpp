@@ -14,6 +14,8 @@
 #include "ui/detailsballoon.h"
 #include "ui/ellipslabel.h"
 #include "ui/rowfocus.h"
+#include "ui/screenareas.h"
+#include "ui/screenfit.h"
 #include "ui/skin.h"
 #include "ui/skinpicture.h"
 #include "ui/textmarks.h"
@@ -25,6 +27,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <iterator>
+#include <limits>
 #include <array>
 #include <initializer_list>
 
@@ -185,14 +188,29 @@ void DayScheduleWindow::ApplyStoredSettings()
     resize(settings.ReadInteger(SettingsSection, DayWidthKey, 200), height());
     MoveToStoredPlace({settings.ReadInteger(SettingsSection, DayLeftKey, 200),
                        settings.ReadInteger(SettingsSection, DayTopKey, 200)});
+    // A place is the window's once stored, as whole numbers, or once shown.
+    constexpr int none = std::numeric_limits<int>::min();
+    placeKnown_ = settings.ReadInteger(SettingsSection, DayLeftKey, none) != none ||
+                  settings.ReadInteger(SettingsSection, DayTopKey, none) != none;
     ApplyBalloonPlacement(balloon_, settings.ReadInteger(SettingsSection, DayBalloonCornerKey, 1));
     storedPlace_ = QRect(x(), y(), width(), 0);
 }
 
 void DayScheduleWindow::WritePlaceInto(IniBatch& settings)
 {
-    WritePlace(settings, DayTopKey, DayLeftKey, DayWidthKey);
+    if (placeKnown_)
+        WritePlace(settings, DayTopKey, DayLeftKey, DayWidthKey);
     placeStoredElsewhere_ = true;
+}
+
+void DayScheduleWindow::PlaceBesideMainWindow()
+{
+    // Never placed: beside the main window, not over it.
+    if (placeKnown_)
+        return;
+    placeKnown_ = true;
+    if (const QRect beside = Hooks().besideWindow ? Hooks().besideWindow() : QRect(); beside.isValid())
+        MoveToStoredPlace(PlaceBeside(AvailableScreenAreas(), beside, QSize(SkinWidth, TopStripHeight + BottomStripHeight)));
 }
 
 void DayScheduleWindow::StoreGeometry()
@@ -201,7 +219,7 @@ void DayScheduleWindow::StoreGeometry()
     // channel name renews this window, and a settings file that may not be
     // written would be reported at every click.
     SyncWindowPosition(this);
-    if (storedPlace_ == QRect(x(), y(), width(), 0))
+    if (!placeKnown_ || storedPlace_ == QRect(x(), y(), width(), 0))
         return;
     Explaining("Päevakava akna asukohta ei salvestatud", [this] { StorePlace(DayTopKey, DayLeftKey, DayWidthKey); });
     storedPlace_ = QRect(x(), y(), width(), 0);
@@ -245,6 +263,7 @@ void DayScheduleWindow::BuildScheduleRows(std::vector<ScheduleEntry> programmes,
     programmes_ = std::move(programmes);
     mark_ = mark;
     const int count = static_cast<int>(programmes_.size());
+    PlaceBesideMainWindow();
     const int shown = SizeForRows(count);
     ShowCaption();
 

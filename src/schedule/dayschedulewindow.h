@@ -26,6 +26,9 @@ struct ReminderPrefill;
 struct DayScheduleHooks {
     std::function<void()> openSearch;                           // Ctrl+F: "Otsi"
     std::function<void(const ReminderPrefill&)> openReminder;   // a start time: "Timerid", filled in
+    // The outer rectangle of the window a window without a stored place
+    // opens beside (the main window's), invalid where there is none.
+    std::function<QRect()> besideWindow;
 };
 void SetDayScheduleHooks(DayScheduleHooks hooks);
 
@@ -99,6 +102,7 @@ private:
     bool DayKey(const QKeyEvent& event);
 
     void ApplyStoredSettings();
+    void PlaceBesideMainWindow();
     void StoreGeometry();
     void CloseBalloonsAndStorePlace();
     void CloseOnEscape(QChar key);
@@ -121,6 +125,7 @@ private:
     QDate shownDay_;
     std::string channelCode_;   // empty before the first
     bool placeStoredElsewhere_ = false;
+    bool placeKnown_ = false;   // stored or shown; a window never placed stores nothing
     QRect storedPlace_;   // left, top and width as the settings file has them; only x, y, width count
 };
 
