@@ -147,8 +147,6 @@ void RowFocus::Speak()
 void RowFocus::paintEvent(QPaintEvent*)
 {
     ReportingErrors([this] {
-        if (!MarkShown())
-            return;
         QPainter painter(this);
         if (ShownRows() < count_) {
             // Where the rows in view lie among all: a slim bar at the right
