@@ -53,19 +53,10 @@ void BM_OpenDayOf29(benchmark::State& state) { Open(state, "etv"); }
 BENCHMARK(BM_OpenDayOf341)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OpenDayOf29)->Unit(benchmark::kMicrosecond);
 
-} // namespace
-
-int main(int argc, char** argv)
+// The day file with both channels and the settings, older than the parse
+// cache's two seconds, as the windows see a day file.
+void WriteFiles()
 {
-    KavaloApplication app(argc, argv);
-    std::vector<char*> arguments = bench::WithRepetitions(argc, argv);
-    int count = static_cast<int>(arguments.size()) - 1;
-    benchmark::Initialize(&count, arguments.data());
-
-    QTemporaryDir folder;
-    ScopedProgramFolderForTests programFolder(folder.path().toStdString());
-    // 21:40: the programme on air lies far down the long day.
-    ScopedClockForTests clock(QDateTime(Day, QTime(21, 40)));
     std::filesystem::create_directories(DataFolder());
     {
         std::ofstream day(DayFile(Day), std::ios::binary);
@@ -73,10 +64,24 @@ int main(int argc, char** argv)
         std::ofstream settings(SettingsFile(), std::ios::binary);
         settings << "[seaded]\r\nf2lastleft=200\r\nf2lasttop=100\r\nf2laius=320\r\n";
     }
-    // As the windows see a day file: older than the parse cache's two seconds.
     for (const std::filesystem::path& file : {DayFile(Day), SettingsFile()})
         std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) - std::chrono::minutes(1));
+}
 
+} // namespace
+
+int main(int argc, char** argv)
+{
+    KavaloApplication app(argc, argv);
+    QTemporaryDir folder;
+    ScopedProgramFolderForTests programFolder(folder.path().toStdString());
+    WriteFiles();
+    // 21:40: the programme on air lies far down the long day.
+    ScopedClockForTests clock(QDateTime(Day, QTime(21, 40)));
+
+    std::vector<char*> arguments = bench::WithRepetitions(argc, argv);
+    int count = static_cast<int>(arguments.size()) - 1;
+    benchmark::Initialize(&count, arguments.data());
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
