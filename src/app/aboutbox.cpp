@@ -1,5 +1,6 @@
 #include "app/aboutbox.h"
 
+#include "ui/desktop.h"
 #include "ui/skin.h"
 
 #include <QFrame>
@@ -33,6 +34,7 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent)
     setAccessibleName(u"Programmist"_s);
     setFont(ProgramFont(8));
     setFixedSize(298, 213);
+    KeepAboveProgram(*this);
 
     auto* panel = new QFrame(this);
     panel->setObjectName(u"Panel1"_s);

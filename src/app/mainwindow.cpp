@@ -209,6 +209,7 @@ void MainWindow::ApplyWindowSettings()
         if (wasVisible)
             show();
     }
+    SetProgramKeptOnTop(windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 
     HideTaskbarButton(this);
     if (settings.ReadInteger(SettingsSection, StartInTrayKey, 0) == 1)
@@ -236,7 +237,6 @@ void MainWindow::BuildOnAirRows()
         kavalo::BuildOnAirRows({*this, rowBackground_->Picture(), buttons_.hide,
                                 [this](EllipsLabel* label) { ShowChannelDay(label); },
                                 [this](EllipsLabel* label) { ShowTitleDetails(label); }});
-        statusShown_ = false;   // sized for the rows alone
         ShowUpdateStatus();
     });
 }
@@ -287,15 +287,15 @@ void MainWindow::ShowUpdateStatus()
 void MainWindow::ShowUpdateStatusLine()
 {
     const DownloadStatus& status = scheduleUpdate_->Status();
-    const int rowsHeight = height() - (statusShown_ ? SkinRowHeight : 0);
-    statusShown_ = status.Failed();
-    if (!statusShown_) {
+    // The line takes a row's room of the window's, within the screen.
+    SetLinesBelowRows(status.Failed() ? 1 : 0);
+    if (RowFocus* keys = OnAirRowFocus(*this))
+        keys->SetShownRows(ShownRows());
+    if (!status.Failed()) {
         statusBackground_->hide();
         statusLine_->hide();
-        setFixedHeight(rowsHeight);
     } else {
-        const int top = rowsHeight - BottomStripHeight;
-        setFixedHeight(rowsHeight + SkinRowHeight);
+        const int top = SkinRowTop(ShownRows() + 1);
         statusBackground_->setGeometry(0, top, width(), SkinRowHeight);
         statusLine_->setGeometry(6, top, width() - 12, SkinRowHeight);
         statusLine_->SetText(status.Text());
@@ -306,7 +306,6 @@ void MainWindow::ShowUpdateStatusLine()
         statusBackground_->show();
         statusLine_->show();
     }
-    BottomStrip()->setGeometry(0, height() - BottomStripHeight, width(), BottomStripHeight);
     BottomStrip()->raise();
     buttons_.hide->raise();
 }

@@ -139,7 +139,6 @@ private:
     SkinPicture* rowBackground_ = nullptr;
     SkinPicture* statusBackground_ = nullptr;   // the row picture behind the status line
     EllipsLabel* statusLine_ = nullptr;
-    bool statusShown_ = false;   // the window is a status line taller than its rows
 
     QTimer* scheduleCheckTimer_ = nullptr;
     QTimer* reminderCheckTimer_ = nullptr;

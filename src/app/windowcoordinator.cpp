@@ -22,7 +22,12 @@ void OpenReminderPage(const ReminderPrefill& prefill)
 // What the day schedule window asks of the others.
 void ConnectDaySchedule()
 {
-    SetDayScheduleHooks({.openSearch = [] { OpenSearchWindow(); }, .openReminder = &OpenReminderPage});
+    SetDayScheduleHooks({.openSearch = [] { OpenSearchWindow(); },
+                         .openReminder = &OpenReminderPage,
+                         .besideWindow = [] {
+                             return TheMainWindow && TheMainWindow->isVisible() ? TheMainWindow->frameGeometry()
+                                                                                : QRect();
+                         }});
 }
 
 // What the settings dialog asks of the main window.

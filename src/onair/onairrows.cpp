@@ -140,6 +140,14 @@ QPoint TitleTarget(const EllipsLabel& title)
     return title.mapToGlobal(QPoint(std::max(4, drawn / 2), title.height() / 2));
 }
 
+// Each row where the view has it, hidden out of view.
+void ShowRowsInView(const RowFocus& keys)
+{
+    for (int row = 1; row <= RowImages.Rows(); ++row)
+        PlaceRowInView({RowImages[row], ChannelNameLabels[row], TimeLabels[row], TitleLabels[row]}, row,
+                       keys.FirstShownRow(), keys.ShownRows());
+}
+
 // The keys' control over the rows: made with the window's first rows and
 // kept through every rebuild, so the marked row stays.
 RowFocus& RowKeysOf(const OnAirRowsWindow& into)
@@ -151,6 +159,7 @@ RowFocus& RowKeysOf(const OnAirRowsWindow& into)
     keys->SetRowSpeech(&RowSpeech);
     const auto nameClicked = into.nameClicked;
     const auto titleClicked = into.titleClicked;
+    QObject::connect(keys, &RowFocus::viewMoved, &into.window, Reporting([keys] { ShowRowsInView(*keys); }));
     QObject::connect(keys, &RowFocus::rowEntered, &into.window, Reporting([nameClicked](int row) {
                          const RowCallback running;
                          if (nameClicked && ChannelNameLabels[row])
@@ -181,9 +190,10 @@ void BuildOnAirRows(const OnAirRowsWindow& into)
     ScheduleEntry record = FirstOnAirRecord;
     DayFileFaultReport faults;
 
-    // A main window taller than its screen is cut to it, so all of it, the
-    // bottom strip too, lies on the screen.
-    into.window.SizeForRows(OnAirRowsToSize(files.Settings()), SkinnedWindow::TallerThanScreen::Cut);
+    // A main window taller than its screen shows the rows that fit, and
+    // the others are scrolled to.
+    const int sized = OnAirRowsToSize(files.Settings());
+    const int shown = into.window.SizeForRows(sized);
 
     const SkinText look = SkinTextOf(into.window);
     for (int row = 1; row <= rows; ++row) {
@@ -193,10 +203,12 @@ void BuildOnAirRows(const OnAirRowsWindow& into)
         ShowRowTexts(row, texts);
     }
 
-    // The keys reach the rows that lie in the window: those built past the
-    // sized height (no channel count stored) are under the bottom strip.
-    const int inWindow = (into.window.height() - TopStripHeight - BottomStripHeight) / SkinRowHeight;
-    RowKeysOf(into).SetRowCount(std::min(rows, inWindow));
+    // The keys and the view reach the rows the window is sized for: those
+    // built past them (no channel count stored) are never seen.
+    RowFocus& keys = RowKeysOf(into);
+    keys.SetRowCount(std::min(rows, sized));
+    keys.SetShownRows(shown);
+    ShowRowsInView(keys);
 
     // Rows built past the sized height must not cover the bottom strip.
     into.window.BottomStrip()->raise();

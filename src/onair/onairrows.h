@@ -15,10 +15,10 @@ class RowFocus;
 class SkinPicture;
 class SkinnedWindow;
 
-inline RowTable<EllipsLabel, RowSlots> ChannelNameLabels;
-inline RowTable<EllipsLabel, RowSlots> TimeLabels;
-inline RowTable<EllipsLabel, RowSlots> TitleLabels;
-inline RowTable<SkinPicture, RowSlots> RowImages;
+inline RowTable<EllipsLabel> ChannelNameLabels;
+inline RowTable<EllipsLabel> TimeLabels;
+inline RowTable<EllipsLabel> TitleLabels;
+inline RowTable<SkinPicture> RowImages;
 
 // What the rows are built into: the main window's frame, the picture behind
 // each row, the control that stays in front of them, and what a click on a

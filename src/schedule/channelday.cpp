@@ -23,7 +23,7 @@ std::vector<ScheduleEntry> ReadChannelDay(QDate date, std::string_view channelCo
     faults.Checked(day);
     const ChannelSection channel{day, std::string(channelCode)};
     std::vector<ScheduleEntry> entries;
-    for (int k = 1; k <= channel.Count() && static_cast<int>(entries.size()) < ScheduleRowCapacity; ++k) {
+    for (int k = 1; k <= channel.Count(); ++k) {
         const std::string line = channel.Line(k);
         if (UsableEntryKey(line))
             entries.push_back(ParseScheduleEntry(line));

@@ -10,15 +10,12 @@
 
 namespace kavalo {
 
-// The day schedule window holds at most this many rows.
-inline constexpr int ScheduleRowCapacity = 100;
-
 // The channel shown in row `row` of the main window: key row of
 // [kanalactive], "100" when missing.
 std::string ChannelCodeOfRow(int row);
 
-// The channel's programmes in the stored day file of `date` (StoredDayFile), as many as the window
-// holds. Malformed entries are skipped as if they were not there; those read
+// The channel's programmes in the stored day file of `date` (StoredDayFile),
+// every one of the day. Malformed entries are skipped as if they were not there; those read
 // go into `faults`, under the name the window shows.
 std::vector<ScheduleEntry> ReadChannelDay(QDate date, std::string_view channelCode, const QString& channelName,
                                           DayFileFaultReport& faults);

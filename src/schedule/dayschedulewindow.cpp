@@ -14,6 +14,8 @@
 #include "ui/detailsballoon.h"
 #include "ui/ellipslabel.h"
 #include "ui/rowfocus.h"
+#include "ui/screenareas.h"
+#include "ui/screenfit.h"
 #include "ui/skin.h"
 #include "ui/skinpicture.h"
 #include "ui/textmarks.h"
@@ -25,6 +27,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <iterator>
+#include <limits>
 #include <array>
 #include <initializer_list>
 
@@ -122,7 +125,8 @@ QString DayCaption(const QString& channel, QDate date, const QFontMetrics& metri
 
 DayScheduleWindow::DayScheduleWindow(QWidget* parent)
     : SkinnedWindow(QSize(SkinWidth, TopStripHeight + BottomStripHeight), parent),
-      glyphs_{.close = MakeSkinPicture(this, ":/closebutton.png", QRect(305, 2, 8, 8))}, captionLabel_(new EllipsLabel(this))
+      glyphs_{.close = MakeSkinPicture(this, ":/closebutton.png", QRect(305, 2, 8, 8))}, captionLabel_(new EllipsLabel(this)),
+      rowPicture_(RowPicture())
 {
     // Closing this window never ends the program, even with the main
     // window in the tray.
@@ -184,14 +188,29 @@ void DayScheduleWindow::ApplyStoredSettings()
     resize(settings.ReadInteger(SettingsSection, DayWidthKey, 200), height());
     MoveToStoredPlace({settings.ReadInteger(SettingsSection, DayLeftKey, 200),
                        settings.ReadInteger(SettingsSection, DayTopKey, 200)});
+    // A place is the window's once stored, as whole numbers, or once shown.
+    constexpr int none = std::numeric_limits<int>::min();
+    placeKnown_ = settings.ReadInteger(SettingsSection, DayLeftKey, none) != none ||
+                  settings.ReadInteger(SettingsSection, DayTopKey, none) != none;
     ApplyBalloonPlacement(balloon_, settings.ReadInteger(SettingsSection, DayBalloonCornerKey, 1));
     storedPlace_ = QRect(x(), y(), width(), 0);
 }
 
 void DayScheduleWindow::WritePlaceInto(IniBatch& settings)
 {
-    WritePlace(settings, DayTopKey, DayLeftKey, DayWidthKey);
+    if (placeKnown_)
+        WritePlace(settings, DayTopKey, DayLeftKey, DayWidthKey);
     placeStoredElsewhere_ = true;
+}
+
+void DayScheduleWindow::PlaceBesideMainWindow()
+{
+    // Never placed: beside the main window, not over it.
+    if (placeKnown_)
+        return;
+    placeKnown_ = true;
+    if (const QRect beside = Hooks().besideWindow ? Hooks().besideWindow() : QRect(); beside.isValid())
+        MoveToStoredPlace(PlaceBeside(AvailableScreenAreas(), beside, QSize(SkinWidth, TopStripHeight + BottomStripHeight)));
 }
 
 void DayScheduleWindow::StoreGeometry()
@@ -200,7 +219,7 @@ void DayScheduleWindow::StoreGeometry()
     // channel name renews this window, and a settings file that may not be
     // written would be reported at every click.
     SyncWindowPosition(this);
-    if (storedPlace_ == QRect(x(), y(), width(), 0))
+    if (!placeKnown_ || storedPlace_ == QRect(x(), y(), width(), 0))
         return;
     Explaining("Päevakava akna asukohta ei salvestatud", [this] { StorePlace(DayTopKey, DayLeftKey, DayWidthKey); });
     storedPlace_ = QRect(x(), y(), width(), 0);
@@ -241,66 +260,30 @@ void DayScheduleWindow::ShowDetails(int row)
     ShowDetailsBalloon(balloon_, DayBalloonLineLengthKey, label->Text(), label->Hint());
 }
 
-void DayScheduleWindow::BuildScheduleRows(const std::vector<ScheduleEntry>& programmes, ScheduleMark mark)
+void DayScheduleWindow::BuildScheduleRows(std::vector<ScheduleEntry> programmes, ScheduleMark mark, int openOn)
 {
-    const int count = std::min(static_cast<int>(programmes.size()), ScheduleRowCapacity);
-    SizeForRows(count);
+    programmes_ = std::move(programmes);
+    mark_ = mark;
+    const int count = static_cast<int>(programmes_.size());
+    PlaceBesideMainWindow();
+    const int shown = SizeForRows(count);
     ShowCaption();
 
-    const QPixmap rowPicture = RowPicture();
-    const SkinText look = SkinTextOf(*this);   // the window's font at 8 points
-    for (int i = 1; i <= count; ++i) {
-        const ScheduleEntry& programme = programmes[static_cast<std::size_t>(i - 1)];
-        const int top = SkinRowTop(i);
-
-        auto* image = new SkinPicture(rowPicture, this);
-        image->setGeometry(0, top, width(), SkinRowHeight);
-        image->SetTag(i);
-
-        auto* time = new EllipsLabel(this);
-        time->setGeometry(6, top, 30, SkinRowHeight);
-        time->SetText(DecodeText(programme.time));
-
-        auto* title = new EllipsLabel(this);
-        title->setGeometry(36, top, width() - 42, SkinRowHeight);
-        title->SetText(DecodeText(programme.title));
-        title->SetHint(DecodeText(programme.description));
-
-        for (EllipsLabel* label : {time, title}) {
-            label->SetTag(i);
-            SetSkinText(*label, look);
-            label->SetClickable(true);
-        }
-        connect(time, &EllipsLabel::clicked, this, Reporting([this, i] { OpenReminderForm(i); }));
-        connect(title, &EllipsLabel::clicked, this, Reporting([this, i] { ShowDetails(i); }));
-
-        rowBackgrounds_.Slot(i) = image;
-        timeLabels_.Slot(i) = time;
-        titleLabels_.Slot(i) = title;
-        image->show();
-        time->show();
-        title->show();
-    }
-
-    ShowRowTooltips(programmes, count);
-
-    if (mark.row >= 1 && mark.row <= count) {
-        const QColor colour = mark.colour == MarkColour::Red ? OnAirRed : LastRowGreen;
-        Colour(timeLabels_[mark.row], colour);
-        Colour(titleLabels_[mark.row], colour);
-    }
     // Read aloud: the programme that is on air, which the green of the last
-    // row does not always mean.
+    // row does not always mean. Only the broadcast day under way has one;
+    // another day comes without a mark.
     std::vector<std::string> startTimes;
-    for (int i = 1; i <= count; ++i)
-        startTimes.push_back(programmes[static_cast<std::size_t>(i - 1)].time);
-    // Only the broadcast day under way has a programme on air; another day
-    // comes without a mark.
-    if (const int onAir = OnAirProgramme(startTimes, Now().time());
-        mark.colour != MarkColour::None && onAir >= 1 && onAir <= count)
-        titleLabels_[onAir]->SetSpokenNote(QStringLiteral("eetris"));
+    startTimes.reserve(programmes_.size());
+    for (const ScheduleEntry& programme : programmes_)
+        startTimes.push_back(programme.time);
+    const int onAir = OnAirProgramme(startTimes, Now().time());
+    onAirRow_ = mark.colour != MarkColour::None && onAir >= 1 && onAir <= count ? onAir : 0;
 
     MakeRowFocus(count);
+    rowFocus_->SetShownRows(shown);
+    // Opened on the programme asked for, else the one on air, in view.
+    rowFocus_->ScrollOpeningOn(openOn >= 1 && openOn <= count ? openOn : onAirRow_);
+    ShowRowsInView();
     ShowDayArrows();
     glyphs_.close->raise();
     show();
@@ -310,14 +293,60 @@ void DayScheduleWindow::BuildScheduleRows(const std::vector<ScheduleEntry>& prog
     activateWindow();
 }
 
-void DayScheduleWindow::ShowRowTooltips(const std::vector<ScheduleEntry>& programmes, int count)
+void DayScheduleWindow::ShowRowsInView()
 {
+    // A row's controls are made when it first comes into view: a long day
+    // opens as fast as a short one.
+    const int first = rowFocus_->FirstShownRow();
+    const int shown = rowFocus_->ShownRows();
+    for (int i = first; i < first + shown; ++i)
+        if (!rowBackgrounds_[i])
+            MakeRow(i);
+    for (int i = 1; i <= rowBackgrounds_.Rows(); ++i)
+        PlaceRowInView({rowBackgrounds_[i], timeLabels_[i], titleLabels_[i]}, i, first, shown);
+    rowFocus_->raise();
+}
+
+void DayScheduleWindow::MakeRow(int i)
+{
+    const ScheduleEntry& programme = programmes_.at(static_cast<std::size_t>(i - 1));
+    const int top = SkinRowTop(i);
+
+    auto* image = new SkinPicture(rowPicture_, this);
+    image->setGeometry(0, top, width(), SkinRowHeight);
+    image->SetTag(i);
+
+    auto* time = new EllipsLabel(this);
+    time->setGeometry(6, top, 30, SkinRowHeight);
+    time->SetText(DecodeText(programme.time));
+
+    auto* title = new EllipsLabel(this);
+    title->setGeometry(36, top, width() - 42, SkinRowHeight);
+    title->SetText(DecodeText(programme.title));
+    title->SetHint(DecodeText(programme.description));
+
     // Each row's start and end, the end being the next row's start.
-    for (int i = 1; i <= count; ++i) {
-        const QString tip = ScheduleRowTooltip(programmes, static_cast<std::size_t>(i - 1));
-        for (EllipsLabel* label : {timeLabels_[i], titleLabels_[i]})
-            label->SetToolTipSource([tip] { return tip; });
+    const QString tip = ScheduleRowTooltip(programmes_, static_cast<std::size_t>(i - 1));
+    const SkinText look = SkinTextOf(*this);   // the window's font at 8 points
+    for (EllipsLabel* label : {time, title}) {
+        label->SetTag(i);
+        SetSkinText(*label, look);
+        label->SetClickable(true);
+        label->SetToolTipSource([tip] { return tip; });
     }
+    connect(time, &EllipsLabel::clicked, this, Reporting([this, i] { OpenReminderForm(i); }));
+    connect(title, &EllipsLabel::clicked, this, Reporting([this, i] { ShowDetails(i); }));
+    if (mark_.row == i) {
+        const QColor colour = mark_.colour == MarkColour::Red ? OnAirRed : LastRowGreen;
+        Colour(time, colour);
+        Colour(title, colour);
+    }
+    if (onAirRow_ == i)
+        title->SetSpokenNote(QStringLiteral("eetris"));
+
+    rowBackgrounds_.Slot(i) = image;
+    timeLabels_.Slot(i) = time;
+    titleLabels_.Slot(i) = title;
 }
 
 void DayScheduleWindow::ShowCaption()
@@ -347,6 +376,7 @@ void DayScheduleWindow::MakeRowFocus(int count)
         rowFocus_ = new RowFocus(this);
         rowFocus_->setAccessibleName(QStringLiteral("Saated"));
         rowFocus_->SetRowSpeech([this](int row) { return RowSpeech(row); });
+        connect(rowFocus_, &RowFocus::viewMoved, this, Reporting([this] { ShowRowsInView(); }));
         connect(rowFocus_, &RowFocus::rowEntered, this, Reporting([this](int row) { OpenReminderForm(row); }));
         connect(rowFocus_, &RowFocus::rowSpaced, this, Reporting([this](int row) {
                     const EllipsLabel* title = titleLabels_[row];
@@ -414,12 +444,15 @@ void DayScheduleWindow::ShowOtherDay(int step)
 
 void DayScheduleWindow::RemoveRows()
 {
-    for (int i = 1; i <= ScheduleRowCapacity; ++i) {
+    for (int i = 1; i <= rowBackgrounds_.Rows(); ++i) {
         for (QWidget* row : std::initializer_list<QWidget*>{rowBackgrounds_[i], timeLabels_[i], titleLabels_[i]})
             delete row;
     }
     if (rowFocus_)
         rowFocus_->SetCurrentRow(0);
+    programmes_.clear();
+    mark_ = {};
+    onAirRow_ = 0;
 }
 
 void DayScheduleWindow::ShowDay(QDate broadcastDate, int entry)
@@ -428,8 +461,7 @@ void DayScheduleWindow::ShowDay(QDate broadcastDate, int entry)
     RemoveRows();
     shownDay_ = broadcastDate;
     DayFileFaultReport faults;
-    const std::vector<ScheduleEntry> programmes =
-        ReadChannelDay(broadcastDate, channelCode_, windowTitle(), faults);
+    std::vector<ScheduleEntry> programmes = ReadChannelDay(broadcastDate, channelCode_, windowTitle(), faults);
     if (programmes.empty()) {
         // As for a channel without programmes today: nothing is shown.
         hide();
@@ -444,7 +476,7 @@ void DayScheduleWindow::ShowDay(QDate broadcastDate, int entry)
             startTimes.push_back(programme.time);
         mark = OnAirMark(startTimes, Now().time());
     }
-    BuildScheduleRows(programmes, mark);
+    BuildScheduleRows(std::move(programmes), mark, entry);
     // The keys stay on the rows when the day changes: a screen reader hears
     // the new day in their name.
     rowFocus_->setAccessibleName(u"Saated, "_s + WeekdayAndDate(broadcastDate));
@@ -465,7 +497,8 @@ void DayScheduleWindow::closeEvent(QCloseEvent* event)
 
 bool DayScheduleWindow::DayKey(const QKeyEvent& event)
 {
-    if ((event.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+    // Plain PageUp and PageDown page through the day's rows.
+    if ((event.modifiers() & ~Qt::KeypadModifier) != Qt::ControlModifier)
         return false;
     if (event.key() != Qt::Key_PageUp && event.key() != Qt::Key_PageDown)
         return false;

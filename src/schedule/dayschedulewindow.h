@@ -26,6 +26,9 @@ struct ReminderPrefill;
 struct DayScheduleHooks {
     std::function<void()> openSearch;                           // Ctrl+F: "Otsi"
     std::function<void(const ReminderPrefill&)> openReminder;   // a start time: "Timerid", filled in
+    // The outer rectangle of the window a window without a stored place
+    // opens beside (the main window's), invalid where there is none.
+    std::function<QRect()> besideWindow;
 };
 void SetDayScheduleHooks(DayScheduleHooks hooks);
 
@@ -56,7 +59,8 @@ public:
 
     // The broadcast date of the day file the window shows.
     QDate ShownDay() const { return shownDay_; }
-    // The controls of row `row` (from 1), empty where the day has no such row.
+    // The controls of row `row` (from 1), empty where the day has no such
+    // row or it has not come into view yet.
     SkinPicture* RowBackground(int row) const;
     EllipsLabel* TimeLabel(int row) const;
     EllipsLabel* TitleLabel(int row) const;
@@ -77,16 +81,19 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    // Sizes the frame for the programmes, makes their rows, colours the mark
-    // and shows the window.
-    void BuildScheduleRows(const std::vector<ScheduleEntry>& programmes, ScheduleMark mark);
+    // Sizes the frame for the programmes, keeps them for their rows, and
+    // shows the window with programme `openOn` (else the one on air) in view.
+    void BuildScheduleRows(std::vector<ScheduleEntry> programmes, ScheduleMark mark, int openOn);
+    // The rows in view where they are seen, made as they first come into
+    // view; the others hidden.
+    void ShowRowsInView();
+    void MakeRow(int row);
     // The stored day before or after the one shown, invalid where none is.
     QDate OtherStoredDay(int step) const;
     // PageUp and PageDown, and the two arrows of the top strip: the stored
     // day before or after, where there is one.
     void ShowOtherDay(int step);
     void ShowCaption();
-    void ShowRowTooltips(const std::vector<ScheduleEntry>& programmes, int count);
     QString RowSpeech(int row) const;
     void MakeRowFocus(int count);
     void MakeDayArrows();
@@ -95,6 +102,7 @@ private:
     bool DayKey(const QKeyEvent& event);
 
     void ApplyStoredSettings();
+    void PlaceBesideMainWindow();
     void StoreGeometry();
     void CloseBalloonsAndStorePlace();
     void CloseOnEscape(QChar key);
@@ -106,13 +114,18 @@ private:
     StripGlyphs glyphs_;
     EllipsLabel* captionLabel_;                 // over the top strip: the channel and the day, see DayCaption
     RowFocus* rowFocus_ = nullptr;
-    RowTable<SkinPicture, ScheduleRowCapacity> rowBackgrounds_;
-    RowTable<EllipsLabel, ScheduleRowCapacity> timeLabels_;
-    RowTable<EllipsLabel, ScheduleRowCapacity> titleLabels_;
+    QPixmap rowPicture_;
+    std::vector<ScheduleEntry> programmes_;   // the day shown, row i from entry i - 1
+    ScheduleMark mark_;
+    int onAirRow_ = 0;   // read aloud as "eetris"; 0 none
+    RowTable<SkinPicture> rowBackgrounds_;
+    RowTable<EllipsLabel> timeLabels_;
+    RowTable<EllipsLabel> titleLabels_;
     BalloonControl balloon_;
     QDate shownDay_;
     std::string channelCode_;   // empty before the first
     bool placeStoredElsewhere_ = false;
+    bool placeKnown_ = false;   // stored or shown; a window never placed stores nothing
     QRect storedPlace_;   // left, top and width as the settings file has them; only x, y, width count
 };
 

@@ -6,6 +6,7 @@
 #include "reminders/reminderform.h"
 #include "schedule/channelday.h"
 #include "schedule/dayschedulewindow.h"
+#include "ui/desktop.h"
 #include "ui/roomformarksdelegate.h"
 #include "ui/skin.h"
 
@@ -67,6 +68,7 @@ SearchWindow::SearchWindow(QWidget* parent)
     setObjectName(u"Otsi"_s);   // for a style sheet's rules
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_QuitOnClose, false);
+    KeepAboveProgram(*this);
     setFont(ProgramFont(9));
     resize(480, 380);
 
@@ -143,8 +145,7 @@ void SearchWindow::OpenChosen()
     if (!chosen)
         return;
     const int row = index_.Row(*chosen);
-    ShowChannelDay(index_.ChannelCode(*chosen), index_.ChannelName(*chosen), index_.BroadcastDay(*chosen),
-                   row <= ScheduleRowCapacity ? row : 0);
+    ShowChannelDay(index_.ChannelCode(*chosen), index_.ChannelName(*chosen), index_.BroadcastDay(*chosen), row);
 }
 
 void SearchWindow::RemindOfChosen()

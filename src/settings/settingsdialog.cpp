@@ -8,6 +8,7 @@
 #include "data/paths.h"
 #include "settings/reminderpage.h"
 #include "settings/sourcepage.h"
+#include "ui/desktop.h"
 #include "ui/skin.h"
 #include "update/scheduleupdate.h"
 
@@ -180,6 +181,7 @@ SettingsDialog::SettingsDialog(QWidget* parent)
     setFixedSize(ClientWidth, ClientHeight);
     setModal(false);
     setAttribute(Qt::WA_QuitOnClose, false);
+    KeepAboveProgram(*this);
 
     tabs_ = new QTabWidget(this);
     tabs_->setAccessibleName(u"Seaded"_s);

@@ -2,6 +2,7 @@
 
 #include "data/messages.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -522,6 +523,36 @@ bool TerminationRequested()
 #else
     return false;
 #endif
+}
+
+namespace {
+
+bool programKeptOnTop = false;
+constexpr const char* KeptAboveProgram = "kavaloKeptAboveProgram";
+
+} // namespace
+
+void SetProgramKeptOnTop(bool onTop)
+{
+    programKeptOnTop = onTop;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->property(KeptAboveProgram).toBool() ||
+            window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop)
+            continue;
+        // setWindowFlag would hide the window, ending a dialog's exec:
+        // the window system is told through the window itself.
+        const Qt::WindowFlags flags = window->windowFlags().setFlag(Qt::WindowStaysOnTopHint, onTop);
+        window->overrideWindowFlags(flags);
+        if (QWindow* handle = window->windowHandle())
+            handle->setFlags(flags);
+    }
+}
+
+void KeepAboveProgram(QWidget& window)
+{
+    window.setProperty(KeptAboveProgram, true);
+    if (window.windowFlags().testFlag(Qt::WindowStaysOnTopHint) != programKeptOnTop)
+        window.setWindowFlag(Qt::WindowStaysOnTopHint, programKeptOnTop);
 }
 
 } // namespace kavalo

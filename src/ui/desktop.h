@@ -11,6 +11,14 @@ namespace kavalo {
 // What a borderless window needs of the window system, one small function
 // each; the parts specific to one system live in desktop.cpp only.
 
+// Kavalo's own dialogs, boxes and search window stay above its main window
+// while that is "always on top": they are kept on top too. Said by the main
+// window whenever it changes; the windows of KeepAboveProgram that are open
+// follow at once, without being hidden.
+void SetProgramKeptOnTop(bool onTop);
+// Marks a window as one of those, before it is first shown.
+void KeepAboveProgram(QWidget& window);
+
 // Keeps the window's button off the taskbar (on X11 the skip-taskbar state).
 void HideTaskbarButton(QWidget* window);
 

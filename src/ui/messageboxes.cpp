@@ -23,6 +23,7 @@ bool QtMessagePresenter::Present(MessageKind kind, const QString& text, const QS
         box.setDetailedText(details);
     if (kind == MessageKind::ErrorReport)
         box.setIcon(QMessageBox::Critical);
+    KeepAboveProgram(box);
     // A box a timer opens while the person works in another program waits
     // behind the focus instead of taking the keys they are typing.
     if (QGuiApplication::applicationState() != Qt::ApplicationActive)

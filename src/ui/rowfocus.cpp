@@ -8,6 +8,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 namespace kavalo {
 
@@ -47,6 +48,36 @@ void RowFocus::SetRowCount(int count)
     FitWindow();
     raise();
     update();
+    ScrollTo(first_);
+}
+
+void RowFocus::SetShownRows(int shown)
+{
+    shown_ = std::max(0, shown);
+    FitWindow();
+    update();
+    ScrollTo(FirstRowShowing(current_, first_, ShownRows(), count_));
+}
+
+int RowFocus::ShownRows() const { return shown_ < 0 ? count_ : std::min(shown_, count_); }
+
+void RowFocus::ScrollTo(int first)
+{
+    first = HeldFirstRow(first, ShownRows(), count_);
+    if (first == first_)
+        return;
+    first_ = first;
+    update();
+    emit viewMoved(first_);
+}
+
+void RowFocus::ScrollOpeningOn(int row) { ScrollTo(FirstRowOpeningOn(row, ShownRows(), count_)); }
+
+void RowFocus::MovePage(int step)
+{
+    mark_.KeyUsed();
+    SetCurrentRow(PageRow(current_, first_, ShownRows(), count_, step));
+    update();
 }
 
 void RowFocus::SetCurrentRow(int row)
@@ -55,6 +86,7 @@ void RowFocus::SetCurrentRow(int row)
     if (row == current_)
         return;
     current_ = row;
+    ScrollTo(FirstRowShowing(current_, first_, ShownRows(), count_));
     update();
     Speak();
 }
@@ -124,7 +156,7 @@ bool RowFocus::TakeKeyFromWindow(const QKeyEvent& event)
 void RowFocus::FitWindow()
 {
     const QWidget* window = parentWidget();
-    setGeometry(0, TopStripHeight, window->width(), SkinRowHeight * count_);
+    setGeometry(0, TopStripHeight, window->width(), SkinRowHeight * ShownRows());
 }
 
 void RowFocus::Speak()
@@ -141,10 +173,22 @@ void RowFocus::Speak()
 void RowFocus::paintEvent(QPaintEvent*)
 {
     ReportingErrors([this] {
-        if (!MarkShown())
-            return;
         QPainter painter(this);
-        DrawRowMark(painter, QRect(0, SkinRowHeight * (current_ - 1), width(), SkinRowHeight));
+        if (ShownRows() < count_) {
+            // Where the rows in view lie among all: a slim bar at the right
+            // edge, over the row pictures' margin.
+            QColor bar = KeyboardMarkColour();
+            bar.setAlpha(110);
+            const int top = height() * (first_ - 1) / count_;
+            const int length = std::max(height() * ShownRows() / count_, 6);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(bar);
+            painter.drawRoundedRect(QRectF(width() - 4, std::min(top, height() - length), 3, length), 1.5, 1.5);
+        }
+        if (!MarkShown() || current_ < first_ || current_ >= first_ + ShownRows())
+            return;
+        DrawRowMark(painter, QRect(0, SkinRowHeight * (current_ - first_), width(), SkinRowHeight));
     });
 }
 
@@ -162,6 +206,10 @@ void RowFocus::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Home:
     case Qt::Key_End:
         ReportingErrors([this, key] { MoveMark(key); });
+        break;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        ReportingErrors([this, key] { MovePage(key == Qt::Key_PageUp ? -1 : 1); });
         break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -193,6 +241,15 @@ bool RowFocus::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize)
         ReportingErrors([this] { FitWindow(); });
+    // The wheel over any part of the window, three rows a notch; a
+    // touchpad's smaller turns add up.
+    if (watched == parentWidget() && event->type() == QEvent::Wheel && ShownRows() < count_) {
+        wheelEighths_ += static_cast<QWheelEvent*>(event)->angleDelta().y();
+        const int rows = wheelEighths_ / 40;
+        wheelEighths_ -= rows * 40;
+        ReportingErrors([this, rows] { ScrollBy(-rows); });
+        return true;
+    }
     return false;
 }
 

@@ -34,9 +34,13 @@ private:
 
 // The keyboard's way over a window's rows: a control over the rows, from
 // the top strip down, that the mouse passes through. With the focus it moves
-// a mark between the rows with Up and Down (Home and End to the ends), and
-// tells Enter and Space on the marked row. Other keys go on to the window
-// (F5, Esc). The marked row is the window's while it lives, never stored.
+// a mark between the rows with Up and Down (Home and End to the ends,
+// PageUp and PageDown a page), and tells Enter and Space on the marked row.
+// Other keys go on to the window (F5, Esc). The marked row is the window's
+// while it lives, never stored.
+// A window with room for fewer rows than it has shows a part of them, from
+// FirstShownRow() on: the mark's row is kept in view, the mouse wheel over
+// the window scrolls, and the window places its rows at viewMoved.
 class RowFocus : public QWidget {
     Q_OBJECT
 public:
@@ -46,6 +50,16 @@ public:
     // the row is still there. The control covers them, raised over the rows.
     void SetRowCount(int count);
     int RowCount() const { return count_; }
+
+    // The rows the window has room for; all of them until told.
+    void SetShownRows(int shown);
+    int ShownRows() const;
+    int FirstShownRow() const { return first_; }
+    // Scrolls the rows, held to those there are.
+    void ScrollTo(int first);
+    void ScrollBy(int rows) { ScrollTo(first_ + rows); }
+    // Scrolls as a window opening on the row does: a third down the view.
+    void ScrollOpeningOn(int row);
 
     int CurrentRow() const { return current_; }   // 0: none
     void SetCurrentRow(int row);
@@ -69,6 +83,7 @@ public:
 signals:
     void rowEntered(int row);   // Enter or Return on the marked row
     void rowSpaced(int row);    // Space on the marked row
+    void viewMoved(int first);  // the rows shown start at another row
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -80,9 +95,13 @@ protected:
 private:
     void FitWindow();
     void Speak();
+    void MovePage(int step);
 
     int count_ = 0;
     int current_ = 0;
+    int first_ = 1;
+    int shown_ = -1;       // -1: room for every row
+    int wheelEighths_ = 0;  // a wheel's turn not yet a row's
     KeyboardMarkShown mark_;
     std::function<QString(int)> speech_;
 };

@@ -89,14 +89,34 @@ QPoint PlaceOnScreens(const std::vector<QRect>& screens, QRect window)
                   Clamp(window.top(), screen.top(), screen.bottom() + 1 - window.height()));
 }
 
-QRect ClampToScreenHeight(const std::vector<QRect>& screens, QRect window)
+RowsOnScreen FitRowsOnScreen(const std::vector<QRect>& screens, QPoint place, int width, int fixedHeight, int rowHeight,
+                             int rows)
 {
-    if (screens.empty() || window.isEmpty())
-        return window;
+    rows = std::max(rows, 0);
+    const QRect window(place, QSize(width, fixedHeight + rowHeight * rows));
+    if (screens.empty() || rowHeight <= 0)
+        return {place, rows};
     const QRect& screen = HomeScreen(screens, window);
-    if (window.height() <= screen.height())
-        return window;
-    return QRect(window.left(), screen.top(), window.width(), screen.height());
+    if (window.height() > screen.height()) {
+        const int fit = std::max((screen.height() - fixedHeight) / rowHeight, std::min(rows, 1));
+        return {QPoint(place.x(), screen.top()), std::min(fit, rows)};
+    }
+    return {QPoint(place.x(), Clamp(place.y(), screen.top(), screen.bottom() + 1 - window.height())), rows};
+}
+
+QPoint PlaceBeside(const std::vector<QRect>& screens, QRect anchor, QSize size)
+{
+    const QPoint right(anchor.right() + 1, anchor.top());
+    if (screens.empty())
+        return right;
+    const QRect& screen = HomeScreen(screens, anchor);
+    const int roomRight = screen.right() + 1 - (anchor.right() + 1);
+    const int roomLeft = anchor.left() - screen.left();
+    int left = right.x();
+    if (roomRight < size.width())
+        left = roomLeft >= size.width() || roomLeft > roomRight ? anchor.left() - size.width() : right.x();
+    return QPoint(Clamp(left, screen.left(), screen.right() + 1 - size.width()),
+                  Clamp(anchor.top(), screen.top(), screen.bottom() + 1 - size.height()));
 }
 
 QPoint CascadePlace(const std::vector<QRect>& screens, QRect first, int slot, int step)

@@ -16,10 +16,25 @@ namespace kavalo {
 // corner on it, so its top strip or title bar can be reached.
 QPoint PlaceOnScreens(const std::vector<QRect>& screens, QRect window);
 
-// A window taller than the available height of its screen (the one holding
-// most of it, or the nearest) is cut to that height and moved to its top;
-// any other is kept.
-QRect ClampToScreenHeight(const std::vector<QRect>& screens, QRect window);
+// A window of rows: `fixedHeight` pixels of strips and `rowHeight` for each
+// of `rows` rows. On the screen holding most of it (or the nearest) it keeps
+// its top where all of it fits below; otherwise it moves up until its
+// bottom is the screen's; a window taller than the screen is put at the
+// screen's top and shows as many rows as fit (at least one), the rest to
+// scroll to. The left edge is kept.
+struct RowsOnScreen {
+    QPoint place;
+    int rows = 0;   // the rows shown
+    bool operator==(const RowsOnScreen&) const = default;
+};
+RowsOnScreen FitRowsOnScreen(const std::vector<QRect>& screens, QPoint place, int width, int fixedHeight, int rowHeight,
+                             int rows);
+
+// Where a window of `size` opens beside `anchor` (another window's outer
+// rectangle): on its right where it fits on the anchor's screen, else on its
+// left, else on the side with more room; its top level with the anchor's and
+// held on that screen.
+QPoint PlaceBeside(const std::vector<QRect>& screens, QRect anchor, QSize size);
 
 // The place of the window in slot `slot` (0 the first) of a cascade: the
 // first window's place put on the screens, each further one `step` pixels

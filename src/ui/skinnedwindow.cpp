@@ -62,22 +62,53 @@ void SkinnedWindow::MoveToStoredPlace(QPoint place)
     move(place);
 }
 
-void SkinnedWindow::SizeForRows(int rows, TallerThanScreen taller)
+void PlaceRowInView(std::initializer_list<QWidget*> controls, int row, int first, int shown)
 {
-    QRect frame(pos(), QSize(SkinWidth, SkinRowHeight * rows + TopStripHeight + BottomStripHeight));
+    const bool inView = row >= first && row < first + shown;
+    for (QWidget* control : controls) {
+        if (!control)
+            continue;
+        if (inView) {
+            control->move(control->x(), SkinRowTop(row - first + 1));
+            control->show();
+        } else {
+            control->hide();
+        }
+    }
+}
+
+int SkinnedWindow::SizeForRows(int rows)
+{
+    rows_ = std::max(rows, 0);
+    const int fixed = TopStripHeight + BottomStripHeight + SkinRowHeight * linesBelow_;
+    QPoint place = pos();
     const std::vector<QRect> screens = AvailableScreenAreas();
-    if (storedPlace_) {
-        frame.moveTopLeft(PlaceOnScreens(screens, QRect(*storedPlace_, frame.size())));
+    const bool stored = storedPlace_.has_value();
+    if (stored) {
+        place = PlaceOnScreens(screens, QRect(*storedPlace_, QSize(SkinWidth, SkinRowHeight * rows_ + fixed)));
         storedPlace_.reset();
     }
-    if (taller == TallerThanScreen::Cut)
-        frame = ClampToScreenHeight(screens, frame);
-    if (frame.topLeft() != pos())
-        move(frame.topLeft());
-    setFixedSize(frame.size());
+    RowsOnScreen fit = FitRowsOnScreen(screens, place, SkinWidth, fixed, SkinRowHeight, rows_);
+    const QSize size(SkinWidth, SkinRowHeight * fit.rows + fixed);
+    if (!stored && size == this->size())
+        fit.place = pos();
+    shownRows_ = fit.rows;
+    if (fit.place != pos())
+        move(fit.place);
+    setFixedSize(size);
     topStrip_->setGeometry(0, 0, width(), TopStripHeight);
     bottomStrip_->setGeometry(0, height() - BottomStripHeight, width(), BottomStripHeight);
     bottomStrip_->raise();
+    return shownRows_;
+}
+
+void SkinnedWindow::SetLinesBelowRows(int lines)
+{
+    lines = std::max(lines, 0);
+    if (lines == linesBelow_)
+        return;
+    linesBelow_ = lines;
+    SizeForRows(rows_);
 }
 
 void SkinnedWindow::resizeEvent(QResizeEvent* event)

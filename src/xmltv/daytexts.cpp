@@ -173,9 +173,11 @@ bool IsAsciiBytes(std::string_view bytes)
 } // namespace
 
 template <class Done>
-void DayTexts::LayOut(QDate date, ByteWidth width, bool* allSingle, std::vector<QString>* notes, std::string& out,
+void DayTexts::LayOut(QDate date, ByteWidth width, bool* allSingle, [[maybe_unused]] std::vector<QString>* notes,
+                      std::string& out,
                       Done&& done) const
 {
+    // Every entry of a day is kept: nothing of it is left out to tell.
     const auto keyLine = [&](std::string_view key, std::string_view value) {
         AppendLatin(key, out);
         out.push_back('=');
@@ -194,18 +196,7 @@ void DayTexts::LayOut(QDate date, ByteWidth width, bool* allSingle, std::vector<
     if (allSingle)
         *allSingle = true;
     for (std::size_t c = 0; c < channels_.size(); ++c) {
-        std::vector<Entry> entries = Entries(c, date);
-        if (entries.size() > std::size_t(MaxEntriesPerDay)) {
-            if (notes) {
-                const auto left = std::count_if(entries.begin() + MaxEntriesPerDay, entries.end(),
-                                                [](const Entry& e) { return e.programme >= 0; });
-                notes->push_back(date.toString(u"yyyy-MM-dd") + u' ' + channels_[c].code + QStringLiteral(": ") +
-                                 QString::number(left) + QStringLiteral(" programmes from ") +
-                                 Clock(entries[MaxEntriesPerDay].at) +
-                                 QStringLiteral(" on are left out: a day holds at most 100 entries a channel"));
-            }
-            entries.resize(MaxEntriesPerDay);
-        }
+        const std::vector<Entry> entries = Entries(c, date);
         out.push_back('[');
         out.append(channels_[c].code.toStdString());
         out.append("]\n");

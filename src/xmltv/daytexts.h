@@ -18,8 +18,7 @@
 //    with its first programme, shown as "----" and "Saateid ei ole" until
 //    then;
 //  - a channel with nothing on a day has the one entry "05:00|Saateid ei
-//    ole|"; a day holds at most 100 entries a channel (the day schedule
-//    window's rows), the rest left out and told.
+//    ole|"; every entry of the day is kept, however many.
 
 #include "xmltv/channelcodes.h"
 #include "xmltv/textclean.h"
@@ -38,7 +37,6 @@ inline const QString NothingOnAirTitle = QStringLiteral("Saateid ei ole");
 
 // A broadcast day runs from 05:00 to 05:00, as the on-air rows have it.
 inline constexpr int DayStartMinute = 5 * 60;
-inline constexpr int MaxEntriesPerDay = 100;
 
 struct DayText {
     QDate date;

@@ -257,11 +257,13 @@ void MainEndTest::storesTheDayWindowsPlaceThoughNeverOpened_data()
     QTest::addColumn<QStringList>("stored");   // its lines of [seaded] before the start
     QTest::addColumn<QList<int>>("place");     // f2lastleft, f2lasttop, f2laius at the end
 
-    QTest::newRow("none stored: the defaults") << QStringList{} << QList<int>{200, 200, 200};
+    // A window never placed stores no place: its first opening goes beside
+    // the main window.
+    QTest::newRow("none stored: none stored") << QStringList{} << QList<int>{-1, -1, -1};
     QTest::newRow("a stored place") << QStringList{u"f2lastleft=30"_s, u"f2lasttop=40"_s, u"f2laius=250"_s}
                                     << QList<int>{30, 40, 250};
     QTest::newRow("no whole numbers: the defaults")
-        << QStringList{u"f2lastleft=x"_s, u"f2lasttop=4.5"_s, u"f2laius="_s} << QList<int>{200, 200, 200};
+        << QStringList{u"f2lastleft=x"_s, u"f2lasttop=4.5"_s, u"f2laius="_s} << QList<int>{-1, -1, -1};
 }
 
 // The day schedule window is made only when a channel is clicked; the end

@@ -17,7 +17,8 @@ trap cleanup EXIT
 
 # Xvfb picks a free display number itself and writes it to the given fd.
 exec 3>"$scratch/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$scratch/xvfb.log" 2>&1 &
+# KAVALO_TEST_SCREEN sets another size ("1024x600x24").
+Xvfb -displayfd 3 -screen 0 "${KAVALO_TEST_SCREEN:-1280x1024x24}" -nolisten tcp -noreset >"$scratch/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 100); do
     [ -s "$scratch/display" ] && break

@@ -10,6 +10,7 @@
 #include "support/mainwindowfixture.h"
 #include "ui/detailsballoon.h"
 #include "ui/ellipslabel.h"
+#include "ui/rowfocus.h"
 #include "ui/skinpicture.h"
 
 #include <QCursor>
@@ -173,8 +174,12 @@ void DayScheduleWindowTest::heightFollowsTheProgrammes_data()
     QTest::addColumn<int>("rows");
     QTest::newRow("one") << 1 << 1;
     QTest::newRow("ten") << 10 << 10;
-    QTest::newRow("a hundred") << 100 << 100;
-    QTest::newRow("more than a hundred shows the first hundred") << 130 << 100;
+    // More than the screen has room for: the rows that fit, the rest
+    // scrolled to.
+    const int fit = (QGuiApplication::primaryScreen()->availableGeometry().height() - 18) / 13;
+    QTest::newRow("a screenful") << fit << fit;
+    QTest::newRow("more than a screenful") << fit + 1 << fit;
+    QTest::newRow("341") << 341 << fit;
 }
 
 void DayScheduleWindowTest::heightFollowsTheProgrammes()
@@ -187,9 +192,10 @@ void DayScheduleWindowTest::heightFollowsTheProgrammes()
     QCOMPARE(TheDayScheduleWindow->BottomStrip()->geometry(), QRect(0, 13 * rows + 12, 320, 6));
     QVERIFY(TheDayScheduleWindow->TitleLabel(rows));
     QCOMPARE(TheDayScheduleWindow->TitleLabel(rows)->geometry(), QRect(36, 12 + 13 * (rows - 1), 278, 13));
-    if (rows < ScheduleRowCapacity)
-        QVERIFY(!TheDayScheduleWindow->TitleLabel(rows + 1));
+    QVERIFY(!TheDayScheduleWindow->TitleLabel(rows + 1));
     QVERIFY(!TheDayScheduleWindow->TitleLabel(0));
+    QCOMPARE(TheDayScheduleWindow->RowFocusControl()->RowCount(), count);
+    QCOMPARE(TheDayScheduleWindow->RowFocusControl()->ShownRows(), rows);
 }
 
 void DayScheduleWindowTest::rowsHoldTheDayFile()

@@ -1,4 +1,4 @@
-// The day schedule window on other days: PageUp and PageDown and the two
+// The day schedule window on other days: Ctrl+PageUp and Ctrl+PageDown and the two
 // arrows of the top strip move it over the stored days, from the day files
 // and the copies fetched ahead; its strip names the day shown, the on-air
 // mark is only on the day under way, and a channel's day opens on a row.
@@ -56,6 +56,7 @@ QColor TextColour(const QWidget* label) { return label->palette().color(QPalette
 QAccessibleInterface* Accessible(QObject* object) { return QAccessible::queryAccessibleInterface(object); }
 
 // A way of going to another day.
+// Ctrl+PageUp and Ctrl+PageDown, or the arrows.
 enum class Move { PageUp, PageDown, PreviousArrow, NextArrow };
 
 } // namespace
@@ -112,7 +113,8 @@ void DayScheduleWindowDaysTest::Go(Move move)
     switch (move) {
     case Move::PageUp:
     case Move::PageDown:
-        QTest::keyClick(QApplication::focusWidget(), move == Move::PageUp ? Qt::Key_PageUp : Qt::Key_PageDown);
+        QTest::keyClick(QApplication::focusWidget(), move == Move::PageUp ? Qt::Key_PageUp : Qt::Key_PageDown,
+                        Qt::ControlModifier);
         break;
     case Move::PreviousArrow:
     case Move::NextArrow: {

@@ -25,8 +25,8 @@ class ChannelDayTest : public QObject {
     Q_OBJECT
 private slots:
     void init();
-    void readsAWindowfulOfProgrammes_data();
-    void readsAWindowfulOfProgrammes();
+    void readsEveryProgrammeOfTheDay_data();
+    void readsEveryProgrammeOfTheDay();
     void readsTheDateItIsGiven();
     void findsTheChannelOfARow_data();
     void findsTheChannelOfARow();
@@ -41,18 +41,18 @@ void ChannelDayTest::init()
     QVERIFY(folder_.emplace().IsValid());
 }
 
-void ChannelDayTest::readsAWindowfulOfProgrammes_data()
+void ChannelDayTest::readsEveryProgrammeOfTheDay_data()
 {
     QTest::addColumn<int>("count");
     QTest::addColumn<int>("rows");
 
     QTest::newRow("ten") << 10 << 10;
     QTest::newRow("a hundred") << 100 << 100;
-    QTest::newRow("beyond a hundred, the first hundred") << 140 << 100;
+    QTest::newRow("beyond a hundred, every one") << 140 << 140;
     QTest::newRow("negative") << -4 << 0;
 }
 
-void ChannelDayTest::readsAWindowfulOfProgrammes()
+void ChannelDayTest::readsEveryProgrammeOfTheDay()
 {
     QFETCH(int, count);
     QFETCH(int, rows);

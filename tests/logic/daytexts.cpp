@@ -167,75 +167,102 @@ std::optional<QString> OnAir(const std::vector<Show>& shows, int channel, const 
     return title.replace(u'|', u'\u00A6');
 }
 
+// Converts the listing with kavalo-feed's own code, stores its days as a
+// download does, and checks the main window's choice at every minute of the
+// broadcast days first to last against OnAir.
+void AgreesAtEveryMinute(const std::vector<Show>& shows, QDate first, QDate last)
+{
+    QTemporaryDir dir;
+    const std::filesystem::path input = std::filesystem::path(dir.path().toStdString()) / "listing.xml";
+    const std::filesystem::path web = std::filesystem::path(dir.path().toStdString()) / "web";
+    ReplaceFileAtomically(input, Document(shows).toStdString());
+    ReplaceFileAtomically(std::filesystem::path(dir.path().toStdString()) / "channels.txt",
+                          "# the three\netv.ee=etv\n\nKanal 2=k2\ntv3.ee=tv3\n");
+
+    XmltvFeedOptions options;
+    options.input = QString::fromStdString(input.string());
+    options.folder = web;
+    options.channelsFile = dir.path() + QStringLiteral("/channels.txt");
+    QTemporaryFile messages;
+    QVERIFY(messages.open());
+    std::FILE* log = std::fopen(messages.fileName().toLocal8Bit().constData(), "w");
+    const XmltvFeedResult result = WriteXmltvDays(options, log);
+    std::fclose(log);
+    const QByteArray said = messages.readAll();
+    QCOMPARE(result.status, 0);
+    QVERIFY2(said.contains("skipped 3 programmes: 1 without a channel, 1 with a start that does not read, "
+                           "1 with a stop before the start"),
+             said.constData());
+
+    // Stored as a download stores them, in a program folder of its own.
+    TestProgramFolder folder;
+    folder.WriteSettings("[kanalactive]\r\n0=3\r\n1=etv\r\n2=k2\r\n3=tv3\r\n");
+    QCOMPARE(result.days, int(first.daysTo(last)) + 1);
+    for (QDate date = first; date <= last; date = date.addDays(1)) {
+        const auto text = ReadWholeFile(web / (date.toString(u"yyyy-MM-dd").toStdString() + ".txt"));
+        QVERIFY2(text, qPrintable(date.toString()));
+        folder.WriteDay(date, StoredDayText(*text));
+    }
+
+    ScopedClockForTests clock(At(1, 13, 5, 0));
+    int checked = 0;
+    for (QDateTime minute(first, QTime(5, 0), Tallinn); minute < QDateTime(last.addDays(1), QTime(5, 0), Tallinn);
+         minute = minute.addSecs(60)) {
+        clock.Set(minute);
+        ScheduleEntry record = FirstOnAirRecord;
+        for (int row = 1; row <= 3; ++row) {
+            OnAirRowTexts texts;
+            DayFileFaultReport faults;
+            ChooseOnAirRow(row, record, texts, faults);
+            QVERIFY(faults.Faults().empty());
+            const std::optional<QString> expected = OnAir(shows, row - 1, minute);
+            const QString where = minute.toString(u"yyyy-MM-dd HH:mm ") + Codes[row - 1] + QStringLiteral(": ") +
+                                  DecodeText(texts.time.value_or("-")) + u' ' +
+                                  DecodeText(texts.title.value_or("(none)"));
+            QVERIFY2(texts.name && texts.time && texts.title, qPrintable(where));
+            if (expected) {
+                QVERIFY2(DecodeText(*texts.title) == *expected, qPrintable(where + QStringLiteral(" != ") + *expected));
+                QVERIFY2(DecodeText(*texts.hint).endsWith(*expected + QStringLiteral(": kirjeldus.")), qPrintable(where));
+            } else {
+                QVERIFY2(*texts.time == NotStartedTime || *texts.title == NoProgrammesTitle, qPrintable(where));
+            }
+            ++checked;
+        }
+    }
+    QCOMPARE(checked, 3 * int(first.daysTo(last) + 1) * 1440);
+}
+
+// A channel that changes programme every few minutes, 341 programmes from
+// 05:10 on 15 January 2025 to the small hours: gaps, one without a stop
+// now and then, one starting within a minute.
+std::vector<Show> LongDay()
+{
+    std::vector<Show> shows;
+    QDateTime at = At(1, 15, 5, 10);
+    for (int i = 0; i < 341; ++i) {
+        const QDateTime stop = at.addSecs(60 * (2 + i * 37 % 5) + (i == 200 ? 30 : 0));
+        shows.push_back({0, at, i % 60 == 59 ? std::nullopt : std::optional(stop),
+                         QStringLiteral("Osa %1").arg(i + 1)});
+        at = i % 50 == 49 ? stop.addSecs(180) : stop;
+    }
+    return shows;
+}
+
 } // namespace
 
 class DayTextsTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void namesWhatIsOnAirAtEveryMinute()
+    void namesWhatIsOnAirAtEveryMinute() { AgreesAtEveryMinute(TwoDays(), QDate(2025, 1, 13), QDate(2025, 1, 15)); }
+
+    // Past the hundred entries the day schedule once held, each stays.
+    void namesWhatIsOnAirAtEveryMinuteOfALongDay()
     {
-        const std::vector<Show> shows = TwoDays();
-        QTemporaryDir dir;
-        const std::filesystem::path input = std::filesystem::path(dir.path().toStdString()) / "listing.xml";
-        const std::filesystem::path web = std::filesystem::path(dir.path().toStdString()) / "web";
-        ReplaceFileAtomically(input, Document(shows).toStdString());
-        ReplaceFileAtomically(std::filesystem::path(dir.path().toStdString()) / "channels.txt",
-                              "# the three\netv.ee=etv\n\nKanal 2=k2\ntv3.ee=tv3\n");
-
-        XmltvFeedOptions options;
-        options.input = QString::fromStdString(input.string());
-        options.folder = web;
-        options.channelsFile = dir.path() + QStringLiteral("/channels.txt");
-        QTemporaryFile messages;
-        QVERIFY(messages.open());
-        std::FILE* log = std::fopen(messages.fileName().toLocal8Bit().constData(), "w");
-        const XmltvFeedResult result = WriteXmltvDays(options, log);
-        std::fclose(log);
-        const QByteArray said = messages.readAll();
-        QCOMPARE(result.status, 0);
-        QVERIFY2(said.contains("skipped 3 programmes: 1 without a channel, 1 with a start that does not read, "
-                               "1 with a stop before the start"),
-                 said.constData());
-
-        // Stored as a download stores them, in a program folder of its own.
-        TestProgramFolder folder;
-        folder.WriteSettings("[kanalactive]\r\n0=3\r\n1=etv\r\n2=k2\r\n3=tv3\r\n");
-        const QDate first(2025, 1, 13);
-        const QDate last(2025, 1, 15);
-        QCOMPARE(result.days, int(first.daysTo(last)) + 1);
-        for (QDate date = first; date <= last; date = date.addDays(1)) {
-            const auto text = ReadWholeFile(web / (date.toString(u"yyyy-MM-dd").toStdString() + ".txt"));
-            QVERIFY2(text, qPrintable(date.toString()));
-            folder.WriteDay(date, StoredDayText(*text));
-        }
-
-        ScopedClockForTests clock(At(1, 13, 5, 0));
-        int checked = 0;
-        for (QDateTime minute(first, QTime(5, 0), Tallinn); minute < QDateTime(last.addDays(1), QTime(5, 0), Tallinn);
-             minute = minute.addSecs(60)) {
-            clock.Set(minute);
-            ScheduleEntry record = FirstOnAirRecord;
-            for (int row = 1; row <= 3; ++row) {
-                OnAirRowTexts texts;
-                DayFileFaultReport faults;
-                ChooseOnAirRow(row, record, texts, faults);
-                QVERIFY(faults.Faults().empty());
-                const std::optional<QString> expected = OnAir(shows, row - 1, minute);
-                const QString where = minute.toString(u"yyyy-MM-dd HH:mm ") + Codes[row - 1] + QStringLiteral(": ") +
-                                      DecodeText(texts.time.value_or("-")) + u' ' +
-                                      DecodeText(texts.title.value_or("(none)"));
-                QVERIFY2(texts.name && texts.time && texts.title, qPrintable(where));
-                if (expected) {
-                    QVERIFY2(DecodeText(*texts.title) == *expected, qPrintable(where + QStringLiteral(" != ") + *expected));
-                    QVERIFY2(DecodeText(*texts.hint).endsWith(*expected + QStringLiteral(": kirjeldus.")), qPrintable(where));
-                } else {
-                    QVERIFY2(*texts.time == NotStartedTime || *texts.title == NoProgrammesTitle, qPrintable(where));
-                }
-                ++checked;
-            }
-        }
-        QCOMPARE(checked, 3 * 3 * 1440);
+        const std::vector<Show> shows = LongDay();
+        QCOMPARE(shows.size(), std::size_t{341});
+        QVERIFY(shows.back().start.time() < QTime(5, 0));   // the day's end, past midnight
+        AgreesAtEveryMinute(shows, QDate(2025, 1, 15), QDate(2025, 1, 15));
     }
 
     // Where a programme lands: the day texts in which it stands, each at
@@ -288,7 +315,8 @@ private slots:
         QCOMPARE(found, entries);
     }
 
-    void keepsAtMostAHundredEntriesAChannel()
+    // The day schedule once held 100 rows; a day is kept whole however long.
+    void keepsEveryEntryOfALongDay()
     {
         QByteArray xml = "<tv>";
         for (int i = 0; i < 130; ++i) {
@@ -303,12 +331,11 @@ private slots:
         QVERIFY(buffer.open(QIODevice::ReadOnly));
         const XmltvListing listing = ReadXmltv(buffer, {});
         const DayText day = DayTexts(listing, {{u"x"_s, u"x"_s}}).Text(QDate(2025, 1, 15));
-        QVERIFY(day.bytes.find("\n[x]\n0=100\n") != std::string::npos);
-        QVERIFY(day.bytes.find("|Osa 100|") != std::string::npos);
-        QVERIFY(day.bytes.find("|Osa 101|") == std::string::npos);
-        QCOMPARE(day.notes.size(), std::size_t{1});
-        QCOMPARE(day.notes[0], u"2025-01-15 x: 30 programmes from 22:40 on are left out: a day holds at most 100 "
-                               "entries a channel"_s);
+        // 130 programmes and the "Saateid ei ole" after the last one's stop.
+        QVERIFY(day.bytes.find("\n[x]\n0=131\n") != std::string::npos);
+        QVERIFY(day.bytes.find("\n101=22:40|Osa 101|") != std::string::npos);
+        QVERIFY(day.bytes.find("\n130=03:30|Osa 130|") != std::string::npos);
+        QVERIFY(day.notes.empty());
     }
 
     // A day text is Windows-1257 when every character fits and reads back,

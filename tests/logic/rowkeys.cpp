@@ -1,5 +1,6 @@
 // Which row the keyboard's mark goes to: from none, within the rows, at the
-// ends, and after a rebuild left fewer rows.
+// ends, after a rebuild left fewer rows, and which rows a window too short
+// for them shows.
 #include "ui/rowkeys.h"
 
 #include <QTest>
@@ -15,6 +16,10 @@ private slots:
     void movesTheMark();
     void keepsARowAcrossARebuild_data();
     void keepsARowAcrossARebuild();
+    void scrollsTheRowsInView_data();
+    void scrollsTheRowsInView();
+    void pagesTheMark_data();
+    void pagesTheMark();
 };
 
 void RowKeysTest::movesTheMark_data()
@@ -67,6 +72,64 @@ void RowKeysTest::keepsARowAcrossARebuild()
     QFETCH(int, count);
     QFETCH(int, kept);
     QCOMPARE(KeptRow(current, count), kept);
+}
+
+void RowKeysTest::scrollsTheRowsInView_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("showing");   // FirstRowShowing
+    QTest::addColumn<int>("opening");   // FirstRowOpeningOn
+
+    // 52 rows, 42 of them in view.
+    QTest::newRow("in view stays") << 20 << 5 << 5 << 6;
+    QTest::newRow("above the view: at its top") << 3 << 5 << 3 << 1;
+    QTest::newRow("below the view: at its bottom") << 50 << 5 << 9 << 11;
+    QTest::newRow("the last row") << 52 << 1 << 11 << 11;
+    QTest::newRow("a first row past the end is held") << 30 << 40 << 11 << 11;
+    QTest::newRow("no such row") << 0 << 4 << 4 << 1;
+}
+
+void RowKeysTest::scrollsTheRowsInView()
+{
+    QFETCH(int, row);
+    QFETCH(int, first);
+    QFETCH(int, showing);
+    QFETCH(int, opening);
+    QCOMPARE(FirstRowShowing(row, first, 42, 52), showing);
+    QCOMPARE(FirstRowOpeningOn(row, 42, 52), opening);
+    // A window with room for all its rows never scrolls.
+    QCOMPARE(FirstRowShowing(row, first, 60, 52), 1);
+    QCOMPARE(FirstRowOpeningOn(row, 60, 52), 1);
+}
+
+void RowKeysTest::pagesTheMark_data()
+{
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("step");
+    QTest::addColumn<int>("row");
+
+    // 100 rows, 10 in view.
+    QTest::newRow("down: to the view's last row") << 12 << 11 << 1 << 20;
+    QTest::newRow("down from the view's last row: a page on") << 20 << 11 << 1 << 29;
+    QTest::newRow("down near the end: the last row") << 98 << 91 << 1 << 100;
+    QTest::newRow("down at the last row stays") << 100 << 91 << 1 << 100;
+    QTest::newRow("up: to the view's first row") << 15 << 11 << -1 << 11;
+    QTest::newRow("up from the view's first row: a page back") << 11 << 11 << -1 << 2;
+    QTest::newRow("up near the start: the first row") << 3 << 1 << -1 << 1;
+    QTest::newRow("down from none") << 0 << 31 << 1 << 40;
+    QTest::newRow("up from none") << 0 << 31 << -1 << 31;
+}
+
+void RowKeysTest::pagesTheMark()
+{
+    QFETCH(int, current);
+    QFETCH(int, first);
+    QFETCH(int, step);
+    QFETCH(int, row);
+    QCOMPARE(PageRow(current, first, 10, 100, step), row);
+    QCOMPARE(PageRow(current, first, 10, 0, step), 0);
 }
 
 QTEST_APPLESS_MAIN(RowKeysTest)

@@ -1,5 +1,6 @@
 // Where windows go on the screens: stored places kept or moved onto a screen,
-// tall windows cut to the screen, alerts cascaded.
+// windows of rows fitted to the screen, new windows beside the main window,
+// alerts cascaded.
 #include "ui/screenfit.h"
 
 #include <QTest>
@@ -27,8 +28,10 @@ class ScreenFitTest : public QObject {
 private slots:
     void keepsOrMovesAStoredPlace_data();
     void keepsOrMovesAStoredPlace();
-    void cutsAWindowTallerThanItsScreen_data();
-    void cutsAWindowTallerThanItsScreen();
+    void fitsRowsOnTheScreen_data();
+    void fitsRowsOnTheScreen();
+    void placesBesideAnotherWindow_data();
+    void placesBesideAnotherWindow();
     void cascadesAlertsOntoTheScreen_data();
     void cascadesAlertsOntoTheScreen();
 };
@@ -90,31 +93,71 @@ void ScreenFitTest::keepsOrMovesAStoredPlace()
     QCOMPARE(PlaceOnScreens(screens, window), place);
 }
 
-void ScreenFitTest::cutsAWindowTallerThanItsScreen_data()
+Q_DECLARE_METATYPE(kavalo::RowsOnScreen)
+
+void ScreenFitTest::fitsRowsOnTheScreen_data()
 {
     QTest::addColumn<Screens>("screens");
-    QTest::addColumn<QRect>("window");
-    QTest::addColumn<QRect>("fitted");
+    QTest::addColumn<QPoint>("place");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<RowsOnScreen>("fitted");
 
-    // 47 rows are 629 pixels.
-    QTest::newRow("47 rows on a 600-pixel screen") << Screens{Small} << QRect(200, 200, 320, 629)
-                                                  << QRect(200, 0, 320, 576);
-    QTest::newRow("28 rows fit") << Screens{Small} << QRect(200, 100, 320, 382) << QRect(200, 100, 320, 382);
-    QTest::newRow("exactly the screen's height") << Screens{Small} << QRect(200, 0, 320, 576)
-                                                << QRect(200, 0, 320, 576);
+    // 13 a row and 18 of strips: 28 rows are 382 pixels, 52 are 694.
+    QTest::newRow("fits below its top") << Screens{Small} << QPoint(200, 100) << 28 << RowsOnScreen{{200, 100}, 28};
+    QTest::newRow("exactly the screen's height") << Screens{Small} << QPoint(200, 0) << 42
+                                                << RowsOnScreen{{200, 0}, 42};
+    QTest::newRow("runs off the bottom: moved up") << Screens{Small} << QPoint(200, 300) << 28
+                                                  << RowsOnScreen{{200, 576 - 382}, 28};
+    QTest::newRow("52 rows on a 600-pixel screen: 42 shown from its top")
+        << Screens{Small} << QPoint(200, 200) << 52 << RowsOnScreen{{200, 0}, 42};
+    QTest::newRow("above the screen's top: moved down") << Screens{Laptop} << QPoint(10, -50) << 5
+                                                       << RowsOnScreen{{10, 0}, 5};
     QTest::newRow("the second monitor's height")
-        << Screens{WideLeft, RightOfWide} << QRect(2500, 100, 320, 1024) << QRect(2500, 0, 320, 994);
-    QTest::newRow("off every screen: the nearest one's")
-        << Screens{Small} << QRect(5000, 200, 320, 700) << QRect(5000, 0, 320, 576);
-    QTest::newRow("no screens known") << Screens{} << QRect(0, 0, 320, 5000) << QRect(0, 0, 320, 5000);
+        << Screens{WideLeft, RightOfWide} << QPoint(2500, 100) << 100 << RowsOnScreen{{2500, 0}, 75};
+    QTest::newRow("off every screen: the nearest one's") << Screens{Small} << QPoint(5000, 200) << 60
+                                                       << RowsOnScreen{{5000, 0}, 42};
+    QTest::newRow("no room for a row: one all the same") << Screens{QRect(0, 0, 800, 20)} << QPoint(0, 0) << 3
+                                                        << RowsOnScreen{{0, 0}, 1};
+    QTest::newRow("no rows") << Screens{Small} << QPoint(0, 570) << 0 << RowsOnScreen{{0, 558}, 0};
+    QTest::newRow("no screens known") << Screens{} << QPoint(0, 0) << 400 << RowsOnScreen{{0, 0}, 400};
 }
 
-void ScreenFitTest::cutsAWindowTallerThanItsScreen()
+void ScreenFitTest::fitsRowsOnTheScreen()
 {
     QFETCH(Screens, screens);
-    QFETCH(QRect, window);
-    QFETCH(QRect, fitted);
-    QCOMPARE(ClampToScreenHeight(screens, window), fitted);
+    QFETCH(QPoint, place);
+    QFETCH(int, rows);
+    QFETCH(RowsOnScreen, fitted);
+    const RowsOnScreen got = FitRowsOnScreen(screens, place, 320, 18, 13, rows);
+    QCOMPARE(got.place, fitted.place);
+    QCOMPARE(got.rows, fitted.rows);
+}
+
+void ScreenFitTest::placesBesideAnotherWindow_data()
+{
+    QTest::addColumn<Screens>("screens");
+    QTest::addColumn<QRect>("anchor");
+    QTest::addColumn<QPoint>("place");
+
+    const QSize day(320, 400);
+    QTest::newRow("room on the right") << Screens{Laptop} << QRect(QPoint(200, 200), MainWindow) << QPoint(520, 200);
+    QTest::newRow("at the right edge: on the left")
+        << Screens{Laptop} << QRect(QPoint(900, 100), MainWindow) << QPoint(580, 100);
+    QTest::newRow("no room either side: the wider side, held on the screen")
+        << Screens{QRect(0, 0, 700, 600)} << QRect(QPoint(150, 50), MainWindow) << QPoint(380, 50);
+    QTest::newRow("low on the screen: moved up to fit")
+        << Screens{Laptop} << QRect(QPoint(200, 600), MainWindow) << QPoint(520, 770 - day.height());
+    QTest::newRow("on the second monitor") << Screens{WideLeft, RightOfWide}
+                                           << QRect(QPoint(3000, 100), MainWindow) << QPoint(2680, 100);
+    QTest::newRow("no screens known") << Screens{} << QRect(QPoint(10, 20), MainWindow) << QPoint(330, 20);
+}
+
+void ScreenFitTest::placesBesideAnotherWindow()
+{
+    QFETCH(Screens, screens);
+    QFETCH(QRect, anchor);
+    QFETCH(QPoint, place);
+    QCOMPARE(PlaceBeside(screens, anchor, QSize(320, 400)), place);
 }
 
 void ScreenFitTest::cascadesAlertsOntoTheScreen_data()
