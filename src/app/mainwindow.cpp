@@ -279,7 +279,7 @@ void MainWindow::ShowUpdateStatus()
     // The tray is where a person looks while the window is hidden.
     if (tray_) {
         const DownloadStatus& status = scheduleUpdate_->Status();
-        tray_->setToolTip(status.Failed() ? u"kavalo\n"_s + status.Details() : u"kavalo"_s);
+        tray_->setToolTip(status.Shown() ? u"kavalo\n"_s + status.Details() : u"kavalo"_s);
     }
 }
 
@@ -287,7 +287,7 @@ void MainWindow::ShowUpdateStatusLine()
 {
     const DownloadStatus& status = scheduleUpdate_->Status();
     const int rowsHeight = height() - (statusShown_ ? SkinRowHeight : 0);
-    statusShown_ = status.Failed();
+    statusShown_ = status.Shown();
     if (!statusShown_) {
         statusBackground_->hide();
         statusLine_->hide();
