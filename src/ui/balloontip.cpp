@@ -60,10 +60,10 @@ QFont TipFont(bool bold)
     return font;
 }
 
-QPixmap IconPicture(TBalloonType type, const QStyle* style)
+QPixmap IconPicture(TBalloonType type, const QStyle* style, qreal ratio)
 {
     if (type == blnInfo) {
-        const QPixmap own = SkinPixmap(":/info-16.png");
+        const QPixmap own = SkinPixmap(":/info-16.png", ratio);
         if (!own.isNull())
             return own;
     }
@@ -283,7 +283,7 @@ void BalloonTip::LayOut(TBalloonType type)
     // Ä and Å reach a pixel left of their line's start at some scales.
     for (QLabel* label : {title_, text_})
         label->setContentsMargins(RoomForMarks(label->font()).left(), 0, 0, 0);
-    icon_->setPixmap(IconPicture(type, style()));
+    icon_->setPixmap(IconPicture(type, style(), devicePixelRatioF()));
     icon_->setFixedSize(IconSize, IconSize);
 
     const QSize titleSize = title_->sizeHint();

@@ -35,7 +35,20 @@ void SetSkinText(QWidget& control, const SkinText& text);
 QIcon ProgramIcon();
 
 // A skin picture by file name (":/topstrip.png"), a PNG; a null pixmap when
-// the picture is missing, so the window still works without its skin.
+// the picture is missing, so the window still works without its skin. Read
+// once and shared.
 QPixmap SkinPixmap(const char* name);
+
+// The device pixel ratios the pictures are drawn for besides 1, as
+// ":/topstrip@1.5x.png", ":/topstrip@2x.png", ":/topstrip@3x.png".
+inline constexpr qreal SkinRatios[] = {1.5, 2, 3};
+
+// The drawing of a skin picture for a device pixel ratio: of the picture and
+// its drawings for the ratios above, the coarsest at least as fine as
+// `ratio`, else the finest there is; its own ratio set, so that it paints at
+// the picture's size.
+QPixmap SkinPixmap(const char* name, qreal ratio);
+// The same for a picture that SkinPixmap(name) gave; any other as it is.
+QPixmap SkinPixmapFor(const QPixmap& picture, qreal ratio);
 
 } // namespace kavalo
