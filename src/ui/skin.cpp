@@ -13,19 +13,23 @@ namespace {
 const QString Tahoma = QStringLiteral("Tahoma");
 
 // Fontconfig does not know the Tahoma of Debian's fonts-wine, so it is added
-// to the program's own font list once.
-void LoadTahoma()
+// to the program's own font list once. True when that is the Tahoma used.
+bool LoadTahoma()
 {
-    static const bool loaded = [] {
+    static const bool wine = [] {
         if (QFontDatabase::hasFamily(Tahoma))
-            return true;
+            return false;
+        bool added = false;
         for (const char* file : {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"})
             if (QFile::exists(QString::fromLatin1(file)))
-                QFontDatabase::addApplicationFont(QString::fromLatin1(file));
-        return QFontDatabase::hasFamily(Tahoma);
+                added = QFontDatabase::addApplicationFont(QString::fromLatin1(file)) >= 0 || added;
+        return added && QFontDatabase::hasFamily(Tahoma);
     }();
-    (void)loaded;
+    return wine;
 }
+
+// The largest line of Wine's Tahoma Bold drawn from its bitmaps, in pixels.
+constexpr qreal WineBoldBitmapPixels = 16;
 
 } // namespace
 
@@ -36,6 +40,26 @@ QFont ProgramFont(int pointSize)
     font.setStyleHint(QFont::SansSerif);
     font.setPointSize(pointSize);
     return font;
+}
+
+QFont BoldFont(QFont font, qreal ratio)
+{
+    font.setBold(true);
+    const qreal pixels = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * 96 / 72;
+    if (LoadTahoma() && font.family() == Tahoma && pixels * ratio > WineBoldBitmapPixels + 0.5) {
+        // The condensed face where it is installed, else DejaVu Sans drawn
+        // narrower: near Tahoma's width either way.
+        font.setFamilies({QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")});
+        font.setStretch(QFont::SemiCondensed);
+        font.setStyleHint(QFont::SansSerif);
+    }
+    return font;
+}
+
+bool BoldFromBitmaps(const QFont& font, qreal ratio)
+{
+    const qreal pixels = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * 96 / 72;
+    return font.family() == Tahoma && pixels * ratio <= WineBoldBitmapPixels + 0.5;
 }
 
 QColor SkinTextColour() { return QColor(Qt::black); }

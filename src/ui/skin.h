@@ -15,6 +15,14 @@ namespace kavalo {
 // closest sans-serif stands in.
 QFont ProgramFont(int pointSize = 8);
 
+// The font made bold for a screen of the device pixel ratio. Wine's Tahoma
+// is bold only in its bitmaps, up to 16 pixels a line; its bold outlines are
+// the regular face's, spaced wider. Larger than that (8 points at 2x), a real
+// bold stands in: DejaVu Sans, condensed.
+QFont BoldFont(QFont font, qreal ratio);
+// Whether such a bold font is drawn from Tahoma's bitmaps at that ratio.
+bool BoldFromBitmaps(const QFont& font, qreal ratio);
+
 // The ink of texts drawn on the skin. The skin is light whatever the
 // desktop's theme, so its texts keep their own dark colour.
 QColor SkinTextColour();

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QPainter>
 #include <QTest>
 #include <cmath>
 
@@ -66,6 +67,33 @@ private slots:
         // A picture not of the skin stays as it is.
         QPixmap other(4, 4);
         QCOMPARE(SkinPixmapFor(other, ratio).cacheKey(), other.cacheKey());
+    }
+
+    // Wine's Tahoma Bold beyond its bitmaps is the regular outline spaced
+    // wider: drawn at 2x it has no more ink than the regular face.
+    void theBoldTitleStaysBoldAtRatioTwo()
+    {
+        const auto ink = [](const QFont& font) {
+            QImage image(QSize(300, 40) * 2, QImage::Format_RGB32);
+            image.setDevicePixelRatio(2);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.setFont(font);
+            painter.setPen(Qt::black);
+            painter.drawText(QPoint(4, 24), u"Aktuaalne kaamera. Ilm"_s);
+            painter.end();
+            qint64 sum = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    sum += 255 - qGray(image.pixel(x, y));
+            return sum;
+        };
+        const QFont regular = ProgramFont(8);
+        const QFont bold = BoldFont(regular, 2);
+        QVERIFY(bold.bold());
+        const qint64 regularInk = ink(regular);
+        const qint64 boldInk = ink(bold);
+        QVERIFY2(boldInk > regularInk * 13 / 10, qPrintable(u"%1 against %2"_s.arg(boldInk).arg(regularInk)));
     }
 
     void aWindowAtRatioTwoPaintsFromTheFinerDrawing()
