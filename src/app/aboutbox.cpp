@@ -47,7 +47,7 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent)
     auto* icon = new QLabel(panel);
     icon->setObjectName(u"ProgramIcon"_s);
     icon->setAccessibleName(u"Kavalo ikoon"_s);
-    icon->setPixmap(SkinPixmap(":/about-32.png"));
+    icon->setPixmap(SkinPixmap(":/about-32.png", devicePixelRatioF()));
     icon->setScaledContents(true);
     icon->setGeometry(8, 8, 65, 57);
 

@@ -280,7 +280,7 @@ void MainWindow::ShowUpdateStatus()
     // The tray is where a person looks while the window is hidden.
     if (tray_) {
         const DownloadStatus& status = scheduleUpdate_->Status();
-        tray_->setToolTip(status.Failed() ? u"kavalo\n"_s + status.Details() : u"kavalo"_s);
+        tray_->setToolTip(status.Shown() ? u"kavalo\n"_s + status.Details() : u"kavalo"_s);
     }
 }
 
@@ -288,10 +288,10 @@ void MainWindow::ShowUpdateStatusLine()
 {
     const DownloadStatus& status = scheduleUpdate_->Status();
     // The line takes a row's room of the window's, within the screen.
-    SetLinesBelowRows(status.Failed() ? 1 : 0);
+    SetLinesBelowRows(status.Shown() ? 1 : 0);
     if (RowFocus* keys = OnAirRowFocus(*this))
         keys->SetShownRows(ShownRows());
-    if (!status.Failed()) {
+    if (!status.Shown()) {
         statusBackground_->hide();
         statusLine_->hide();
     } else {

@@ -90,9 +90,7 @@ ReminderAlert::ReminderAlert(QWidget* parent) : QWidget(parent, Qt::Window | Qt:
     // Under the description, which then keeps two lines: the start note is
     // no wider than they are, and the button's row has no room for it.
     startLabel_ = MakeLabel(this, "Label4", QRect(InnerMargin, 68, 240, 15), 11, false);
-    QFont bold = startLabel_->font();
-    bold.setBold(true);
-    startLabel_->setFont(bold);
+    startLabel_->setFont(BoldFont(startLabel_->font(), devicePixelRatioF()));
     startLabel_->hide();
     // Room above the first line for the marks over capitals, with the two or
     // three lines of these labels still whole below it. The top line's

@@ -10,6 +10,7 @@
 #include "reminders/reminderform.h"
 #include "reminders/reminderoptions.h"
 #include "ui/roomformarksdelegate.h"
+#include "ui/skin.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -82,10 +83,9 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& geometry, cons
 QLabel* MakeSeparator(QWidget* parent, const QRect& geometry, const QString& text)
 {
     QLabel* label = MakeLabel(parent, "", geometry, text);
-    QFont bold = label->font();
-    bold.setBold(true);
-    bold.setPixelSize(16);
-    label->setFont(bold);
+    QFont font = label->font();
+    font.setPixelSize(16);
+    label->setFont(BoldFont(font, label->devicePixelRatioF()));
     // A screen reader reads the boxes' own names; the marks say nothing.
     label->setAccessibleName(QString());
     return label;

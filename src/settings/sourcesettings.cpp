@@ -101,8 +101,9 @@ QString TrialResultText(const XmltvTrialResult& result)
         const QString reason = result.failure.trimmed();
         return reason.isEmpty() ? u"Proovimine ebaõnnestus"_s : u"Proovimine ebaõnnestus: %1"_s.arg(reason);
     }
-    return u"Allikas sobib: %1, %2"_s.arg(Count(result.channels, u"%1 kanal"_s, u"%1 kanalit"_s),
-                                          Count(result.days, u"%1 päev"_s, u"%1 päeva"_s));
+    const QString fits = u"Allikas sobib: %1, %2"_s.arg(Count(result.channels, u"%1 kanal"_s, u"%1 kanalit"_s),
+                                                        Count(result.days, u"%1 päev"_s, u"%1 päeva"_s));
+    return result.skipped.isEmpty() ? fits : fits + u'\n' + result.skipped;
 }
 
 } // namespace kavalo

@@ -49,21 +49,23 @@ void Forget(BalloonTip* balloon)
     open.erase(std::remove(open.begin(), open.end(), balloon), open.end());
 }
 
-QFont TipFont(bool bold)
+QFont TipFont(bool bold, qreal ratio)
 {
     QFont font = ProgramFont(8);
-    font.setBold(bold);
+    if (!bold)
+        return font;
+    font = BoldFont(font, ratio);
     // Small bold type smoothed turns grey and thin; drawn crisp it reads as
-    // bold, as in the system's own tips.
-    if (bold)
+    // bold, as in the system's own tips. Larger, it is smoothed.
+    if (BoldFromBitmaps(font, ratio))
         font.setStyleStrategy(QFont::NoAntialias);
     return font;
 }
 
-QPixmap IconPicture(TBalloonType type, const QStyle* style)
+QPixmap IconPicture(TBalloonType type, const QStyle* style, qreal ratio)
 {
     if (type == blnInfo) {
-        const QPixmap own = SkinPixmap(":/info-16.png");
+        const QPixmap own = SkinPixmap(":/info-16.png", ratio);
         if (!own.isNull())
             return own;
     }
@@ -278,12 +280,12 @@ void BalloonTip::LayOut(TBalloonType type)
     colours.setColor(QPalette::WindowText, ink);
     title_->setPalette(colours);
     text_->setPalette(colours);
-    title_->setFont(TipFont(true));
-    text_->setFont(TipFont(false));
+    title_->setFont(TipFont(true, devicePixelRatioF()));
+    text_->setFont(TipFont(false, devicePixelRatioF()));
     // Ä and Å reach a pixel left of their line's start at some scales.
     for (QLabel* label : {title_, text_})
         label->setContentsMargins(RoomForMarks(label->font()).left(), 0, 0, 0);
-    icon_->setPixmap(IconPicture(type, style()));
+    icon_->setPixmap(IconPicture(type, style(), devicePixelRatioF()));
     icon_->setFixedSize(IconSize, IconSize);
 
     const QSize titleSize = title_->sizeHint();

@@ -1,6 +1,7 @@
 #include "ui/skinpicture.h"
 
 #include "data/messages.h"
+#include "ui/skin.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -64,8 +65,17 @@ void SkinPicture::paintEvent(QPaintEvent*)
 {
     ReportingErrors([this] {
         QPainter painter(this);
-        if (!picture_.isNull())
-            painter.drawPixmap(rect(), picture_);
+        const qreal ratio = devicePixelRatioF();
+        if (drawnFor_ != ratio) {
+            drawn_ = SkinPixmapFor(picture_, ratio);
+            drawnFor_ = ratio;
+        }
+        if (!drawn_.isNull()) {
+            // Drawn for the ratio, it covers the control pixel for pixel; one
+            // that does not fit (13 rows x 1.5) is resampled, not cut.
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, drawn_.size() != (QSizeF(size()) * ratio).toSize());
+            painter.drawPixmap(rect(), drawn_);
+        }
         if (MarkShown()) {
             // The glyphs are white on the strip's blue: a ring of the mark's
             // dark blue round them, a white one inside it.

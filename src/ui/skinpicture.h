@@ -20,6 +20,9 @@ public:
     SkinPicture(const QPixmap& picture, QWidget* parent);
 
     const QPixmap& Picture() const { return picture_; }
+    // What it paints from: the picture's drawing for the window's device
+    // pixel ratio (SkinPixmapFor), made at the first paint at that ratio.
+    const QPixmap& Drawn() const { return drawn_; }
     bool IsButton() const { return button_; }
     bool MarkShown() const { return hasFocus() && mark_.Shown(); }
 
@@ -37,6 +40,8 @@ protected:
 
 private:
     QPixmap picture_;
+    QPixmap drawn_;
+    qreal drawnFor_ = 0;   // the ratio drawn_ was chosen for
     bool button_ = false;
     KeyboardMarkShown mark_;
 };

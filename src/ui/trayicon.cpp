@@ -9,7 +9,24 @@ using namespace Qt::StringLiterals;
 
 namespace kavalo {
 
-TrayIcon::TrayIcon(QObject* parent) : QSystemTrayIcon(QIcon(SkinPixmap(":/tray-32.png")), parent)
+namespace {
+
+// Its drawings for finer screens as larger sizes: a tray asks for a size in
+// its own pixels.
+QIcon TrayPicture()
+{
+    QIcon icon(SkinPixmap(":/tray-32.png"));
+    for (qreal ratio : SkinRatios) {
+        QPixmap drawn = SkinPixmap(":/tray-32.png", ratio);
+        drawn.setDevicePixelRatio(1);
+        icon.addPixmap(drawn);
+    }
+    return icon;
+}
+
+} // namespace
+
+TrayIcon::TrayIcon(QObject* parent) : QSystemTrayIcon(TrayPicture(), parent)
 {
     connect(this, &QSystemTrayIcon::activated, this, Reporting([this](QSystemTrayIcon::ActivationReason reason) {
                 if (reason == QSystemTrayIcon::Trigger)

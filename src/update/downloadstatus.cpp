@@ -57,13 +57,30 @@ QString UpdateFailedDetails(const std::exception& error) { return DecodeText(err
 
 void DownloadStatus::SetFailure(const QString& text, const QString& details)
 {
-    if (text == text_ && details == details_)
+    if (text == text_ && details == details_ && !notice_)
         return;
     text_ = text;
     details_ = details;
+    notice_ = false;
+    emit changed();
+}
+
+void DownloadStatus::SetNotice(const QString& text)
+{
+    if (text == text_ && text == details_ && notice_)
+        return;
+    text_ = text;
+    details_ = text;
+    notice_ = !text.isEmpty();
     emit changed();
 }
 
 void DownloadStatus::Clear() { SetFailure(QString(), QString()); }
+
+void DownloadStatus::ClearFailure()
+{
+    if (!notice_)
+        Clear();
+}
 
 } // namespace kavalo

@@ -28,20 +28,26 @@ QString UpdateFailedDetails(const HttpFailure& failure);
 QString UpdateFailedDetails(const std::exception& error);
 
 // The failure of the last download that no one asked for (the start-up and
-// the minute checks start them), for as long as it stands: the main window
-// shows it in its bottom strip and the tray icon in its tooltip. The next
-// download that succeeds clears it.
+// the minute checks start them), for as long as it stands, or a notice of
+// what the last download left out: the main window shows it in its bottom
+// strip and the tray icon in its tooltip. The next download that succeeds
+// clears it.
 class DownloadStatus : public QObject {
     Q_OBJECT
 public:
-    bool Failed() const { return !text_.isEmpty(); }
-    // One short line, empty while nothing failed.
+    bool Failed() const { return !text_.isEmpty() && !notice_; }
+    // A failure or a notice stands.
+    bool Shown() const { return !text_.isEmpty(); }
+    // One short line, empty while nothing stands.
     const QString& Text() const { return text_; }
     // The whole sentence, for the tray's tooltip and a screen reader.
     const QString& Details() const { return details_; }
 
     void SetFailure(const QString& text, const QString& details);
+    void SetNotice(const QString& text);
     void Clear();
+    // Clears a failure, keeping a notice.
+    void ClearFailure();
 
 signals:
     void changed();
@@ -49,6 +55,7 @@ signals:
 private:
     QString text_;
     QString details_;
+    bool notice_ = false;
 };
 
 } // namespace kavalo

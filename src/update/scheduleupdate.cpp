@@ -193,6 +193,8 @@ void ScheduleUpdate::XmltvDone(const XmltvUpdate::Outcome& outcome)
     SetDownloading(false);
     if (outcome.ok) {
         status_.Clear();
+        if (!xmltv_.Notice().isEmpty())
+            status_.SetNotice(xmltv_.Notice());
     } else {
         Failed(order_, UpdateFailedLine(outcome.reason), UpdateFailedText(outcome.reason), outcome.detail,
                outcome.errorReport);
@@ -208,7 +210,7 @@ void ScheduleUpdate::CheckScheduleAtStartup()
     if (IniFile(DayFile(date)).ReadInteger(DayInfoSection, PresenceKey, 0) == 0)
         OfferScheduleDownload(prompt);
     else if (!downloading_)
-        status_.Clear();   // the day is there: nothing failed stands
+        status_.ClearFailure();   // the day is there: nothing failed stands
     Call(hooks_.BuildOnAirRows);
 }
 
@@ -222,7 +224,7 @@ void ScheduleUpdate::CheckScheduleEveryMinute()
     if (!present && now.time().hour() > 4) {
         OfferScheduleDownload(prompt);
     } else if (present && !downloading_) {
-        status_.Clear();   // the day is there: nothing failed stands
+        status_.ClearFailure();   // the day is there: nothing failed stands
         // A source covers many days, so a changed schedule would never be
         // fetched: it is fetched again twice a day, quietly.
         if (const auto source = ConfiguredXmltvSource(); source && xmltv_.RefetchDue(*source, now)) {

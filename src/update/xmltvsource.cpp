@@ -153,7 +153,7 @@ private:
                     }
                 }
                 std::filesystem::create_directories(days);
-                return ConvertXmltvDocument(document, QDate(), today, [&](QDate date) {
+                return ConvertXmltvDocument(document, today.addDays(-1), today, [&](QDate date) {
                     return days / (date.toString(u"yyyy-MM-dd").toStdString() + ".ini");
                 });
             },
@@ -164,6 +164,7 @@ private:
                 } else {
                     result.channels = static_cast<int>(conversion.channels.size());
                     result.days = static_cast<int>(conversion.days.size());
+                    result.skipped = feed::SkippedProgrammesText(conversion.skipped);
                     result.ok = conversion.today;
                     if (!conversion.today)
                         result.failure = u"Allikas ei sisalda tänase päeva kava"_s;

@@ -32,9 +32,10 @@ QString RefusedXmltvSourceReason();
 struct XmltvTrialResult {
     bool ok = false;
     int channels = 0;
-    int days = 0;
+    int days = 0;      // the days the program would store
     QString failure;   // in Estonian, when not ok
     QString detail;    // the machine's own words on it (libcurl's, the reader's)
+    QString skipped;   // the programmes left out, in one line, or empty
 };
 
 // Fetches and converts the source now into a folder of its own, off the GUI

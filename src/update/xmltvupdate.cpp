@@ -182,6 +182,7 @@ void XmltvUpdate::Start(const XmltvSource& source, QDate today)
     today_ = today;
     started_ = Now();
     whole_ = false;
+    notice_.clear();
     validators_ = {};
     fileSize_ = fileTime_ = -1;
     const State state = ReadState();
@@ -318,6 +319,7 @@ void XmltvUpdate::Converted(const XmltvConversion& conversion)
         Finish({false, conversion.failure, conversion.detail, false});
         return;
     }
+    notice_ = feed::SkippedProgrammesText(conversion.skipped);
     try {
         State state;
         state.address = SourceName(source_);

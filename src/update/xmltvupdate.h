@@ -44,6 +44,8 @@ public:
 
     // From Start() until done has run.
     bool Busy() const { return busy_; }
+    // What the last document converted left out, in one line, or empty.
+    const QString& Notice() const { return notice_; }
     // The client's running transfer is this one's: its events come here.
     bool Fetching() const { return fetching_; }
 
@@ -73,6 +75,7 @@ private:
     QDateTime started_;   // of the last Start()
     bool busy_ = false;
     bool fetching_ = false;
+    QString notice_;
     bool whole_ = false;   // fetched again without validators, a day being gone
     // Of the document being converted, kept once it is stored.
     HttpValidators validators_;

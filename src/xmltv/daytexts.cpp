@@ -36,12 +36,27 @@ DayTexts::DayTexts(const XmltvListing& listing, std::vector<ChosenChannel> chann
         if (at >= 0)
             chosen[static_cast<std::size_t>(at)] = static_cast<int>(c);
     }
+    // A programme without a title is malformed; one far from the listing's
+    // days would only ask for days of nothing.
     std::vector<std::vector<int>> programmes(channels_.size());
+    std::vector<qint64> startDays;
     for (std::size_t p = 0; p < listing.programmes.size(); ++p) {
-        const int c = chosen[static_cast<std::size_t>(listing.programmes[p].channel)];
-        if (c >= 0)
-            programmes[static_cast<std::size_t>(c)].push_back(static_cast<int>(p));
+        const XmltvProgramme& programme = listing.programmes[p];
+        const int c = chosen[static_cast<std::size_t>(programme.channel)];
+        if (c < 0)
+            continue;
+        if (programme.title.empty()) {
+            ++untitled_;
+            continue;
+        }
+        programmes[static_cast<std::size_t>(c)].push_back(static_cast<int>(p));
+        startDays.push_back(BroadcastDayOf(programme.start).toJulianDay());
     }
+    days_ = DenseListingDays(std::move(startDays));
+    for (std::vector<int>& order : programmes)
+        farOff_ += static_cast<int>(std::erase_if(order, [&](int p) {
+            return !days_.Holds(BroadcastDayOf(listing.programmes[static_cast<std::size_t>(p)].start));
+        }));
 
     qint64 firstStart = std::numeric_limits<qint64>::max();
     qint64 lastMinute = std::numeric_limits<qint64>::min();
@@ -289,6 +304,16 @@ DayText DayTexts::Text(QDate date) const
         day.width = ByteWidth::Single;
     }
     return day;
+}
+
+bool DayTexts::HasProgrammes(QDate date) const
+{
+    for (std::size_t c = 0; c < channels_.size(); ++c) {
+        const std::vector<Entry> entries = Entries(c, date);
+        if (std::any_of(entries.begin(), entries.end(), [](const Entry& e) { return e.programme >= 0; }))
+            return true;
+    }
+    return false;
 }
 
 std::vector<ChosenChannel> DayTexts::Silent() const

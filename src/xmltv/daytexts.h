@@ -21,6 +21,7 @@
 //    ole|"; every entry of the day is kept, however many.
 
 #include "xmltv/channelcodes.h"
+#include "xmltv/listingdays.h"
 #include "xmltv/textclean.h"
 #include "xmltv/xmltvreader.h"
 
@@ -53,9 +54,16 @@ public:
 
     // The broadcast days the chosen channels' programmes cover (a programme
     // two days past the one it starts in at most); First() is invalid when
-    // there are none.
+    // there are none. Programmes without a title and those outside the
+    // listing's days (DenseListingDays) are left out and counted.
     QDate First() const { return first_; }
     QDate Last() const { return last_; }
+    ListingDays Days() const { return days_; }
+    int Untitled() const { return untitled_; }
+    int FarOff() const { return farOff_; }
+
+    // Whether a programme is on air at some minute of the broadcast day.
+    bool HasProgrammes(QDate date) const;
 
     DayText Text(QDate date) const;
 
@@ -97,6 +105,9 @@ private:
     std::vector<std::vector<Change>> changes_;   // per chosen channel
     QDate first_;
     QDate last_;
+    ListingDays days_;
+    int untitled_ = 0;
+    int farOff_ = 0;
 };
 
 // The broadcast day a wall-clock minute belongs to, and where a day begins.

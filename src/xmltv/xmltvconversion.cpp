@@ -19,17 +19,6 @@ using namespace Qt::StringLiterals;
 namespace kavalo {
 namespace {
 
-// Whether a programme is on air at some time of the broadcast day.
-bool OnAirOn(const feed::XmltvListing& listing, QDate date)
-{
-    const qint64 begin = feed::DayStart(date);
-    const qint64 end = feed::DayStart(date.addDays(1));
-    for (const feed::XmltvProgramme& p : listing.programmes)
-        if (p.start < end && (p.start >= begin || (p.stop != feed::NoStop && p.stop > begin)))
-            return true;
-    return false;
-}
-
 // Why a source could not be read, in a person's words: each cause its own.
 QString InputFailure(feed::InputFault fault)
 {
@@ -100,13 +89,15 @@ XmltvConversion ConvertXmltvDocument(const std::filesystem::path& file, QDate fr
         const QString name = listing.channelNames.value(i);
         result.channels.push_back({code, name.isEmpty() ? code : name});
     }
-    result.today = OnAirOn(listing, today);
-
     const feed::DayTexts days(listing, chosen);
+    result.today = days.HasProgrammes(today);
+    result.skipped = {listing.withoutChannel + listing.unreadableStart + listing.stopBeforeStart, days.Untitled(),
+                      days.FarOff()};
     if (!days.First().isValid())
         return result;
+    const QDate to = std::min(days.Last(), today.addDays(XmltvDaysAhead));
     try {
-        for (QDate date = std::max(days.First(), from); date.isValid() && date <= days.Last(); date = date.addDays(1)) {
+        for (QDate date = std::max(days.First(), from); date.isValid() && date <= to; date = date.addDays(1)) {
             std::string text = days.Text(date).bytes;
             MakeStoredDayText(text);
             ReplaceFileAtomically(dayFile(date), text);

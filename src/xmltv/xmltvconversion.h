@@ -3,6 +3,8 @@
 // An XMLTV document turned into the program's day files, and the same work
 // off the GUI thread.
 
+#include "xmltv/listingdays.h"
+
 #include <QDate>
 #include <QObject>
 #include <QString>
@@ -29,12 +31,17 @@ struct XmltvConversion {
     std::vector<XmltvChannel> channels;   // in document order
     std::vector<QDate> days;              // the day files written, ascending
     bool today = false;                   // a programme on air on `today`
+    feed::SkippedProgrammes skipped;      // left out of the days
 };
+
+// The days written run from the day before to this many after today.
+inline constexpr int XmltvDaysAhead = 14;
 
 // Reads the document in `file` (plain or gzip, known by its first bytes)
 // whole, times on the system's clock, texts and names in Estonian or else
 // English as kavalo-feed chooses them; then writes the day text of every broadcast
-// day it covers from `from` on into dayFile(date), replaced atomically, as
+// day it covers from `from` on, up to XmltvDaysAhead after `today`, into
+// dayFile(date), replaced atomically, as
 // the download stores a day (CR LF line ends). A document that does not read
 // writes nothing. The days are written one after another, so the memory is
 // the document's texts and one day.

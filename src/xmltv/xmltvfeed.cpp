@@ -132,21 +132,32 @@ XmltvFeedResult WriteXmltvDays(const XmltvFeedOptions& options, std::FILE* messa
             }
         }
 
-        const int skipped = listing.withoutChannel + listing.unreadableStart + listing.stopBeforeStart;
-        if (skipped > 0)
-            Say(messages, QStringLiteral("skipped %1: %2 without a channel, %3 with a start that does not read, "
-                                         "%4 with a stop before the start")
-                              .arg(Plural(skipped, "programme", "programmes"))
-                              .arg(listing.withoutChannel)
-                              .arg(listing.unreadableStart)
-                              .arg(listing.stopBeforeStart));
-
         if (!options.channelsFile) {
             const std::vector<QString> codes = MakeChannelCodes(listing.channelIds, listing.channelNames);
             for (qsizetype i = 0; i < listing.channelIds.size(); ++i)
                 chosen.push_back({listing.channelIds[i], codes[static_cast<std::size_t>(i)]});
         }
         const DayTexts days(listing, chosen);
+        // What was left out, by reason, in one line.
+        QStringList reasons;
+        const auto reason = [&](int count, const QString& why) {
+            if (count > 0)
+                reasons << QString::number(count) + u' ' + why;
+        };
+        reason(listing.withoutChannel, QStringLiteral("without a channel"));
+        reason(listing.unreadableStart, QStringLiteral("with a start that does not read"));
+        reason(listing.stopBeforeStart, QStringLiteral("with a stop before the start"));
+        reason(days.Untitled(), QStringLiteral("without a title"));
+        if (days.FarOff() > 0)
+            reason(days.FarOff(), QStringLiteral("more than %1 days from the listing's days, %2 to %3")
+                                      .arg(MaxDaysBetweenProgrammes)
+                                      .arg(days.Days().first.toString(u"yyyy-MM-dd"),
+                                           days.Days().last.toString(u"yyyy-MM-dd")));
+        const int skipped = listing.withoutChannel + listing.unreadableStart + listing.stopBeforeStart +
+                            days.Untitled() + days.FarOff();
+        if (skipped > 0)
+            Say(messages, QStringLiteral("skipped %1: %2").arg(Plural(skipped, "programme", "programmes"),
+                                                               reasons.join(QStringLiteral(", "))));
         if (!days.First().isValid()) {
             Say(messages, inputName + QStringLiteral(" holds no programmes of the chosen channels; no day text was written"));
             result.status = 1;

@@ -71,6 +71,82 @@ private slots:
         }
     }
 
+    // One stray date (a broken clock, a typing slip) must not fill the
+    // folder: the days written are those of the same listing without it.
+    void leavesOutWhatLiesFarFromTheListingsDays_data()
+    {
+        QTest::addColumn<QByteArray>("stray");
+        QTest::addColumn<int>("untitled");
+        QTest::addColumn<int>("farOff");
+        const auto at = [](const char* start) {
+            return "<programme start=\"" + QByteArray(start) + "\" channel=\"etv.err.ee\"><title>Eksinud</title></programme>\n";
+        };
+        QTest::newRow("1970") << at("19700101000000 +0000") << 0 << 1;
+        QTest::newRow("2099") << at("20990601120000 +0000") << 0 << 1;
+        QTest::newRow("year 1") << at("00010101120000 +0000") << 0 << 1;
+        QTest::newRow("9999-01-01") << at("99990101000000 +0000") << 0 << 1;
+        QTest::newRow("both ends") << at("19700101000000") + at("20990601120000") << 0 << 2;
+        QTest::newRow("15 days after the last") << at("20250329120000 +0000") << 0 << 1;
+        QTest::newRow("an empty and a missing title")
+            << QByteArray("<programme start=\"20250312150000\" stop=\"20250312153000\" channel=\"etv.err.ee\"><title>  </title></programme>\n"
+                          "<programme start=\"20250312153000\" stop=\"20250312154000\" channel=\"etv.err.ee\"><desc>Kirjeldus</desc></programme>\n")
+            << 2 << 0;
+    }
+
+    void leavesOutWhatLiesFarFromTheListingsDays()
+    {
+        QFETCH(QByteArray, stray);
+        QFETCH(int, untitled);
+        QFETCH(int, farOff);
+        QByteArray document = TwoChannelsDocument(Today.addDays(-3), 6);
+        Folder plain;
+        const XmltvConversion without = plain.Convert(plain.Document(document), Today.addDays(-1));
+        document.insert(document.lastIndexOf("</tv>"), stray);
+        Folder folder;
+        const XmltvConversion result = folder.Convert(folder.Document(document), Today.addDays(-1));
+        QCOMPARE(result.failure, QString());
+        QVERIFY(result.today);
+        QCOMPARE(result.days, without.days);
+        QCOMPARE(result.skipped.untitled, untitled);
+        QCOMPARE(result.skipped.farOff, farOff);
+        QCOMPARE(int(std::distance(std::filesystem::directory_iterator(folder.Path()), {})),
+                 int(without.days.size()) + 1);
+        for (QDate date : without.days)
+            QCOMPARE(ReadWholeFile(folder.Day(date)), ReadWholeFile(plain.Day(date)));
+    }
+
+    void writesFromYesterdayToTwoWeeksAhead()
+    {
+        Folder folder;
+        const XmltvConversion result =
+            folder.Convert(folder.Document(TwoChannelsDocument(Today.addDays(-10), 40)), Today.addDays(-1));
+        QCOMPARE(result.days.size(), std::size_t{1 + 1 + XmltvDaysAhead});
+        QCOMPARE(result.days.front(), Today.addDays(-1));
+        QCOMPARE(result.days.back(), Today.addDays(XmltvDaysAhead));
+        QCOMPARE(result.skipped.Total(), 0);
+    }
+
+    void tellsWhatWasLeftOutInOneLine_data()
+    {
+        QTest::addColumn<int>("malformed");
+        QTest::addColumn<int>("untitled");
+        QTest::addColumn<int>("farOff");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("nothing") << 0 << 0 << 0 << QString();
+        QTest::newRow("one far") << 0 << 0 << 1 << u"Allikast jäeti välja 1 saade: 1 kava päevadest kaugel"_s;
+        QTest::newRow("all three") << 2 << 1 << 3
+                                   << u"Allikast jäeti välja 6 saadet: 2 vigast, 1 pealkirjata, 3 kava päevadest kaugel"_s;
+    }
+
+    void tellsWhatWasLeftOutInOneLine()
+    {
+        QFETCH(int, malformed);
+        QFETCH(int, untitled);
+        QFETCH(int, farOff);
+        QFETCH(QString, line);
+        QCOMPARE(feed::SkippedProgrammesText({malformed, untitled, farOff}), line);
+    }
+
     void namesTheChannelsByLanguage()
     {
         Folder folder;

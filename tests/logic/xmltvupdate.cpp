@@ -164,6 +164,30 @@ private slots:
         QCOMPARE(Row(2), u"ETV 2 07:00 ETV 2 3 7"_s);
     }
 
+    // What a document's days leave out is told in the quiet status, not as a
+    // failure, and stays until the next download.
+    void tellsTheProgrammesLeftOutQuietly()
+    {
+        QByteArray document = TwoChannelsDocument(Today.addDays(-1), 3);
+        document.insert(document.lastIndexOf("</tv>"),
+                        "<programme start=\"20990101120000\" channel=\"etv.err.ee\"><title>Eksinud</title></programme>\n"
+                        "<programme start=\"20250312233000\" channel=\"etv.err.ee\"><title/></programme>\n");
+        f->server.Answer({Reply(200, document), false, {}});
+        f->UseSource(f->WebAddress());
+        f->update->StartScheduleDownload(DownloadOrder::ByCheck);
+        QTRY_VERIFY_WITH_TIMEOUT(!UpdateInProgress && f->update->Status().Shown(), 30000);
+        const QString told = u"Allikast jäeti välja 2 saadet: 1 pealkirjata, 1 kava päevadest kaugel"_s;
+        QCOMPARE(f->update->Status().Text(), told);
+        QVERIFY(!f->update->Status().Failed());
+        QCOMPARE(f->boxes.Texts(), QStringList());
+        const Snapshot files = DataFiles();
+        QCOMPARE(std::count_if(files.begin(), files.end(), [](const auto& file) { return file.first.starts_with("20"); }),
+                 3);
+        f->clock.Set(At(Today, 20, 16));
+        f->update->CheckScheduleEveryMinute();
+        QCOMPARE(f->update->Status().Text(), told);
+    }
+
     void asksAgainWithTheValidatorsAndKeepsTheDaysOnA304()
     {
         f->server.Answer({{Reply(200, TwoChannelsDocument(Today, 2),

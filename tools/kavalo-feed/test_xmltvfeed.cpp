@@ -272,6 +272,45 @@ private slots:
                           "read, 1 with a stop before the start\n"_ba);
     }
 
+    // A stray date writes no day of its own, however far off, and is told.
+    void writesOnlyTheListingsDays_data()
+    {
+        QTest::addColumn<QByteArray>("stray");
+        QTest::addColumn<QByteArray>("told");
+        const QByteArray far = "kavalo-feed: skipped 1 programme: 1 more than 14 days from the listing's days, "
+                               "2025-01-14 to 2025-01-15\n";
+        const auto at = [](const char* start) {
+            return "<programme start=\"" + QByteArray(start) + "\" channel=\"ETV.ee\"><title>Eksinud</title></programme>";
+        };
+        QTest::newRow("1970") << at("19700101000000 +0000") << far;
+        QTest::newRow("2099") << at("20990601120000 +0200") << far;
+        QTest::newRow("year 1") << at("00010101120000 +0000") << far;
+        QTest::newRow("9999-01-01") << at("99990101000000 +0000") << far;
+        QTest::newRow("an empty and a missing title")
+            << "<programme start=\"20250114120000 +0200\" channel=\"ETV.ee\"><title></title></programme>"
+               "<programme start=\"20250114121000 +0200\" channel=\"Kanal2.ee\"><desc>Vaid kirjeldus</desc></programme>"_ba
+            << "kavalo-feed: skipped 2 programmes: 2 without a title\n"_ba;
+    }
+
+    void writesOnlyTheListingsDays()
+    {
+        QFETCH(QByteArray, stray);
+        QFETCH(QByteArray, told);
+        const QByteArray listing = Listing(QDate(2025, 1, 14));
+        QTemporaryDir dir;
+        const Run plain = Feed({u"xmltv"_s, u"-"_s, dir.path() + u"/plain"_s}, listing);
+        QByteArray odd = listing;
+        odd.insert(odd.lastIndexOf("</tv>"), stray);
+        const Run run = Feed({u"xmltv"_s, u"-"_s, dir.path() + u"/odd"_s}, odd);
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.err, told);
+        const QStringList files = Files(dir.path() + u"/odd"_s);
+        QCOMPARE(files, Files(dir.path() + u"/plain"_s));
+        for (const QString& file : files)
+            QCOMPARE(ReadWholeFile(Path(dir.path() + u"/odd/"_s + file)),
+                     ReadWholeFile(Path(dir.path() + u"/plain/"_s + file)));
+    }
+
     void explainsItsArguments_data()
     {
         QTest::addColumn<QStringList>("arguments");

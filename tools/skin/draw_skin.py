@@ -3,6 +3,9 @@
 
 Run from anywhere:  tools/skin/draw_skin.py [--out DIR] [--preview DIR]
 Needs Pillow (Debian: python3-pil); the build itself does not.
+Besides each picture at its own size, NAME@1.5x.png, NAME@2x.png and
+NAME@3x.png are drawn from the same layout for screens of those device pixel
+ratios (the program icon's sizes are a set of their own and need none).
 --preview DIR also writes, for looking at them, a mock-up of the main and the
 day window at 1x and 3x, a sheet of the icons, and 8x enlargements.
 """
@@ -67,6 +70,54 @@ def darker(column, depth):
     return [mix(colour, (0, 0, 0), depth) for colour in column]
 
 
+# --- device pixel ratios -----------------------------------------------------
+# A picture for ratio r is the layout drawn again on r times as many pixels,
+# not the 1x picture enlarged: gradients get their finer steps, lines their
+# width in device pixels. Lengths that do not come out whole (13 x 1.5) are
+# rounded up.
+
+SCALES = (1.5, 2, 3)
+
+
+def scaled(length, scale):
+    return math.ceil(length * scale - 1e-9)
+
+
+def scale_name(name, scale):
+    return name if scale == 1 else "%s@%sx.png" % (name[:-4], ("%g" % scale))
+
+
+def strip_colour(y, height):
+    """The strip's colour at y (in 1x pixels, a row's middle): one highlight
+    line, the gradient, one dark closing line, as strip_column has them."""
+    if y < 1:
+        return STRIP_HIGHLIGHT
+    if y >= height - 1:
+        return STRIP_EDGE
+    inner = height - 2
+    return mix(STRIP_TOP, STRIP_BOTTOM, min(max((y - 1.5) / max(inner - 1, 1), 0), 1))
+
+
+def row_colour(y):
+    if y >= 12:
+        return ROW_SEPARATOR
+    return mix(ROW_TOP, ROW_BOTTOM, min(max((y - 0.5) / 11, 0), 1))
+
+
+def scaled_band(width, height, colour_at, side_at, scale):
+    """A band of width x height 1x pixels drawn for a ratio: colour_at(y) and,
+    on the outermost columns (one 1x pixel wide), side_at(y)."""
+    w, h = scaled(width, scale), scaled(height, scale)
+    column = [colour_at((y + 0.5) * height / h) for y in range(h)]
+    sides = [side_at((y + 0.5) * height / h) for y in range(h)]
+    image = Image.new("RGB", (w, h))
+    edge = max(1, round(scale))
+    for y in range(h):
+        for x in range(w):
+            image.putpixel((x, y), sides[y] if x < edge or x >= w - edge else column[y])
+    return image
+
+
 # --- strips and row ----------------------------------------------------------
 
 TOP_STRIP_HEIGHT = 12
@@ -90,6 +141,15 @@ def row_background():
     column = [mix(ROW_TOP, ROW_BOTTOM, i / 11) for i in range(12)]
     column.append(ROW_SEPARATOR)
     return horizontal_band(320, column, [FRAME_SIDE] * len(column))
+
+
+def strip_at(height, scale):
+    colour = lambda y: strip_colour(y, height)
+    return scaled_band(320, height, colour, lambda y: mix(colour(y), (0, 0, 0), 0.18), scale)
+
+
+def row_background_at(scale):
+    return scaled_band(320, 13, row_colour, lambda y: FRAME_SIDE, scale)
 
 
 # --- caption buttons ---------------------------------------------------------
@@ -181,6 +241,80 @@ def button(name, top=2):
     return image
 
 
+# The glyphs as shapes, in the 1x pixels of the maps above, for the finer
+# ratios: a pixel map only enlarged would show its steps. Strokes are lines
+# (points, width), solids polygons and rectangles.
+def _teeth():
+    """The gear's eight teeth, two each side of every axis."""
+    teeth = []
+    for axis in range(4):
+        for side in (-1, 1):
+            angle = math.radians(axis * 90 + side * 19)
+            ux, uy = math.sin(angle), -math.cos(angle)     # outwards
+            vx, vy = -uy, ux                               # across
+            r0, r1, half = 2.2, 3.45, 0.5
+            cx, cy = 3.5, 3.5
+            teeth.append([(cx + ux * r + vx * h * half, cy + uy * r + vy * h * half)
+                          for r, h in ((r0, -1), (r1, -1), (r1, 1), (r0, 1))])
+    return teeth
+
+
+GLYPH_SHAPES = {
+    "min": dict(rectangles=[(0, 5, 6, 7)]),
+    "close": dict(lines=[([(0.95, 1.45), (6.05, 5.55)], 1.45), ([(6.05, 1.45), (0.95, 5.55)], 1.45)]),
+    "prevday": dict(lines=[([(5.2, 1.3), (3.0, 3.5), (5.2, 5.7)], 1.45)]),
+    "nextday": dict(lines=[([(2.8, 1.3), (5.0, 3.5), (2.8, 5.7)], 1.45)]),
+    "opt": dict(rings=[((3.5, 3.5), 2.55, 1.45)], polygons=_teeth()),
+    "menu": dict(rectangles=[(4, 1, 11, 2), (4, 3, 11, 4), (4, 5, 11, 6)],
+                 polygons=[[(13, 2), (18, 2), (15.5, 4.6)]]),
+}
+
+
+def glyph_mask(name, size, unit):
+    """The glyph's coverage on a canvas of size (in supersampled pixels), unit
+    of them to a 1x pixel."""
+    shape = GLYPH_SHAPES[name]
+    mask = Image.new("L", size, 0)
+    draw = ImageDraw.Draw(mask)
+    for x0, y0, x1, y1 in shape.get("rectangles", []):
+        draw.rectangle((x0 * unit, y0 * unit, x1 * unit - 1, y1 * unit - 1), fill=255)
+    for points in shape.get("polygons", []):
+        draw.polygon([(x * unit, y * unit) for x, y in points], fill=255)
+    for points, width in shape.get("lines", []):
+        scaled_points = [(x * unit, y * unit) for x, y in points]
+        draw.line(scaled_points, fill=255, width=round(width * unit), joint="curve")
+    for (cx, cy), outer, inner in shape.get("rings", []):
+        draw.ellipse(((cx - outer) * unit, (cy - outer) * unit, (cx + outer) * unit, (cy + outer) * unit), fill=255)
+        draw.ellipse(((cx - inner) * unit, (cy - inner) * unit, (cx + inner) * unit, (cy + inner) * unit), fill=0)
+    return mask
+
+
+def button_at(name, scale, top=2):
+    """At 1x the pixel map itself; finer, the glyph's shape drawn on as many
+    device pixels, with its shadow one 1x pixel down and right."""
+    if scale == 1:
+        return button(name, top)
+    rows = GLYPHS[name]
+    width, height = len(rows[0]), len(rows)
+    w, h = scaled(width, scale), scaled(height, scale)
+    fine = 8
+    unit = fine * h / height
+    big = (w * fine, h * fine)
+    glyph = glyph_mask(name, big, unit).resize((w, h), Image.BOX)
+    shadow = Image.new("L", big, 0)
+    shadow.paste(glyph_mask(name, big, unit), (round(unit), round(unit)))
+    shadow = shadow.resize((w, h), Image.BOX)
+    image = Image.new("RGB", (w, h))
+    for py in range(h):
+        background = strip_colour((py + 0.5) * height / h + top, TOP_STRIP_HEIGHT)
+        for px in range(w):
+            g = glyph.getpixel((px, py)) / 255
+            d = shadow.getpixel((px, py)) / 255 * (1 - g)
+            colour = mix(background, (0, 0, 0), GLYPH_SHADOW_DEPTH * d)
+            image.putpixel((px, py), mix(colour, GLYPH, g))
+    return image
+
+
 # --- icons -------------------------------------------------------------------
 # Drawn SUPER times larger and boxed down, with edges on whole pixels where
 # they should stay sharp. The program icon is a small TV whose screen shows a
@@ -238,10 +372,30 @@ HICOLOR_ONLY_LAYOUT = {
 TV_LAYOUT_ALL = {**TV_LAYOUT, **HICOLOR_ONLY_LAYOUT}
 
 
-def pixel_box(box):
+def pixel_box(box, unit=SUPER):
     """A box of pixel edges (x0, y0, x1, y1) as PIL's inclusive box, enlarged."""
-    x0, y0, x1, y1 = (v * SUPER for v in box)
+    x0, y0, x1, y1 = (v * unit for v in box)
     return (x0, y0, x1 - 1, y1 - 1)
+
+
+def scaled_layout(layout, factor):
+    """A layout's every length times factor."""
+    def scale(value):
+        if value is None:
+            return None
+        if isinstance(value, tuple):
+            return tuple(v * factor for v in value)
+        return value * factor
+    return {key: scale(value) for key, value in layout.items()}
+
+
+def tv_layout(size):
+    """The set's layout for a size: its own, else the next larger one's made
+    smaller."""
+    if size in TV_LAYOUT_ALL:
+        return TV_LAYOUT_ALL[size]
+    base = min(s for s in TV_LAYOUT_ALL if s > size)
+    return scaled_layout(TV_LAYOUT_ALL[base], size / base)
 
 
 def vertical_gradient(size, box, top, bottom, radius):
@@ -270,7 +424,7 @@ def hand_line(draw, cx, cy, degrees, length, width, colour):
 
 
 def tv_icon(size):
-    g = TV_LAYOUT_ALL[size]
+    g = tv_layout(size)
     big = (size * SUPER, size * SUPER)
     image = Image.new("RGBA", big, (0, 0, 0, 0))
     draw = ImageDraw.Draw(image)
@@ -423,7 +577,11 @@ INFO_LAYOUT = {
 
 
 def info_icon(size):
-    g = INFO_LAYOUT[size]
+    if size in INFO_LAYOUT:
+        g = INFO_LAYOUT[size]
+    else:
+        base = max(s for s in INFO_LAYOUT if size % s == 0 or size * 2 % s == 0)
+        g = scaled_layout(INFO_LAYOUT[base], size / base)
     big = (size * SUPER, size * SUPER)
     circle = pixel_box(g["circle"])
     image = Image.new("RGBA", big, (0, 0, 0, 0))
@@ -468,21 +626,26 @@ TRAY_ROW_DIM = rgb("#bcd6f2")
 TRAY_ON_AIR = rgb("#e0483a")
 
 
-def tray_icon():
-    size = 32
+def tray_icon(scale=1):
+    size = scaled(32, scale)
+    unit = SUPER * scale
     big = (size * SUPER, size * SUPER)
+
+    def pixel_box(box):
+        return globals()["pixel_box"](box, unit)
+
     image = Image.new("RGBA", big, (0, 0, 0, 0))
     draw = ImageDraw.Draw(image)
-    w = 2 * SUPER
+    w = round(2 * unit)
     # Aerials: a V from the top's middle, round tips.
     for tip in ((7, 1), (25, 1)):
-        draw.line([(16 * SUPER, 9 * SUPER), (tip[0] * SUPER, tip[1] * SUPER + SUPER)],
+        draw.line([(16 * unit, 9 * unit), (tip[0] * unit, tip[1] * unit + unit)],
                   fill=TRAY_AERIAL, width=w)
         draw.ellipse(pixel_box((tip[0] - 1, tip[1], tip[0] + 1, tip[1] + 2)), fill=TRAY_AERIAL)
     body = pixel_box((1, 8, 31, 31))
-    image.alpha_composite(vertical_gradient(big, body, STRIP_TOP, STRIP_EDGE, 3 * SUPER))
+    image.alpha_composite(vertical_gradient(big, body, STRIP_TOP, STRIP_EDGE, 3 * unit))
     screen = pixel_box((4, 11, 28, 28))
-    image.alpha_composite(vertical_gradient(big, screen, TV_SCREEN_TOP, TV_SCREEN_BOTTOM, SUPER))
+    image.alpha_composite(vertical_gradient(big, screen, TV_SCREEN_TOP, TV_SCREEN_BOTTOM, unit))
     draw = ImageDraw.Draw(image)
     # Three rows of the list: the first on air, marked red; the others dimmer.
     draw.ellipse(pixel_box((5.5, 12.5, 10.5, 17.5)), fill=TRAY_ON_AIR)
@@ -531,9 +694,25 @@ def sixteen_colours(image, chosen=None):
     return opaque
 
 
-def about_icon():
+def about_icon(scale=1):
     """The program's set with its clock, as the about box's 16-colour picture."""
-    return sixteen_colours(tv_icon(32))
+    return sixteen_colours(tv_icon(scaled(32, scale)))
+
+
+def draw_scaled(scale):
+    """Every picture but the program icon's sizes, for a device pixel ratio."""
+    pictures = {
+        "topstrip.png": strip_at(TOP_STRIP_HEIGHT, scale),
+        "bottomstrip.png": strip_at(6, scale),
+        "rowback.png": row_background_at(scale),
+    }
+    for name in ("min", "opt", "close", "prevday", "nextday", "menu"):
+        pictures[name + "button.png"] = button_at(name, scale)
+    for size in sorted(INFO_LAYOUT):
+        pictures["info-%d.png" % size] = info_icon(scaled(size, scale))
+    pictures["tray-32.png"] = tray_icon(scale)
+    pictures["about-32.png"] = about_icon(scale)
+    return pictures
 
 
 # --- preview -----------------------------------------------------------------
@@ -614,7 +793,7 @@ def mockup(pictures):
 
 def icon_sheet(pictures):
     """Every icon at its own size on a light, a mid and a dark background."""
-    names = sorted((n for n in pictures if n.startswith(("kavalo-", "info-", "tray-", "about-"))),
+    names = sorted((n for n in pictures if n.startswith(("kavalo-", "info-", "tray-", "about-")) and "@" not in n),
                    key=lambda n: (n.split("-")[0], int(n.split("-")[1][:-4])))
     width = sum(pictures[n].width + 8 for n in names) + 8
     band = max(pictures[n].height for n in names) + 16
@@ -663,12 +842,21 @@ def draw_all():
     assert pictures.keys() == SIZES.keys()
     for name, image in pictures.items():
         assert image.size == SIZES[name], (name, image.size)
+    # The layout drawn for 1x is the picture itself.
+    for name, image in draw_scaled(1).items():
+        assert image.tobytes() == pictures[name].tobytes(), name
+    for scale in SCALES:
+        for name, image in draw_scaled(scale).items():
+            width, height = SIZES[name]
+            assert image.size == (scaled(width, scale), scaled(height, scale)), (name, scale, image.size)
+            pictures[scale_name(name, scale)] = image
+    for name, image in pictures.items():
         # Skin pictures are opaque 24-bit; icons keep their alpha; the tray's
         # is 16 colours with one of them transparent.
         if name.startswith(("tray-", "about-")):
             assert image.mode == "P" and len(image.getcolors()) <= TRAY_COLOURS, name
         else:
-            assert image.mode == ("RGBA" if name.startswith(("kavalo-", "info-")) else "RGB")
+            assert image.mode == ("RGBA" if name.startswith(("kavalo-", "info-")) else "RGB"), name
     return pictures
 
 
