@@ -3,6 +3,7 @@
 #include "app/singlecopy.h"
 #include "data/paths.h"
 #include "data/temporaryfiles.h"
+#include "data/version.h"
 #include "schedule/dayschedulewindow.h"
 #include "settings/settingsdialog.h"
 #include "ui/application.h"
@@ -10,11 +11,33 @@
 #include "ui/detailsballoon.h"
 #include "ui/skin.h"
 
+#include <cstdio>
 #include <memory>
+#include <string_view>
+
+namespace {
+
+// Every argument but --version is Qt's own (-platform, -style) to take.
+bool AsksForVersion(int argc, char** argv)
+{
+    for (int k = 1; k < argc && std::string_view(argv[k]) != "--"; ++k)
+        if (std::string_view(argv[k]) == "--version")
+            return true;
+    return false;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     using namespace kavalo;
+
+    // Answered before the application is made, so it needs no display.
+    if (AsksForVersion(argc, argv)) {
+        const std::string_view version = ProgramVersion();
+        std::printf("kavalo %.*s\n", static_cast<int>(version.size()), version.data());
+        return 0;
+    }
 
     // 1. The application, titled "Kavalo". Only the main window's close ends
     // the program; SIGTERM and SIGINT end it the same ordinary way.
