@@ -1,6 +1,7 @@
 #include "app/aboutbox.h"
 #include "app/mainwindow.h"
 #include "app/singlecopy.h"
+#include "app/windowcoordinator.h"
 #include "data/paths.h"
 #include "data/temporaryfiles.h"
 #include "data/version.h"
@@ -69,6 +70,8 @@ int main(int argc, char** argv)
     // 4. The event loop, showing the main window unless it starts in the tray.
     if (!mainWindow->Minimised())
         mainWindow->show();
+    // A new user without a source is shown where to choose one.
+    ReportingErrors([] { OfferSourceAtFirstStart(); });
     // A signal that came while the windows were made (an error's box open,
     // say) ends the program here.
     const int result = TerminationRequested() ? 0 : KavaloApplication::exec();

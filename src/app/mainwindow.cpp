@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 
 #include "app/aboutbox.h"
+#include "app/nosourcenotice.h"
 #include "app/windowcoordinator.h"
 #include "data/clock.h"
 #include "data/inifile.h"
@@ -32,6 +33,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPushButton>
 #include <QWindow>
 #include <QTimer>
 #include <algorithm>
@@ -114,6 +116,9 @@ MainWindow::MainWindow(std::unique_ptr<HttpGet> http, QWidget* parent)
         palette.setColor(QPalette::WindowText, QColor(160, 0, 0));
         statusLine_->setPalette(palette);
     }
+    noSourceNotice_ = new NoSourceNotice(rowBackground_->Picture(), this);
+    noSourceNotice_->hide();
+    connect(noSourceNotice_, &NoSourceNotice::chooseSource, this, Reporting([] { OpenSourceSettings(); }));
     connect(&scheduleUpdate_->Status(), &DownloadStatus::changed, this, Reporting(this, &MainWindow::ShowUpdateStatus));
 
     // ---- Reminders: connections ----
@@ -232,12 +237,34 @@ void MainWindow::LayoutCaptionButtons()
 void MainWindow::BuildOnAirRows()
 {
     ChangeKeepingMinimised([this] {
+        if (!scheduleUpdate_->HasSource()) {
+            ShowNoSource();
+            return;
+        }
+        noSourceNotice_->hide();
         kavalo::BuildOnAirRows({*this, rowBackground_->Picture(), buttons_.hide,
                                 [this](EllipsLabel* label) { ShowChannelDay(label); },
                                 [this](EllipsLabel* label) { ShowTitleDetails(label); }});
         statusShown_ = false;   // sized for the rows alone
         ShowUpdateStatus();
     });
+}
+
+void MainWindow::ShowNoSource()
+{
+    RemoveOnAirRows(*this);
+    SizeForRows(2, TallerThanScreen::Cut);
+    statusShown_ = false;
+    statusBackground_->hide();
+    statusLine_->hide();
+    noSourceNotice_->Place(width());
+    noSourceNotice_->show();
+    noSourceNotice_->raise();
+    BottomStrip()->raise();
+    buttons_.hide->raise();
+    // The keys go to "Vali allikas…" first, then to the caption buttons.
+    setTabOrder(noSourceNotice_->ChooseButton(), buttons_.menu);
+    ShowTrayToolTip();
 }
 
 // ---- Timers ----
@@ -275,12 +302,22 @@ const DownloadStatus& MainWindow::UpdateStatus() const { return scheduleUpdate_-
 
 void MainWindow::ShowUpdateStatus()
 {
+    if (noSourceNotice_->isVisibleTo(this))
+        return;   // nothing is fetched, so nothing fails
     ChangeKeepingMinimised([this] { ShowUpdateStatusLine(); });
+    ShowTrayToolTip();
+}
+
+void MainWindow::ShowTrayToolTip()
+{
     // The tray is where a person looks while the window is hidden.
-    if (tray_) {
-        const DownloadStatus& status = scheduleUpdate_->Status();
+    if (!tray_)
+        return;
+    const DownloadStatus& status = scheduleUpdate_->Status();
+    if (noSourceNotice_->isVisibleTo(this))
+        tray_->setToolTip(u"kavalo\n"_s + NoSourceText());
+    else
         tray_->setToolTip(status.Failed() ? u"kavalo\n"_s + status.Details() : u"kavalo"_s);
-    }
 }
 
 void MainWindow::ShowUpdateStatusLine()

@@ -1,10 +1,18 @@
 #include "app/windowcoordinator.h"
 
 #include "app/mainwindow.h"
+#include "data/inifile.h"
+#include "data/inikeys.h"
+#include "data/messages.h"
+#include "data/paths.h"
 #include "reminders/reminderform.h"
 #include "schedule/dayschedulewindow.h"
 #include "search/searchwindow.h"
 #include "settings/settingsdialog.h"
+#include "settings/sourcepage.h"
+#include "update/scheduleaddress.h"
+
+#include <QTabWidget>
 
 namespace kavalo {
 namespace {
@@ -50,6 +58,27 @@ void ConnectWindows()
 {
     ConnectDaySchedule();
     ConnectSettingsDialog();
+}
+
+SettingsDialog* OpenSourceSettings()
+{
+    SettingsDialog* dialog = OpenSettingsDialog();
+    if (dialog)
+        dialog->Tabs()->setCurrentWidget(dialog->SourceTab());
+    return dialog;
+}
+
+void OfferSourceAtFirstStart()
+{
+    if (HasScheduleSource() || IniFile(SettingsFile()).ReadInteger(SettingsSection, SourceOfferedKey, 0) == 1)
+        return;
+    SettingsDialog* dialog = OpenSourceSettings();
+    if (!dialog)
+        return;
+    // Closed in any way, it is not offered again: the person has seen it.
+    QObject::connect(dialog, &QDialog::finished, dialog, Reporting([] {
+                         IniFile(SettingsFile()).WriteInteger(SettingsSection, SourceOfferedKey, 1);
+                     }));
 }
 
 } // namespace kavalo
