@@ -245,6 +245,7 @@ void MainWindow::BuildOnAirRows()
         kavalo::BuildOnAirRows({*this, rowBackground_->Picture(), buttons_.hide,
                                 [this](EllipsLabel* label) { ShowChannelDay(label); },
                                 [this](EllipsLabel* label) { ShowTitleDetails(label); }});
+        dayMissing_ = OnAirDayMissing();
         statusShown_ = false;   // sized for the rows alone
         ShowUpdateStatus();
     });
@@ -253,6 +254,7 @@ void MainWindow::BuildOnAirRows()
 void MainWindow::ShowNoSource()
 {
     RemoveOnAirRows(*this);
+    dayMissing_ = false;
     SizeForRows(2, TallerThanScreen::Cut);
     statusShown_ = false;
     statusBackground_->hide();
@@ -316,15 +318,19 @@ void MainWindow::ShowTrayToolTip()
     const DownloadStatus& status = scheduleUpdate_->Status();
     if (noSourceNotice_->isVisibleTo(this))
         tray_->setToolTip(u"kavalo\n"_s + NoSourceText());
+    else if (status.Failed())
+        tray_->setToolTip(u"kavalo\n"_s + status.Details());
     else
-        tray_->setToolTip(status.Failed() ? u"kavalo\n"_s + status.Details() : u"kavalo"_s);
+        tray_->setToolTip(dayMissing_ ? u"kavalo\n"_s + MissingDayText() : u"kavalo"_s);
 }
 
 void MainWindow::ShowUpdateStatusLine()
 {
     const DownloadStatus& status = scheduleUpdate_->Status();
     const int rowsHeight = height() - (statusShown_ ? SkinRowHeight : 0);
-    statusShown_ = status.Failed();
+    // A failure says why the day is missing; without one, that it is.
+    const QString text = status.Failed() ? status.Text() : dayMissing_ ? MissingDayText() : QString();
+    statusShown_ = !text.isEmpty();
     if (!statusShown_) {
         statusBackground_->hide();
         statusLine_->hide();
@@ -334,8 +340,8 @@ void MainWindow::ShowUpdateStatusLine()
         setFixedHeight(rowsHeight + SkinRowHeight);
         statusBackground_->setGeometry(0, top, width(), SkinRowHeight);
         statusLine_->setGeometry(6, top, width() - 12, SkinRowHeight);
-        statusLine_->SetText(status.Text());
-        statusLine_->setAccessibleDescription(status.Details());
+        statusLine_->SetText(text);
+        statusLine_->setAccessibleDescription(status.Failed() ? status.Details() : text);
         // Over any rows beyond the window's sized count.
         statusBackground_->raise();
         statusLine_->raise();

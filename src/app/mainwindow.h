@@ -76,9 +76,10 @@ public:
     // The failure of the checks' downloads while it stands; its changed()
     // is what the tray icon's tooltip follows.
     const DownloadStatus& UpdateStatus() const;
-    // While a failure stands, one line over the row picture between the
-    // rows and the bottom strip, the window a row taller; hidden otherwise,
-    // so the window looks as it always does.
+    // While a failure stands, or the rows name channels whose day is not
+    // there, one line over the row picture between the rows and the bottom
+    // strip, the window a row taller; hidden otherwise, so the window looks
+    // as it always does.
     const EllipsLabel* StatusLine() const { return statusLine_; }
 
     // ---- Row clicks ----
@@ -148,7 +149,8 @@ private:
     SkinPicture* statusBackground_ = nullptr;   // the row picture behind the status line
     EllipsLabel* statusLine_ = nullptr;
     NoSourceNotice* noSourceNotice_ = nullptr;
-    bool statusShown_ = false;   // the window is a status line taller than its rows
+    bool statusShown_ = false;
+    bool dayMissing_ = false;   // the rows name channels today's file cannot fill   // the window is a status line taller than its rows
 
     QTimer* scheduleCheckTimer_ = nullptr;
     QTimer* reminderCheckTimer_ = nullptr;
