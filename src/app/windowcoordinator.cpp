@@ -12,6 +12,7 @@
 #include "settings/sourcepage.h"
 #include "update/scheduleaddress.h"
 
+#include <QRadioButton>
 #include <QTabWidget>
 
 namespace kavalo {
@@ -63,8 +64,12 @@ void ConnectWindows()
 SettingsDialog* OpenSourceSettings()
 {
     SettingsDialog* dialog = OpenSettingsDialog();
-    if (dialog)
-        dialog->Tabs()->setCurrentWidget(dialog->SourceTab());
+    if (!dialog)
+        return nullptr;
+    dialog->Tabs()->setCurrentWidget(dialog->SourceTab());
+    // Where the chosen source is typed: the address can be written at once.
+    SourcePage* page = dialog->SourceTab();
+    page->FocusField(page->Controls().xmltvChoice->isChecked() ? SourceField::XmltvAddress : SourceField::ServerAddress);
     return dialog;
 }
 
