@@ -49,14 +49,6 @@ QStringList CodeList(const ChannelColumn& column)
     return codes;
 }
 
-QStringList Repeated(const QString& text, int times)
-{
-    QStringList list;
-    for (int k = 0; k < times; ++k)
-        list << text;
-    return list;
-}
-
 QStringList Numbered(const QString& prefix, int from, int to)
 {
     QStringList list;
