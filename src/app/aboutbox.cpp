@@ -1,5 +1,6 @@
 #include "app/aboutbox.h"
 
+#include "data/version.h"
 #include "ui/desktop.h"
 #include "ui/skin.h"
 
@@ -52,7 +53,7 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent)
     icon->setGeometry(8, 8, 65, 57);
 
     MakeLabel(panel, u"Kavalo"_s, QPoint(88, 16), u"ProductName"_s);
-    MakeLabel(panel, u"0.8.1"_s, QPoint(88, 40), u"Version"_s);
+    MakeLabel(panel, QString::fromLatin1(ProgramVersion()), QPoint(88, 40), u"Version"_s);
     QLabel* comments = MakeLabel(panel, u"Pooleliolev versioon, vead ei ole välistatud, kõik funktsioonid ei ole toimivad"_s,
                                  QPoint(16, 104), u"Comments"_s);
     comments->setWordWrap(true);

@@ -1,8 +1,10 @@
 #include "app/aboutbox.h"
 #include "app/mainwindow.h"
 #include "app/singlecopy.h"
+#include "app/windowcoordinator.h"
 #include "data/paths.h"
 #include "data/temporaryfiles.h"
+#include "data/version.h"
 #include "schedule/dayschedulewindow.h"
 #include "settings/settingsdialog.h"
 #include "ui/application.h"
@@ -10,11 +12,33 @@
 #include "ui/detailsballoon.h"
 #include "ui/skin.h"
 
+#include <cstdio>
 #include <memory>
+#include <string_view>
+
+namespace {
+
+// Every argument but --version is Qt's own (-platform, -style) to take.
+bool AsksForVersion(int argc, char** argv)
+{
+    for (int k = 1; k < argc && std::string_view(argv[k]) != "--"; ++k)
+        if (std::string_view(argv[k]) == "--version")
+            return true;
+    return false;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     using namespace kavalo;
+
+    // Answered before the application is made, so it needs no display.
+    if (AsksForVersion(argc, argv)) {
+        const std::string_view version = ProgramVersion();
+        std::printf("kavalo %.*s\n", static_cast<int>(version.size()), version.data());
+        return 0;
+    }
 
     // 1. The application, titled "Kavalo". Only the main window's close ends
     // the program; SIGTERM and SIGINT end it the same ordinary way.
@@ -46,6 +70,8 @@ int main(int argc, char** argv)
     // 4. The event loop, showing the main window unless it starts in the tray.
     if (!mainWindow->Minimised())
         mainWindow->show();
+    // A new user without a source is shown where to choose one.
+    ReportingErrors([] { OfferSourceAtFirstStart(); });
     // A signal that came while the windows were made (an error's box open,
     // say) ends the program here.
     const int result = TerminationRequested() ? 0 : KavaloApplication::exec();

@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 
 #include "app/aboutbox.h"
+#include "app/nosourcenotice.h"
 #include "app/windowcoordinator.h"
 #include "data/clock.h"
 #include "data/inifile.h"
@@ -33,6 +34,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPushButton>
 #include <QWindow>
 #include <QTimer>
 #include <algorithm>
@@ -115,6 +117,9 @@ MainWindow::MainWindow(std::unique_ptr<HttpGet> http, QWidget* parent)
         palette.setColor(QPalette::WindowText, QColor(160, 0, 0));
         statusLine_->setPalette(palette);
     }
+    noSourceNotice_ = new NoSourceNotice(rowBackground_->Picture(), this);
+    noSourceNotice_->hide();
+    connect(noSourceNotice_, &NoSourceNotice::chooseSource, this, Reporting([] { OpenSourceSettings(); }));
     connect(&scheduleUpdate_->Status(), &DownloadStatus::changed, this, Reporting(this, &MainWindow::ShowUpdateStatus));
 
     // ---- Reminders: connections ----
@@ -234,11 +239,35 @@ void MainWindow::LayoutCaptionButtons()
 void MainWindow::BuildOnAirRows()
 {
     ChangeKeepingMinimised([this] {
+        if (!scheduleUpdate_->HasSource()) {
+            ShowNoSource();
+            return;
+        }
+        noSourceNotice_->hide();
         kavalo::BuildOnAirRows({*this, rowBackground_->Picture(), buttons_.hide,
                                 [this](EllipsLabel* label) { ShowChannelDay(label); },
                                 [this](EllipsLabel* label) { ShowTitleDetails(label); }});
+        dayMissing_ = OnAirDayMissing();
         ShowUpdateStatus();
     });
+}
+
+void MainWindow::ShowNoSource()
+{
+    RemoveOnAirRows(*this);
+    dayMissing_ = false;
+    SetLinesBelowRows(0);
+    SizeForRows(2);
+    statusBackground_->hide();
+    statusLine_->hide();
+    noSourceNotice_->Place(width());
+    noSourceNotice_->show();
+    noSourceNotice_->raise();
+    BottomStrip()->raise();
+    buttons_.hide->raise();
+    // The keys go to "Vali allikas…" first, then to the caption buttons.
+    setTabOrder(noSourceNotice_->ChooseButton(), buttons_.menu);
+    ShowTrayToolTip();
 }
 
 // ---- Timers ----
@@ -276,30 +305,44 @@ const DownloadStatus& MainWindow::UpdateStatus() const { return scheduleUpdate_-
 
 void MainWindow::ShowUpdateStatus()
 {
+    if (noSourceNotice_->isVisibleTo(this))
+        return;   // nothing is fetched, so nothing fails
     ChangeKeepingMinimised([this] { ShowUpdateStatusLine(); });
+    ShowTrayToolTip();
+}
+
+void MainWindow::ShowTrayToolTip()
+{
     // The tray is where a person looks while the window is hidden.
-    if (tray_) {
-        const DownloadStatus& status = scheduleUpdate_->Status();
-        tray_->setToolTip(status.Shown() ? u"kavalo\n"_s + status.Details() : u"kavalo"_s);
-    }
+    if (!tray_)
+        return;
+    const DownloadStatus& status = scheduleUpdate_->Status();
+    if (noSourceNotice_->isVisibleTo(this))
+        tray_->setToolTip(u"kavalo\n"_s + NoSourceText());
+    else if (status.Shown())
+        tray_->setToolTip(u"kavalo\n"_s + status.Details());
+    else
+        tray_->setToolTip(dayMissing_ ? u"kavalo\n"_s + MissingDayText() : u"kavalo"_s);
 }
 
 void MainWindow::ShowUpdateStatusLine()
 {
     const DownloadStatus& status = scheduleUpdate_->Status();
+    // A failure or a notice says why; without one, a missing day says that it is.
+    const QString text = status.Shown() ? status.Text() : dayMissing_ ? MissingDayText() : QString();
     // The line takes a row's room of the window's, within the screen.
-    SetLinesBelowRows(status.Shown() ? 1 : 0);
+    SetLinesBelowRows(text.isEmpty() ? 0 : 1);
     if (RowFocus* keys = OnAirRowFocus(*this))
         keys->SetShownRows(ShownRows());
-    if (!status.Shown()) {
+    if (text.isEmpty()) {
         statusBackground_->hide();
         statusLine_->hide();
     } else {
         const int top = SkinRowTop(ShownRows() + 1);
         statusBackground_->setGeometry(0, top, width(), SkinRowHeight);
         statusLine_->setGeometry(6, top, width() - 12, SkinRowHeight);
-        statusLine_->SetText(status.Text());
-        statusLine_->setAccessibleDescription(status.Details());
+        statusLine_->SetText(text);
+        statusLine_->setAccessibleDescription(status.Shown() ? status.Details() : text);
         // Over any rows beyond the window's sized count.
         statusBackground_->raise();
         statusLine_->raise();

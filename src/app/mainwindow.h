@@ -15,6 +15,7 @@ namespace kavalo {
 class DownloadStatus;
 class EllipsLabel;
 class HttpGet;
+class NoSourceNotice;
 class TrayIcon;
 class ReminderDueCheck;
 class DayPrefetch;
@@ -46,8 +47,12 @@ public:
     void ApplyWindowSettings();
     // Places the three picture buttons, then builds the rows.
     void LayoutCaptionButtons();
-    // Builds the on-air rows into this window (F5, "Värskenda").
+    // Builds the on-air rows into this window (F5, "Värskenda"); while the
+    // listings come from nowhere, the notice in their place.
     void BuildOnAirRows();
+    // "Kava allikas on valimata" and "Vali allikas…", shown in place of the
+    // rows while there is no source.
+    const NoSourceNotice* SourceNotice() const { return noSourceNotice_; }
 
     // ---- Timers, running from creation ----
     const QTimer& ScheduleCheckTimer() const { return *scheduleCheckTimer_; }   // every 60000 ms
@@ -71,9 +76,10 @@ public:
     // The failure of the checks' downloads while it stands; its changed()
     // is what the tray icon's tooltip follows.
     const DownloadStatus& UpdateStatus() const;
-    // While a failure stands, one line over the row picture between the
-    // rows and the bottom strip, the window a row taller; hidden otherwise,
-    // so the window looks as it always does.
+    // While a failure stands, or the rows name channels whose day is not
+    // there, one line over the row picture between the rows and the bottom
+    // strip, the window a row taller; hidden otherwise, so the window looks
+    // as it always does.
     const EllipsLabel* StatusLine() const { return statusLine_; }
 
     // ---- Row clicks ----
@@ -116,6 +122,9 @@ private:
 
     void ShowUpdateStatus();
     void ShowUpdateStatusLine();   // the line itself, the window sized for it
+    void ShowTrayToolTip();
+    // In place of the rows while there is no source.
+    void ShowNoSource();
 
     void OpenSettings();
     void ShowTrayMenu();   // at the pointer
@@ -139,6 +148,8 @@ private:
     SkinPicture* rowBackground_ = nullptr;
     SkinPicture* statusBackground_ = nullptr;   // the row picture behind the status line
     EllipsLabel* statusLine_ = nullptr;
+    NoSourceNotice* noSourceNotice_ = nullptr;
+    bool dayMissing_ = false;   // the rows name channels today's file cannot fill
 
     QTimer* scheduleCheckTimer_ = nullptr;
     QTimer* reminderCheckTimer_ = nullptr;

@@ -47,4 +47,19 @@ std::vector<ScheduleEntry> ChannelSection::Entries(int limit) const
     return entries;
 }
 
+bool NamesAChannel(std::string_view code)
+{
+    const auto first = code.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return false;
+    code = code.substr(first, code.find_last_not_of(" \t") - first + 1);
+    const auto same = [code](std::string_view reserved) {
+        return code.size() == reserved.size() &&
+               std::equal(code.begin(), code.end(), reserved.begin(), [](char a, char b) {
+                   return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == b;
+               });
+    };
+    return !same("info") && !same("0") && !same("100") && !same("puudub");
+}
+
 } // namespace kavalo

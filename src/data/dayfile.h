@@ -36,6 +36,12 @@ ScheduleEntry ParseScheduleEntry(std::string_view line);
 // How many of an entry's three fields the line holds: 1 to 3.
 int ScheduleFieldCount(std::string_view line);
 
+// Whether a code names a channel: not blank, and none of the codes the files
+// give a meaning of their own, "info", "0" (a free slot), "100" and "Puudub"
+// (what readers take for a missing key), compared without regard to case.
+// Lists and boxes offer only such codes; the files keep the others.
+bool NamesAChannel(std::string_view code);
+
 // One channel's section of a day file. A missing file, section or count
 // reads as no programmes, as does a count that is not a whole number or is
 // negative; a missing entry within the count reads as an empty line. The

@@ -66,5 +66,7 @@ inline constexpr std::string_view InactiveOpacityKey = "alpha";
 inline constexpr std::string_view ServerAddressKey = "serveraddress";
 // An XMLTV document to take the days from in place of the server: http(s)://…, an absolute path or a file: URL; empty or missing: the server.
 inline constexpr std::string_view XmltvAddressKey = "xmltvaddress";
+// 1: the settings dialog was opened by itself on "Allikas" at a start without a source, and closed ("allikat pakutud", source offered).
+inline constexpr std::string_view SourceOfferedKey = "allikapakutud";
 
 } // namespace kavalo

@@ -1,6 +1,7 @@
 #include "onair/onairchoice.h"
 
 #include "data/broadcast.h"
+#include "data/dayfile.h"
 #include "data/clock.h"
 #include "data/codepage.h"
 #include "data/inifile.h"
@@ -8,6 +9,7 @@
 #include "data/paths.h"
 
 #include <algorithm>
+#include <system_error>
 #include <string_view>
 
 namespace kavalo {
@@ -28,8 +30,19 @@ const IniFile& OnAirFiles::Day(QDate date)
     if (!day_ || dayDate_ != date) {
         day_.emplace(DayFile(date));
         dayDate_ = date;
+        dayMissing_.reset();
     }
     return *day_;
+}
+
+bool OnAirFiles::DayMissing(QDate date)
+{
+    const IniFile& day = Day(date);
+    if (!dayMissing_) {
+        std::error_code error;
+        dayMissing_ = !std::filesystem::exists(day.Path(), error) && !error;
+    }
+    return *dayMissing_;
 }
 
 int OnAirRowsToBuild(const IniFile& settings) { return RowCount(settings, 47); }
@@ -85,8 +98,16 @@ void ChooseOnAirRow(int row, ScheduleEntry& record, OnAirRowTexts& texts, DayFil
     }
     if (onAir)
         record = ParseScheduleEntry(onAirLine);
-    if (!usable)
+    if (!usable) {
+        // Without the day the rows still say which channel is which.
+        if (NamesAChannel(code) && files.DayMissing(date)) {
+            texts.name = name;
+            texts.time = NotStartedTime;
+            texts.title = NoProgrammesTitle;
+            texts.hint = std::string();
+        }
         return;
+    }
     texts.name = name;
     if (onAir) {
         texts.time = record.time;
@@ -99,5 +120,24 @@ void ChooseOnAirRow(int row, ScheduleEntry& record, OnAirRowTexts& texts, DayFil
         texts.hint = std::string();   // never an earlier row's description
     }
 }
+
+bool OnAirDayMissing(OnAirFiles& files)
+{
+    if (!files.DayMissing(BroadcastDate(Now(), OnAirCutoffHour)))
+        return false;
+    const int rows = OnAirRowsToBuild(files.Settings());
+    for (int row = 1; row <= rows; ++row)
+        if (NamesAChannel(files.Settings().ReadString(ChosenChannelsSection, std::to_string(row), "100")))
+            return true;
+    return false;
+}
+
+bool OnAirDayMissing()
+{
+    OnAirFiles files;
+    return OnAirDayMissing(files);
+}
+
+QString MissingDayText() { return QStringLiteral("Tänane kava on laadimata"); }
 
 } // namespace kavalo

@@ -5,6 +5,7 @@
 #include "data/inifile.h"
 
 #include <QDate>
+#include <QString>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -41,11 +42,14 @@ public:
     const IniFile& Settings() const { return settings_; }
     // The day file of the broadcast date; its path is made once a date.
     const IniFile& Day(QDate date);
+    // Whether that file is not there at all; looked at once a date.
+    bool DayMissing(QDate date);
 
 private:
     IniFile settings_;
     QDate dayDate_;
     std::optional<IniFile> day_;
+    std::optional<bool> dayMissing_;
 };
 
 // The number of rows to build and the number the window is sized for, both
@@ -63,9 +67,18 @@ int OnAirRowsToSize();
 // that does not key, a field missing) is skipped as if it were not there and
 // goes into `faults`; every entry of the channel is looked at, so a file's
 // faults are all found at once. A channel of malformed entries only shows
-// nothing, like one without programmes.
+// nothing, like one without programmes, unless the day is missing (above).
 void ChooseOnAirRow(int row, ScheduleEntry& record, OnAirRowTexts& texts, DayFileFaultReport& faults,
                     OnAirFiles& files);
 void ChooseOnAirRow(int row, ScheduleEntry& record, OnAirRowTexts& texts, DayFileFaultReport& faults);
+
+// Whether the day file of the broadcast date is missing (no file at all)
+// while the rows name channels: each such row then shows its name with
+// "----" and "Saateid ei ole" rather than nothing, and the window says why.
+bool OnAirDayMissing(OnAirFiles& files);
+bool OnAirDayMissing();
+
+// What the window says of it: "Tänane kava on laadimata".
+QString MissingDayText();
 
 } // namespace kavalo

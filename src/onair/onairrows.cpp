@@ -219,4 +219,20 @@ void BuildOnAirRows(const OnAirRowsWindow& into)
     faults.Tell();
 }
 
+void RemoveOnAirRows(const QWidget& window)
+{
+    for (int row = 1; row <= RowSlots; ++row) {
+        Retire(RowImages[row]);
+        Retire(ChannelNameLabels[row]);
+        Retire(TimeLabels[row]);
+        Retire(TitleLabels[row]);
+        RowImages.Slot(row) = nullptr;
+        ChannelNameLabels.Slot(row) = nullptr;
+        TimeLabels.Slot(row) = nullptr;
+        TitleLabels.Slot(row) = nullptr;
+    }
+    if (RowFocus* keys = OnAirRowFocus(window))
+        keys->SetRowCount(0);
+}
+
 } // namespace kavalo

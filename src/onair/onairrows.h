@@ -39,6 +39,9 @@ struct OnAirRowsWindow {
 // the balloon then pointing at the title.
 void BuildOnAirRows(const OnAirRowsWindow& into);
 
+// Removes every row, for a window that shows something else in their place.
+void RemoveOnAirRows(const QWidget& window);
+
 // The keys' control over a window's rows, once its rows were built.
 RowFocus* OnAirRowFocus(const QWidget& window);
 

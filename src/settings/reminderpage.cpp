@@ -1,14 +1,17 @@
 #include "settings/reminderpage.h"
 
+#include "data/broadcast.h"
 #include "data/clock.h"
 #include "data/codepage.h"
 #include "data/inifile.h"
 #include "data/inikeys.h"
 #include "data/messages.h"
+#include "data/paths.h"
 #include "onair/onairchoice.h"
 #include "reminders/reminderfile.h"
 #include "reminders/reminderform.h"
 #include "reminders/reminderoptions.h"
+#include "settings/settingsvalues.h"
 #include "ui/roomformarksdelegate.h"
 #include "ui/skin.h"
 
@@ -233,12 +236,9 @@ void ReminderPage::Load(const IniFile& settings)
     notificationBox_->setChecked(options.notification);
     soundBox_->setChecked(options.sound);
 
-    // At most as many as the main window has rows: a hand-edited count of
-    // millions must not hang the dialog.
-    const int channels = std::clamp(settings.ReadInteger(ChosenChannelsSection, CountKey, 53), 0, RowSlots);
     channelBox_->clear();
-    for (int k = 1; k <= channels; ++k)
-        channelBox_->addItem(DecodeText(settings.ReadString(ChosenChannelsSection, std::to_string(k), "Puudub")));
+    for (const std::string& code : ReminderChannelCodes(IniFile(DayFile(BroadcastDate(ScheduleCutoffHour))), settings))
+        channelBox_->addItem(DecodeText(code));
     channelBox_->setCurrentIndex(-1);
     channelBox_->clearEditText();
 

@@ -1,6 +1,7 @@
 #include "settings/settingsvalues.h"
 
 #include "data/codepage.h"
+#include "data/dayfile.h"
 #include "data/inifile.h"
 #include "data/inikeys.h"
 
@@ -80,34 +81,72 @@ QString ChannelDisplayName(const IniFile& settings, const std::string& code)
 
 namespace {
 
-ChannelColumn ReadCodes(const IniFile& from, std::string_view section, int count, const IniFile& settings)
+// As the INI layer matches names: ASCII letters without regard to case.
+bool SameCode(std::string_view a, std::string_view b)
+{
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+bool Listed(const std::vector<std::string>& codes, std::string_view code)
+{
+    return std::any_of(codes.begin(), codes.end(), [code](const std::string& listed) { return SameCode(listed, code); });
+}
+
+enum class Repeats { Kept, Dropped };
+
+// Keys 1 to count of the section, the codes that name no channel left out.
+ChannelColumn ReadCodes(const IniFile& from, std::string_view section, int count, const IniFile& settings,
+                        Repeats repeats)
 {
     ChannelColumn column;
     for (int k = 1; k <= count; ++k) {
         std::string code = from.ReadString(section, std::to_string(k), MissingChannelCode);
+        if (!NamesAChannel(code) || (repeats == Repeats::Dropped && Listed(column.codes, code)))
+            continue;
         column.names.push_back(ChannelDisplayName(settings, code));
         column.codes.push_back(std::move(code));
     }
     return column;
 }
 
-} // namespace
-
-ChannelColumn ReadAllChannels(const IniFile& day, const IniFile& settings)
+int AllChannelCount(const IniFile& day)
 {
     int lastKey = 0;
     for (const auto& [key, value] : day.ReadSectionValues(DayInfoSection))
         lastKey = std::max(lastKey, ListPosition(key).value_or(0));
-    const int count = std::min(day.ReadInteger(DayInfoSection, CountKey, 0), lastKey);
-    return ReadCodes(day, DayInfoSection, count, settings);
+    return std::min(day.ReadInteger(DayInfoSection, CountKey, 0), lastKey);
+}
+
+int ShownChannelCount(const IniFile& settings)
+{
+    return std::clamp(settings.ReadInteger(ChosenChannelsSection, CountKey, DefaultShownChannelCount), 0,
+                      ShownChannelSlots);
+}
+
+} // namespace
+
+ChannelColumn ReadAllChannels(const IniFile& day, const IniFile& settings)
+{
+    return ReadCodes(day, DayInfoSection, AllChannelCount(day), settings, Repeats::Dropped);
 }
 
 ChannelColumn ReadShownChannels(const IniFile& settings)
 {
-    const int count =
-        std::clamp(settings.ReadInteger(ChosenChannelsSection, CountKey, DefaultShownChannelCount), 0,
-                   ShownChannelSlots);
-    return ReadCodes(settings, ChosenChannelsSection, count, settings);
+    return ReadCodes(settings, ChosenChannelsSection, ShownChannelCount(settings), settings, Repeats::Kept);
+}
+
+std::vector<std::string> ReminderChannelCodes(const IniFile& day, const IniFile& settings)
+{
+    std::vector<std::string> codes = ReadAllChannels(day, settings).codes;
+    // A count of millions in "kanalactive" is read no further than the rows.
+    const int chosen = std::clamp(settings.ReadInteger(ChosenChannelsSection, CountKey, ShownChannelSlots), 0,
+                                  ShownChannelSlots);
+    for (std::string& code : ReadCodes(settings, ChosenChannelsSection, chosen, settings, Repeats::Dropped).codes)
+        if (!Listed(codes, code))
+            codes.push_back(std::move(code));
+    return codes;
 }
 
 bool CanShowAnotherChannel(const ChannelColumn& shown) { return shown.Count() < ShownChannelSlots; }

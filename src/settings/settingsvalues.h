@@ -61,14 +61,21 @@ struct ChannelColumn {
 // The display name of a code: its "kanalinimed" entry, or the code itself.
 QString ChannelDisplayName(const IniFile& settings, const std::string& code);
 
-// The channels of a day file's "info" in file order, keys 1 to "0"; a
-// missing key is "Puudub". A count beyond the last key there is not read
-// past it, so a hand-written count of millions lists only what the file has.
+// The channels of a day file's "info" in file order, keys 1 to "0", each
+// once; a missing key, and a code that names no channel ("Puudub"), is left
+// out. A count beyond the last key there is not read past it, so a
+// hand-written count of millions lists only what the file has.
 ChannelColumn ReadAllChannels(const IniFile& day, const IniFile& settings);
 
-// The channels of "kanalactive", keys 1 to "0" (23 when missing), each
-// missing key "Puudub"; no more than the main window's 53 rows.
+// The channels of "kanalactive", keys 1 to "0" (23 when missing), without
+// the missing keys and the codes that name no channel ("Puudub", "100",
+// the free slots' "0"); no more than the main window's 53 rows.
 ChannelColumn ReadShownChannels(const IniFile& settings);
+
+// The codes the reminder page's "Kanal" box offers: the day file's channels
+// in its order, then the chosen ones it lacks, each once (codes match
+// without regard to case), only codes that name a channel.
+std::vector<std::string> ReminderChannelCodes(const IniFile& day, const IniFile& settings);
 
 // Whether one more channel may be shown.
 bool CanShowAnotherChannel(const ChannelColumn& shown);

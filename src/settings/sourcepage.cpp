@@ -49,24 +49,34 @@ QPushButton* MakeButton(const QString& text, QWidget* parent, QRect place, const
 
 SourcePage::SourcePage(QWidget* parent) : QWidget(parent)
 {
-    // Made in the order of the keyboard's way through the page.
+    // What a source is, for the person who meets the page first.
+    controls_.intro = MakeLabel(u"Kavalo vajab telekava allikat: XMLTV-faili või -aadressi, või Kavalo kavaserverit."_s,
+                                this, QRect(16, 10, 385, 30));
+    controls_.intro->setWordWrap(true);
+    controls_.intro->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    // Made in the order of the keyboard's way through the page, under the line.
+    constexpr int Top = 36;
     controls_.serverChoice = new QRadioButton(u"Kavalo kavaserver"_s, this);
-    controls_.serverChoice->setGeometry(16, 16, 385, 17);
+    controls_.serverChoice->setGeometry(16, Top + 16, 385, 17);
     controls_.serverChoice->setAccessibleName(controls_.serverChoice->text());
-    controls_.serverLabel = MakeLabel(u"Serveri aadress"_s, this, QRect(40, 40, 361, 16));
-    controls_.serverAddressEdit = MakeEdit(this, QRect(40, 56, 361, 21), controls_.serverLabel, u"Kavalo kavaserveri aadress"_s);
-    controls_.serverAddressEdit->setPlaceholderText(QString::fromStdString(std::string(ScheduleBaseAddress())));
+    controls_.serverLabel = MakeLabel(u"Serveri aadress"_s, this, QRect(40, Top + 40, 361, 16));
+    controls_.serverAddressEdit = MakeEdit(this, QRect(40, Top + 56, 361, 21), controls_.serverLabel, u"Kavalo kavaserveri aadress"_s);
+    // The build's own server, or, in a build without one, what an address looks like.
+    const std::string_view builtIn = ScheduleBaseAddress();
+    controls_.serverAddressEdit->setPlaceholderText(builtIn.empty() ? u"https://…/kaust/"_s
+                                                                    : QString::fromStdString(std::string(builtIn)));
 
     controls_.xmltvChoice = new QRadioButton(u"XMLTV"_s, this);
-    controls_.xmltvChoice->setGeometry(16, 96, 385, 17);
+    controls_.xmltvChoice->setGeometry(16, Top + 96, 385, 17);
     controls_.xmltvChoice->setAccessibleName(controls_.xmltvChoice->text());
-    controls_.xmltvLabel = MakeLabel(u"Aadress või fail"_s, this, QRect(40, 120, 265, 16));
-    controls_.xmltvAddressEdit = MakeEdit(this, QRect(40, 136, 265, 21), controls_.xmltvLabel, u"XMLTV aadress või fail"_s);
+    controls_.xmltvLabel = MakeLabel(u"Aadress või fail"_s, this, QRect(40, Top + 120, 265, 16));
+    controls_.xmltvAddressEdit = MakeEdit(this, QRect(40, Top + 136, 265, 21), controls_.xmltvLabel, u"XMLTV aadress või fail"_s);
     controls_.xmltvAddressEdit->setPlaceholderText(u"https://… või /kaust/kava.xml"_s);
-    controls_.chooseFileButton = MakeButton(u"Vali fail…"_s, this, QRect(312, 134, 89, 25), u"Vali XMLTV fail"_s);
-    controls_.tryButton = MakeButton(u"Proovi"_s, this, QRect(40, 168, 89, 25), u"Proovi XMLTV allikat"_s);
+    controls_.chooseFileButton = MakeButton(u"Vali fail…"_s, this, QRect(312, Top + 134, 89, 25), u"Vali XMLTV fail"_s);
+    controls_.tryButton = MakeButton(u"Proovi"_s, this, QRect(40, Top + 168, 89, 25), u"Proovi XMLTV allikat"_s);
 
-    controls_.trialResult = MakeLabel(QString(), this, QRect(40, 200, 361, 112));
+    controls_.trialResult = MakeLabel(QString(), this, QRect(40, Top + 200, 361, 80));
     controls_.trialResult->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     controls_.trialResult->setWordWrap(true);
 

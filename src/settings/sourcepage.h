@@ -28,6 +28,7 @@ public:
 
     // The controls, for the dialog and the tests.
     struct SourceControls {
+        QLabel* intro = nullptr;                  // what a source is
         QRadioButton* serverChoice = nullptr;     // "Kavalo kavaserver"
         QLabel* serverLabel = nullptr;
         QLineEdit* serverAddressEdit = nullptr;   // "serveraddress"; the build's own as placeholder

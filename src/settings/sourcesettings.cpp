@@ -36,12 +36,19 @@ SourceValues ReadSourceValues(const IniFile& settings)
     values.serverKeyStored = server != MissingKey;
     if (values.serverKeyStored && server != ScheduleBaseAddress())
         values.serverAddress = DecodeText(server);
+    // Nothing chosen in a build without a server: XMLTV is what there is to choose.
+    if (!values.xmltv && values.serverAddress.trimmed().isEmpty() && ScheduleBaseAddress().empty())
+        values.xmltv = true;
     return values;
 }
 
 std::variant<std::vector<SettingWrite>, RefusedSource> SourceWrites(const SourceValues& values)
 {
     std::vector<SettingWrite> writes;
+    // Still no source: nothing to refuse, and the main window keeps saying so.
+    if (ScheduleBaseAddress().empty() && values.serverAddress.trimmed().isEmpty() &&
+        values.xmltvAddress.trimmed().isEmpty())
+        return writes;
 
     const QString server = values.serverAddress.trimmed();
     if (!server.isEmpty()) {

@@ -27,7 +27,8 @@ struct SourceValues {
     bool operator==(const SourceValues&) const = default;
 };
 
-// "XMLTV" is chosen when "xmltvaddress" holds more than blanks. A missing
+// "XMLTV" is chosen when "xmltvaddress" holds more than blanks, or when
+// nothing names a source in a build without a server. A missing
 // "serveraddress", or one that holds the build's own address, shows empty.
 SourceValues ReadSourceValues(const IniFile& settings);
 
@@ -44,7 +45,8 @@ struct RefusedSource {
 // address the program would refuse. "Kavalo kavaserver" writes
 // "xmltvaddress" empty. An empty server field leaves a missing key missing;
 // a key that is there gets the build's own address, since a blank one is
-// refused by the download.
+// refused by the download. In a build without a server, two empty fields
+// write nothing: there is still no source.
 std::variant<std::vector<SettingWrite>, RefusedSource> SourceWrites(const SourceValues& values);
 
 // Whether the program fetches from the same place with either: the same

@@ -13,9 +13,25 @@ using namespace Qt::StringLiterals;
 
 namespace kavalo {
 
+namespace {
+
+std::optional<std::string> addressForTests;
+
+// A value no one writes by hand tells a missing key from an empty one.
+constexpr std::string_view Missing = "\x01";
+
+bool Blank(std::string_view text) { return text.find_first_not_of(" \t") == std::string_view::npos; }
+
+} // namespace
+
 std::string_view ScheduleBaseAddress()
 {
-    return KAVALO_SCHEDULE_BASE_ADDRESS;
+    return addressForTests ? std::string_view(*addressForTests) : std::string_view(KAVALO_SCHEDULE_BASE_ADDRESS);
+}
+
+ScopedScheduleBaseAddressForTests::ScopedScheduleBaseAddressForTests(std::string address)
+    : address_(addressForTests, std::move(address))
+{
 }
 
 bool IsScheduleFolderAddress(std::string_view address)
@@ -37,10 +53,8 @@ bool IsScheduleFolderAddress(std::string_view address)
 
 std::string ScheduleFolderAddress(std::string_view buildDefault)
 {
-    // A value no one writes by hand tells a missing key from an empty one.
-    static constexpr std::string_view Missing = "\x01";
     const std::string value = IniFile(SettingsFile()).ReadString(SettingsSection, ServerAddressKey, Missing);
-    if (value == Missing)
+    if (value == Missing || (buildDefault.empty() && Blank(value)))
         return std::string(buildDefault);
     if (!IsScheduleFolderAddress(value))
         throw std::runtime_error("Faili " + SettingsFile().string() + " [seaded] serveraddress=\"" + value +
@@ -50,5 +64,18 @@ std::string ScheduleFolderAddress(std::string_view buildDefault)
 }
 
 QString RefusedAddressReason() { return u"serveri aadress on vale"_s; }
+
+bool HasScheduleSource(std::string_view buildDefault)
+{
+    const IniFile settings(SettingsFile());
+    if (!Blank(settings.ReadString(SettingsSection, XmltvAddressKey, "")))
+        return true;
+    const std::string server = settings.ReadString(SettingsSection, ServerAddressKey, Missing);
+    if (server != Missing && !Blank(server))
+        return true;
+    return !buildDefault.empty();
+}
+
+QString NoSourceText() { return u"Kava allikas on valimata"_s; }
 
 } // namespace kavalo

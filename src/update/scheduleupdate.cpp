@@ -20,6 +20,8 @@
 
 namespace kavalo {
 
+using namespace Qt::StringLiterals;
+
 bool UpdateInProgress = false;
 
 namespace {
@@ -73,6 +75,13 @@ void ScheduleUpdate::Failed(DownloadOrder order, const QString& shortText, const
 
 void ScheduleUpdate::StartScheduleDownload(DownloadOrder order)
 {
+    if (!http_.Busy() && !xmltv_.Busy() && !HasSource()) {
+        // Nothing to fetch from: the windows already say so; only a person's
+        // "Uuenda" is answered, in a box.
+        if (order == DownloadOrder::ByUser)
+            ShowMessage(NoSourceText() + u": vali see seadetes, lehel „Allikas“"_s);
+        return;
+    }
     try {
         EnsureFolder(DataFolder());
     } catch (const std::exception& error) {
@@ -205,6 +214,10 @@ void ScheduleUpdate::XmltvDone(const XmltvUpdate::Outcome& outcome)
 
 void ScheduleUpdate::CheckScheduleAtStartup()
 {
+    if (!HasSource()) {
+        Call(hooks_.BuildOnAirRows);
+        return;
+    }
     const QDate date = BroadcastDate(ScheduleCutoffHour);
     const int prompt = UpdatePrompt();
     if (IniFile(DayFile(date)).ReadInteger(DayInfoSection, PresenceKey, 0) == 0)
@@ -218,6 +231,10 @@ void ScheduleUpdate::CheckScheduleEveryMinute()
 {
     // The calendar date, not the broadcast date: before 05:00 nothing is
     // fetched, and from then on the two are the same.
+    if (!HasSource()) {
+        Call(hooks_.BuildOnAirRows);
+        return;
+    }
     const QDateTime now = Now();
     const int prompt = UpdatePrompt();
     const bool present = IniFile(DayFile(now.date())).ReadString(DayInfoSection, PresenceKey, "x") != "x";

@@ -62,6 +62,10 @@ public:
     // The failure of the checks' downloads while it stands.
     DownloadStatus& Status() { return status_; }
 
+    // Whether there is anywhere to fetch from (HasScheduleSource). Without
+    // a source the checks fetch nothing and ask nothing, and "Uuenda" says so.
+    bool HasSource() const { return HasScheduleSource(baseAddress_); }
+
     // The checks.
     void CheckScheduleAtStartup();   // once, two seconds after start
     void CheckScheduleEveryMinute();              // every minute

@@ -166,7 +166,12 @@ private slots:
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         const int rowsHeight = 13 * 1 + 18;
-        QCOMPARE(form.height(), rowsHeight);
+        // No day yet: the row names its channel and the line says why.
+        QVERIFY(form.StatusLine()->isVisible());
+        QCOMPARE(form.StatusLine()->Text(), u"Tänane kava on laadimata"_s);
+        QCOMPARE(TitleLabels[1]->Text(), u"Saateid ei ole"_s);
+        QCOMPARE(TrayTooltip(form), u"kavalo\nTänane kava on laadimata"_s);
+        QCOMPARE(form.height(), rowsHeight + 13);
         QSignalSpy changes(&form.UpdateStatus(), &DownloadStatus::changed);
 
         (form.*check)();

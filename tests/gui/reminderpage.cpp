@@ -181,26 +181,38 @@ void ReminderPageTest::listsTheReminderFile()
 void ReminderPageTest::fillsTheChannelBox_data()
 {
     QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<QByteArray>("day");   // today's [info]; empty: no day file
     QTest::addColumn<QStringList>("channels");
 
-    QTest::newRow("no \"0\": 53 missing keys") << QByteArray() << QStringList(53, u"Puudub"_s);
-    QTest::newRow("the codes, not the names, a missing one \"Puudub\"")
-        << Bytes(CrLf({"[kanalactive]", "0=3", "1=etv", "3=tv3", "[kanalinimed]", "etv=ETV"}))
-        << QStringList{u"etv"_s, u"Puudub"_s, u"tv3"_s};
-    QTest::newRow("decoded") << Bytes(CrLf({"[kanalactive]", "0=1", "1=k\xf5ik"})) << QStringList{u"kõik"_s};
-    QTest::newRow("none") << Bytes(CrLf({"[kanalactive]", "0=0", "1=etv"})) << QStringList{};
-    QTest::newRow("a negative count") << Bytes(CrLf({"[kanalactive]", "0=-4", "1=etv"})) << QStringList{};
+    const QByteArray noDay;
+    QTest::newRow("no \"0\": no channel") << QByteArray() << noDay << QStringList{};
+    QTest::newRow("the codes, not the names, no missing one")
+        << Bytes(CrLf({"[kanalactive]", "0=3", "1=etv", "3=tv3", "[kanalinimed]", "etv=ETV"})) << noDay
+        << QStringList{u"etv"_s, u"tv3"_s};
+    QTest::newRow("decoded") << Bytes(CrLf({"[kanalactive]", "0=1", "1=k\xf5ik"})) << noDay << QStringList{u"kõik"_s};
+    QTest::newRow("none") << Bytes(CrLf({"[kanalactive]", "0=0", "1=etv"})) << noDay << QStringList{};
+    QTest::newRow("a negative count") << Bytes(CrLf({"[kanalactive]", "0=-4", "1=etv"})) << noDay << QStringList{};
     QTest::newRow("no more than the main window's 53 rows")
-        << Bytes(CrLf({"[kanalactive]", "0=2000000000", "1=etv"}))
-        << (QStringList{u"etv"_s} + QStringList(52, u"Puudub"_s));
+        << Bytes(CrLf({"[kanalactive]", "0=2000000000", "1=etv"})) << noDay << QStringList{u"etv"_s};
+    QTest::newRow("free slots and placeholders")
+        << Bytes(CrLf({"[kanalactive]", "0=5", "1=Puudub", "2=100", "3=0", "4=etv", "5=etv"})) << noDay
+        << QStringList{u"etv"_s};
+    // The day's channels in its order, each once, then the chosen ones it lacks.
+    QTest::newRow("the day's channels first")
+        << Bytes(CrLf({"[kanalactive]", "0=3", "1=pbk", "2=ETV", "3=Puudub"}))
+        << Bytes(CrLf({"[info]", "0=4", "1=tv3", "2=etv", "3=Puudub", "4=TV3", "olemas=1"}))
+        << QStringList{u"tv3"_s, u"etv"_s, u"pbk"_s};
 }
 
 void ReminderPageTest::fillsTheChannelBox()
 {
     QFETCH(QByteArray, settings);
+    QFETCH(QByteArray, day);
     QFETCH(QStringList, channels);
     if (!settings.isNull())
         folder_->WriteSettings(settings.toStdString());
+    if (!day.isEmpty())
+        folder_->WriteDay(BroadcastDate(Evening, ScheduleCutoffHour), day.toStdString());
 
     ReminderPage page;
     page.Load(IniFile(SettingsFile()));

@@ -399,7 +399,10 @@ void SettingsDialogTest::addsTheSelectedChannelAgainAndAgain()
 
 void SettingsDialogTest::addStopsAtTheRowsOfTheMainWindow()
 {
-    f_->folder.WriteSettings("[kanalactive]\r\n0=52\r\n");
+    std::string chosen = "[kanalactive]\r\n0=52\r\n";
+    for (int k = 1; k <= 52; ++k)
+        chosen += std::to_string(k) + "=c" + std::to_string(k) + "\r\n";
+    f_->folder.WriteSettings(chosen);
     f_->folder.WriteDay(Today, DayWithFourChannels);
     SettingsDialog dialog;
     QVERIFY(dialog.Channels().addButton->isEnabled());

@@ -255,11 +255,11 @@ void SettingsDialogSourceTest::storesTheXmltvChoice_data()
     QTest::addColumn<QString>("count");       // "kanalactive" "0" after it
 
     QTest::newRow("a new user's XMLTV: the first fetch chooses") << QByteArray() << true << false << u"<none>"_s;
-    QTest::newRow("a new user's XMLTV and a choice of channels") << QByteArray() << true << true << u"24"_s;
+    QTest::newRow("a new user's XMLTV and a choice of channels") << QByteArray() << true << true << u"1"_s;
     QTest::newRow("XMLTV with the choice there was")
         << QByteArray("[kanalactive]\r\n0=1\r\n1=etv\r\n") << true << false << u"1"_s;
-    QTest::newRow("a new user's server: the list shown is stored")
-        << QByteArray() << false << false << u"23"_s;
+    QTest::newRow("a new user's server: the list shown, empty, is stored")
+        << QByteArray() << false << false << u"0"_s;
 }
 
 void SettingsDialogSourceTest::storesTheXmltvChoice()

@@ -124,8 +124,11 @@ void OnAirChoiceTest::choosesTheProgrammeOnAir_data()
     QTest::newRow("no settings file: channel 100")
         << QByteArray() << QByteArray::fromStdString(CrLf({"[100]", "0=1", "1=06:00|Sada|s"})) << QByteArray()
         << At(Today, 8, 0) << 1 << Shows("100", "06:00", "Sada", "s") << QList<int>();
-    QTest::newRow("no day file") << settings << QByteArray() << QByteArray() << At(Today, 12, 0) << 1 << Empty
-                                 << QList<int>();
+    // Without the day a chosen channel still has its name.
+    QTest::newRow("no day file") << settings << QByteArray() << QByteArray() << At(Today, 12, 0) << 1
+                                 << Shows("ETV", "----", "Saateid ei ole", "") << QList<int>();
+    QTest::newRow("no day file, no channel chosen") << QByteArray() << QByteArray() << QByteArray() << At(Today, 12, 0)
+                                                    << 1 << Empty << QList<int>();
     QTest::newRow("code without a display name")
         << QByteArray::fromStdString(CrLf({"[kanalactive]", "0=1", "1=Kanal11"}))
         << QByteArray::fromStdString(CrLf({"[kanal11]", "0=1", "1=06:00|Hommik|h"})) << QByteArray()

@@ -171,6 +171,47 @@ private slots:
         }
     }
 
+    // Without a build address, a blank "serveraddress" is no server rather
+    // than a mistake; with one, it is still refused.
+    void hasASourceWhenTheSettingsOrTheBuildNameOne_data()
+    {
+        QTest::addColumn<QByteArray>("build");
+        QTest::addColumn<QByteArray>("settings");   // [seaded] lines
+        QTest::addColumn<bool>("source");
+        QTest::addColumn<QByteArray>("folder");     // "!": refused
+
+        const QByteArray built = "http://kava.example/";
+        QTest::newRow("nothing") << QByteArray() << QByteArray() << false << QByteArray();
+        QTest::newRow("blank keys") << QByteArray() << QByteArray("serveraddress= \r\nxmltvaddress=\t") << false << QByteArray();
+        QTest::newRow("xmltv") << QByteArray() << QByteArray("xmltvaddress=/srv/tv.xml") << true << QByteArray();
+        QTest::newRow("a server") << QByteArray() << QByteArray("serveraddress=https://s.example/k/") << true
+                                  << QByteArray("https://s.example/k/");
+        QTest::newRow("a wrong server is a source, refused") << QByteArray() << QByteArray("serveraddress=ftp://x/") << true
+                                                              << QByteArray("!");
+        QTest::newRow("built in") << built << QByteArray() << true << built;
+        QTest::newRow("built in, blank key refused") << built << QByteArray("serveraddress=") << true << QByteArray("!");
+    }
+
+    void hasASourceWhenTheSettingsOrTheBuildNameOne()
+    {
+        QFETCH(QByteArray, build);
+        QFETCH(QByteArray, settings);
+        QFETCH(bool, source);
+        QFETCH(QByteArray, folder);
+        TestProgramFolder program;
+        IniFile::ForgetCachedFilesForTests();
+        if (!settings.isEmpty())
+            ReplaceFileAtomically(SettingsFile(), "[seaded]\r\n" + settings.toStdString() + "\r\n");
+        const ScopedScheduleBaseAddressForTests address(build.toStdString());
+        QCOMPARE(ScheduleBaseAddress(), build.toStdString());
+        QCOMPARE(HasScheduleSource(), source);
+        if (folder == "!") {
+            QVERIFY_THROWS_EXCEPTION(std::runtime_error, ScheduleFolderAddress(ScheduleBaseAddress()));
+        } else {
+            QCOMPARE(ScheduleFolderAddress(ScheduleBaseAddress()), folder.toStdString());
+        }
+    }
+
     void readsTheKeyAtEachDownload()
     {
         Fixture f;

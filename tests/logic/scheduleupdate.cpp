@@ -556,6 +556,50 @@ private slots:
         }
     }
 
+    // A build without a server of its own and a settings file that names
+    // none: nothing is fetched or asked; "Uuenda" says why. A source named
+    // in data.ini is fetched from.
+    void noSourceFetchesNothing_data()
+    {
+        QTest::addColumn<QByteArray>("settings");   // [seaded] lines
+        QTest::addColumn<bool>("source");
+
+        QTest::newRow("no settings file") << QByteArray() << false;
+        QTest::newRow("asks first, but nothing to ask for") << QByteArray("updateprompt=1") << false;
+        QTest::newRow("blank keys") << QByteArray("serveraddress= \r\nxmltvaddress=") << false;
+        QTest::newRow("a server named") << QByteArray("serveraddress=SERVER") << true;
+    }
+
+    void noSourceFetchesNothing()
+    {
+        QFETCH(QByteArray, settings);
+        QFETCH(bool, source);
+        f->server.Answer({"", true, {}});   // keeps a transfer running
+        QByteArray lines = settings;
+        lines.replace("SERVER", QByteArray::fromStdString(f->server.BaseAddress()));
+        if (!lines.isEmpty())
+            WriteFile(SettingsFile(), "[seaded]\r\n" + lines.toStdString() + "\r\n");
+        f->UseServer("");
+        QCOMPARE(f->update->HasSource(), source);
+
+        f->update->CheckScheduleAtStartup();
+        if (source) {
+            QCOMPARE(f->Log(), u"stop2 start2 rebuild"_s);
+            QTRY_COMPARE(f->server.RequestCount(), std::size_t{1});
+            return;
+        }
+        f->update->CheckScheduleEveryMinute();
+        f->update->StartScheduleDownload(DownloadOrder::ByCheck);
+        QCOMPARE(f->Log(), u"rebuild rebuild"_s);
+        QVERIFY(f->boxes.Texts().isEmpty());
+        QVERIFY(!f->update->Status().Failed());
+        f->update->DownloadOnRequest();
+        QCOMPARE(f->boxes.Texts(), QStringList{u"Kava allikas on valimata: vali see seadetes, lehel „Allikas“"_s});
+        QVERIFY(!UpdateInProgress);
+        QTest::qWait(50);
+        QCOMPARE(f->server.RequestCount(), std::size_t{0});
+    }
+
     void refusesUuendaWhileRunning()
     {
         f->server.Answer({"", true, ScriptedHttpServer::Response(200, "[info]\nolemas=1\n")});

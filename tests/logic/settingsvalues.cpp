@@ -49,14 +49,6 @@ QStringList CodeList(const ChannelColumn& column)
     return codes;
 }
 
-QStringList Repeated(const QString& text, int times)
-{
-    QStringList list;
-    for (int k = 0; k < times; ++k)
-        list << text;
-    return list;
-}
-
 QStringList Numbered(const QString& prefix, int from, int to)
 {
     QStringList list;
@@ -143,14 +135,16 @@ void SettingsValuesTest::readsTheShownChannels_data()
     QTest::newRow("five shown") << u"[kanalactive]\r\n0=5\r\n1=etv\r\n2=k2\r\n3=tv3\r\n4=etv\r\n5=pbk\r\n6=0\r\n"_s + names
                                 << QStringList{u"etv"_s, u"k2"_s, u"tv3"_s, u"etv"_s, u"pbk"_s}
                                 << QStringList{u"ETV"_s, u"k2"_s, u"TV 3 Õhtu"_s, u"ETV"_s, u"pbk"_s};
-    QTest::newRow("no count") << u"[kanalactive]\r\n1=etv\r\n"_s + names
-                              << (QStringList{u"etv"_s} + Repeated(u"Puudub"_s, 22))
-                              << (QStringList{u"ETV"_s} + Repeated(u"Puudub"_s, 22));
-    QTest::newRow("no file") << QString() << Repeated(u"Puudub"_s, 23) << Repeated(u"Puudub"_s, 23);
-    QTest::newRow("a count that is no number") << u"[kanalactive]\r\n0=viis\r\n"_s << Repeated(u"Puudub"_s, 23)
-                                               << Repeated(u"Puudub"_s, 23);
+    // A missing key ("Puudub" to the reader) names no channel and is not listed.
+    QTest::newRow("no count") << u"[kanalactive]\r\n1=etv\r\n"_s + names << QStringList{u"etv"_s}
+                              << QStringList{u"ETV"_s};
+    QTest::newRow("no file") << QString() << QStringList() << QStringList();
+    QTest::newRow("a count that is no number") << u"[kanalactive]\r\n0=viis\r\n"_s << QStringList() << QStringList();
     QTest::newRow("a missing key") << u"[kanalactive]\r\n0=3\r\n1=a\r\n3=c\r\n"_s
-                                   << QStringList{u"a"_s, u"Puudub"_s, u"c"_s} << QStringList{u"a"_s, u"Puudub"_s, u"c"_s};
+                                   << QStringList{u"a"_s, u"c"_s} << QStringList{u"a"_s, u"c"_s};
+    QTest::newRow("codes that name no channel")
+        << u"[kanalactive]\r\n0=6\r\n1=Puudub\r\n2=100\r\n3=0\r\n4=etv\r\n5=PUUDUB\r\n6= \r\n"_s + names
+        << QStringList{u"etv"_s} << QStringList{u"ETV"_s};
     QTest::newRow("none") << u"[kanalactive]\r\n0=0\r\n1=a\r\n"_s << QStringList() << QStringList();
     QTest::newRow("a negative count") << u"[kanalactive]\r\n0=-4\r\n1=a\r\n"_s << QStringList() << QStringList();
     const QString full = u"[kanalactive]\r\n0=%1\r\n"_s + KeyLines(1, 60, u"c%1"_s).join(u"\r\n"_s);
@@ -184,8 +178,9 @@ void SettingsValuesTest::readsAllChannelsOfTheDay_data()
     QTest::newRow("no day file") << QString() << QStringList() << QStringList();
     QTest::newRow("no count") << u"[info]\r\n1=tv3\r\n"_s << QStringList() << QStringList();
     QTest::newRow("a missing key") << u"[info]\r\n0=3\r\n1=tv3\r\n3=etv\r\n"_s
-                                   << QStringList{u"tv3"_s, u"Puudub"_s, u"etv"_s}
-                                   << QStringList{u"TV 3"_s, u"Puudub"_s, u"ETV"_s};
+                                   << QStringList{u"tv3"_s, u"etv"_s} << QStringList{u"TV 3"_s, u"ETV"_s};
+    QTest::newRow("each once, no placeholder") << u"[info]\r\n0=5\r\n1=tv3\r\n2=Puudub\r\n3=TV3\r\n4=etv\r\n5=100\r\n"_s
+                                               << QStringList{u"tv3"_s, u"etv"_s} << QStringList{u"TV 3"_s, u"ETV"_s};
     QTest::newRow("a count past the last key") << u"[info]\r\n0=2000000000\r\n1=tv3\r\n2=etv\r\n"_s
                                                << QStringList{u"tv3"_s, u"etv"_s}
                                                << QStringList{u"TV 3"_s, u"ETV"_s};

@@ -61,6 +61,8 @@ private slots:
     void tellsAChangedSource();
     void tellsTheTrialsOutcome_data();
     void tellsTheTrialsOutcome();
+    void aBuildWithoutAServerOffersXmltv_data();
+    void aBuildWithoutAServerOffersXmltv();
 };
 
 void SourceSettingsTest::readsTheChoiceAndTheAddresses_data()
@@ -343,6 +345,37 @@ void SourceSettingsTest::tellsTheTrialsOutcome()
     result.days = days;
     result.failure = failure;
     QCOMPARE(TrialResultText(result), line);
+}
+
+// In a build without a server nothing chosen reads as "XMLTV" with an empty
+// field, and storing two empty fields writes nothing and refuses nothing.
+void SourceSettingsTest::aBuildWithoutAServerOffersXmltv_data()
+{
+    QTest::addColumn<QByteArray>("seaded");
+    QTest::addColumn<bool>("xmltv");            // read as chosen
+    QTest::addColumn<QStringList>("writes");    // of a store of what was read
+
+    QTest::newRow("nothing") << QByteArray() << true << QStringList();
+    QTest::newRow("blank keys") << QByteArray("serveraddress=\r\nxmltvaddress=") << true << QStringList();
+    QTest::newRow("a server") << QByteArray("serveraddress=https://s.example/k/") << false
+                              << QStringList{u"serveraddress=https://s.example/k/"_s};
+    QTest::newRow("a file") << QByteArray("xmltvaddress=/srv/tv.xml") << true << QStringList{u"xmltvaddress=/srv/tv.xml"_s};
+}
+
+void SourceSettingsTest::aBuildWithoutAServerOffersXmltv()
+{
+    QFETCH(QByteArray, seaded);
+    QFETCH(bool, xmltv);
+    QFETCH(QStringList, writes);
+    TestProgramFolder folder;
+    IniFile::ForgetCachedFilesForTests();
+    folder.WriteSettings("[seaded]\r\n" + seaded.toStdString() + "\r\n");
+    const ScopedScheduleBaseAddressForTests noServer("");
+    const SourceValues read = ReadSourceValues(IniFile(SettingsFile()));
+    QCOMPARE(read.xmltv, xmltv);
+    const auto stored = SourceWrites(read);
+    QVERIFY(std::holds_alternative<std::vector<SettingWrite>>(stored));
+    QCOMPARE(Lines(std::get<std::vector<SettingWrite>>(stored)), writes);
 }
 
 QTEST_GUILESS_MAIN(SourceSettingsTest)
