@@ -542,14 +542,16 @@ ReminderForm ProgrammeIndex::ReminderFormOf(Id id) const
 {
     const QDate date = CalendarDate(id);
     const int start = programmes_.at(id).start;
-    return ReminderForm{ChannelName(id),
-                        TwoDigits(start / 60 % 24),
-                        TwoDigits(start % 60),
-                        TwoDigits(date.day()),
-                        TwoDigits(date.month()),
-                        QString::number(date.year()),
-                        DecodeText(Title(id)),
-                        DecodeText(Description(id))};
+    ReminderForm form{ChannelName(id),
+                      TwoDigits(start / 60 % 24),
+                      TwoDigits(start % 60),
+                      TwoDigits(date.day()),
+                      TwoDigits(date.month()),
+                      QString::number(date.year()),
+                      DecodeText(Title(id)),
+                      DecodeText(Description(id))};
+    FitDescription(form);
+    return form;
 }
 
 } // namespace kavalo

@@ -6,6 +6,7 @@
 #include "data/iniedit.h"
 #include "data/inifile.h"
 #include "data/inikeys.h"
+#include "data/inilines.h"
 #include "data/messages.h"
 #include "data/paths.h"
 #include "data/temporaryfiles.h"
@@ -81,6 +82,10 @@ void WriteState(const State& state)
         for (char& c : line)
             if (c == '\r' || c == '\n')
                 c = ' ';
+        // A validator longer than a read gives back is left out: sent back
+        // cut it would be another, and the next fetch is a whole one.
+        if (line.size() > IniValueLimit)
+            line.clear();
         // Quoted, as a read drops one pair of quotes: an ETag keeps its own.
         text.append(key).append("=\"").append(line).append("\"\r\n");
     };

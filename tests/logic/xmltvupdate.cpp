@@ -227,6 +227,23 @@ private slots:
         }
     }
 
+    // A validator longer than the state file gives back is not kept, so it
+    // is never sent back cut: the next fetch is a whole one.
+    void aValidatorTooLongToKeepIsNotSentBack()
+    {
+        const std::string etag = "\"" + std::string(3000, 'e') + "\"";
+        f->server.Answer({{Reply(200, TwoChannelsDocument(Today, 2), "ETag: " + etag + "\r\n"), false, {}},
+                          {Reply(200, TwoChannelsDocument(Today, 2), "ETag: " + etag + "\r\n"), false, {}}});
+        f->UseSource(f->WebAddress());
+        QVERIFY(f->Uuenda());
+        f->clock.Set(At(Today, 21, 0));
+        QVERIFY(f->Uuenda());
+        QCOMPARE(f->server.RequestCount(), std::size_t{2});
+        const std::string second = f->server.Requests()[1];
+        QVERIFY2(!HasHeader(second, "If-None-Match"), second.substr(0, 200).c_str());
+        QCOMPARE(f->boxes.Texts(), QStringList());
+    }
+
     void aNewSourceIsFetchedWhole()
     {
         f->server.Answer({Reply(200, TwoChannelsDocument(Today, 1), "ETag: \"v1\"\r\n"), false, {}});
