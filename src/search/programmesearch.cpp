@@ -2,6 +2,7 @@
 
 #include "data/atomicfile.h"
 #include "data/broadcast.h"
+#include "data/channelnames.h"
 #include "data/codepage.h"
 #include "data/dayfile.h"
 #include "data/dayfilefaults.h"
@@ -216,7 +217,7 @@ private:
         if (const auto it = channelIds_.find(std::string_view(code)); it != channelIds_.end())
             return it->second;
         const auto id = static_cast<std::uint16_t>(index_.channels_.size());
-        index_.channels_.push_back({code, DecodeText(settings_.ReadString(ChannelNamesSection, code, code))});
+        index_.channels_.push_back({code, DecodeText(ChannelNameBytes(settings_, sourceNames_, code))});
         channelIds_.emplace(std::pmr::string(code, &pool_), id);
         return id;
     }
@@ -259,6 +260,7 @@ private:
     std::pmr::unsynchronized_pool_resource pool_{&pages_};
 
     IniFile settings_;
+    IniFile sourceNames_{XmltvFile()};
     ProgrammeIndex index_;
     std::pmr::vector<Programme> programmes_{&pool_};
     std::pmr::string titles_{&pool_};

@@ -386,8 +386,11 @@ void SettingsDialog::RenameSelectedChannel()
     if (name.isEmpty() || row < 0)
         return;
     // The file first: when it cannot be written the lists still match it.
-    IniFile(SettingsFile()).WriteString(ChannelNamesSection, allChannels_.codes[static_cast<std::size_t>(row)],
-                                        EncodeText(name));
+    if (const auto refused = StoreChannelName(allChannels_.codes[static_cast<std::size_t>(row)], name)) {
+        ShowMessage(*refused);
+        channels_.renameEdit->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     RenameChannel(allChannels_, shownChannels_, row, name);
     ShowChannels(channels_.allList, allChannels_, row);
     ShowChannels(channels_.shownList, shownChannels_, SelectedRow(channels_.shownList));

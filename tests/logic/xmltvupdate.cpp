@@ -4,6 +4,7 @@
 #include "update/xmltvupdate.h"
 
 #include "data/atomicfile.h"
+#include "data/channelnames.h"
 #include "data/clock.h"
 #include "data/codepage.h"
 #include "data/dayfilefaults.h"
@@ -396,10 +397,49 @@ private slots:
         for (int key = 0; key < shown.size(); ++key)
             chosen << QString::fromStdString(Setting("kanalactive", std::to_string(key)));
         QCOMPARE(chosen, shown);
-        QCOMPARE(DecodeText(Setting("kanalinimed", "kanal-o.ee")), nameOfSecond);
+        QCOMPARE(DecodeText(ChannelNameBytes(IniFile(SettingsFile()), IniFile(XmltvFile()), "kanal-o.ee")),
+                 nameOfSecond);
+        // The settings file keeps the name of a channel shown or named there.
+        const bool kept = shown.contains(u"kanal-o.ee"_s) || settings.find("kanal-o.ee=") != std::string::npos;
+        QCOMPARE(Setting("kanalinimed", "kanal-o.ee") != "<none>", kept);
         // A name that is its code needs no entry.
         QCOMPARE(Setting("kanalinimed", "ETV"), "<none>");
         QCOMPARE(IniFile(SettingsFile()).ReadString("seaded", "xmltvaddress", ""), EncodeText(f->WebAddress()));
+    }
+
+    // A listing of thousands of channels with long names: the settings file
+    // keeps the names of the ten shown, each within 200 characters; the
+    // source's own file keeps the rest, as many as a listing may have.
+    void aListingOfManyChannelsLeavesTheSettingsSmall()
+    {
+        QStringList channels;
+        std::vector<XmltvTestProgramme> programmes;
+        const QString longName = QString(1000, u'õ');
+        for (int i = 1; i <= 2500; ++i) {
+            channels << u"k%1.ee=%2 %1"_s.arg(i).arg(longName);
+            programmes.push_back({u"k%1.ee"_s.arg(i), At(Today, 20, 0), At(Today, 21, 0), u"Uudised"_s});
+        }
+        f->server.Answer({Reply(200, XmltvTestDocument(channels, programmes)), false, {}});
+        f->UseSource(f->WebAddress());
+        QVERIFY(f->Uuenda());
+        QCOMPARE(f->boxes.Texts(), QStringList());
+
+        const auto named = IniFile(SettingsFile()).ReadSectionValues("kanalinimed");
+        QCOMPARE(named.size(), std::size_t{10});
+        for (const auto& [code, name] : named)
+            QCOMPARE(DecodeText(name).size(), ChannelNameLimit);
+        QVERIFY(std::filesystem::file_size(SettingsFile()) < 10'000);
+        const auto sourceNames = IniFile(XmltvFile()).ReadSectionValues("kanalinimed");
+        QVERIFY(sourceNames.size() <= 2000);
+        QVERIFY(std::filesystem::file_size(XmltvFile()) < 1'000'000);
+        // A channel not shown is still named in the settings' lists.
+        QCOMPARE(DecodeText(ChannelNameBytes(IniFile(SettingsFile()), IniFile(XmltvFile()), "k20.ee")),
+                 WithinChannelNameLimit(longName + u" 20"_s));
+        // The names outlive the next fetch's note of its state.
+        f->clock.Set(At(Today, 21, 0));
+        f->server.Answer({Reply(304, {}), false, {}});
+        QVERIFY(f->Uuenda());
+        QCOMPARE(IniFile(XmltvFile()).ReadSectionValues("kanalinimed").size(), sourceNames.size());
     }
 
     void fetchesAgainTwiceADay()
