@@ -277,6 +277,7 @@ BoundedQuery WithinQueryLimits(const QString& query)
     qsizetype end = std::min(query.size(), QueryCharacterLimit);
     if (end > 0 && end < query.size() && query.at(end - 1).isHighSurrogate())
         --end;
+    BoundedQuery::Cut cut = end < query.size() ? BoundedQuery::Cut::Characters : BoundedQuery::Cut::None;
     int words = 0;
     bool inWord = false;
     for (qsizetype i = 0; i < end; ++i) {
@@ -287,13 +288,14 @@ BoundedQuery WithinQueryLimits(const QString& query)
         const bool letter = QChar::isLetterOrNumber(c);
         if (letter && !inWord && ++words > QueryWordLimit) {
             end = i;
+            cut = BoundedQuery::Cut::Words;
             break;
         }
         inWord = letter;
         if (pair)
             ++i;
     }
-    return {query.left(end), end < query.size()};
+    return {query.left(end), cut};
 }
 
 ProgrammeIndex ProgrammeIndex::OfStoredDays(const QDateTime& now)

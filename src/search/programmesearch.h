@@ -28,8 +28,9 @@ inline constexpr qsizetype QueryCharacterLimit = 200;
 inline constexpr int QueryWordLimit = 16;
 
 struct BoundedQuery {
-    QString text;       // the query within both limits
-    bool cut = false;   // whether anything was left off
+    enum class Cut { None, Characters, Words };
+    QString text;          // the query within both limits
+    Cut cut = Cut::None;   // what was left off: past the 200th character, past the 16th word
 };
 // The query's first 200 characters, of those the first 16 words (runs of
 // letters and digits, as the search parts them); never half a character.

@@ -144,7 +144,7 @@ void SearchWindow::FindQuery()
 {
     const BoundedQuery bounded = WithinQueryLimits(queryEdit_->text());
     queryCut_ = bounded.cut;
-    if (bounded.cut) {
+    if (bounded.cut != BoundedQuery::Cut::None) {
         // The field shows what is looked for.
         const QSignalBlocker quiet(queryEdit_);
         queryEdit_->setText(bounded.text);
@@ -177,10 +177,10 @@ void SearchWindow::FindMore()
         status = u"Ei leitud ühtegi saadet"_s;
     else
         status = count == 1 ? u"Leiti 1 saade"_s : u"Leiti %1 saadet"_s.arg(count);
-    if (queryCut_)
+    if (queryCut_ != BoundedQuery::Cut::None)
         status += (status.isEmpty() ? QString() : u". "_s) +
-                  u"Otsitav lühendati: arvesse läheb kuni %1 märki ja %2 sõna"_s.arg(QueryCharacterLimit)
-                      .arg(QueryWordLimit);
+                  (queryCut_ == BoundedQuery::Cut::Words ? u"Otsitav lühendati %1 sõnani"_s.arg(QueryWordLimit)
+                                                         : u"Otsitav lühendati %1 märgini"_s.arg(QueryCharacterLimit));
     SetStatus(status);
 }
 

@@ -68,7 +68,7 @@ private:
     QTimer* slices_;
     std::optional<ProgrammeIndex::Search> search_;   // while one goes on
     QString query_;           // what is looked for
-    bool queryCut_ = false;   // whether it was cut to the limits
+    BoundedQuery::Cut queryCut_ = BoundedQuery::Cut::None;   // whether it was cut to the limits
     std::chrono::nanoseconds sliceTime_;
 };
 

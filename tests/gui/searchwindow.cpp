@@ -110,7 +110,7 @@ private slots:
         QCOMPARE(Listed(window), (QStringList{u"N 29.10 20:05 Kanal 2 Õnne 13"_s, u"N 29.10 21:00 ETV Õnne 13"_s,
                                               u"R 30.10 21:00 ETV Õnne 13"_s}));
         QCOMPARE(window.StatusLabel()->text(),
-                 u"Leiti 3 saadet. Otsitav lühendati: arvesse läheb kuni 200 märki ja 16 sõna"_s);
+                 u"Leiti 3 saadet. Otsitav lühendati 16 sõnani"_s);
 
         // Back within the limits, the note goes.
         QTest::keyClick(window.QueryEdit(), Qt::Key_Backspace);

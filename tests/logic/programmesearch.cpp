@@ -11,6 +11,8 @@ using namespace Qt::StringLiterals;
 using namespace kavalo;
 using kavalo::testing::CrLf;
 
+Q_DECLARE_METATYPE(BoundedQuery::Cut)
+
 namespace {
 
 // Thursday 29 October 2026, 20:30.
@@ -126,28 +128,29 @@ private slots:
     {
         QTest::addColumn<QString>("query");
         QTest::addColumn<QString>("bounded");
-        QTest::addColumn<bool>("cut");
+        QTest::addColumn<BoundedQuery::Cut>("cut");
+        using enum BoundedQuery::Cut;
         const QString sixteen = u"a b c d e f g h i j k l m n o p"_s;
-        QTest::newRow("within both") << u"Õnne 13"_s << u"Õnne 13"_s << false;
-        QTest::newRow("200 characters") << QString(200, u'õ') << QString(200, u'õ') << false;
-        QTest::newRow("201 characters") << QString(201, u'õ') << QString(200, u'õ') << true;
-        QTest::newRow("16 words and signs after") << sixteen + u" – ?"_s << sixteen + u" – ?"_s << false;
-        QTest::newRow("a 17th word") << sixteen + u" q"_s << sixteen + u" "_s << true;
+        QTest::newRow("within both") << u"Õnne 13"_s << u"Õnne 13"_s << None;
+        QTest::newRow("200 characters") << QString(200, u'õ') << QString(200, u'õ') << None;
+        QTest::newRow("201 characters") << QString(201, u'õ') << QString(200, u'õ') << Characters;
+        QTest::newRow("16 words and signs after") << sixteen + u" – ?"_s << sixteen + u" – ?"_s << None;
+        QTest::newRow("a 17th word") << sixteen + u" q"_s << sixteen + u" "_s << Words;
         QTest::newRow("words parted by signs") << u"a-b-c-d-e-f-g-h-i-j-k-l-m-n-o-p-q"_s
-                                               << u"a-b-c-d-e-f-g-h-i-j-k-l-m-n-o-p-"_s << true;
+                                               << u"a-b-c-d-e-f-g-h-i-j-k-l-m-n-o-p-"_s << Words;
         QString paste;
         while (paste.size() < 32766)
             paste += u"a "_s;
-        QTest::newRow("a pasted page") << paste << paste.left(32) << true;
+        QTest::newRow("a pasted page") << paste << paste.left(32) << Words;
         // A letter outside the first plane is two halves: never one of them.
         const QString far = QString(199, u'x') + QString::fromUcs4(U"\U0001D49C") + u'y';
-        QTest::newRow("half a character at the limit") << far << QString(199, u'x') << true;
+        QTest::newRow("half a character at the limit") << far << QString(199, u'x') << Characters;
     }
     void cutsAQueryToItsLimits()
     {
         QFETCH(QString, query);
         QFETCH(QString, bounded);
-        QFETCH(bool, cut);
+        QFETCH(BoundedQuery::Cut, cut);
         const BoundedQuery within = WithinQueryLimits(query);
         QCOMPARE(within.text, bounded);
         QCOMPARE(within.cut, cut);
