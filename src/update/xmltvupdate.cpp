@@ -194,12 +194,27 @@ void TakeChannels(const std::vector<XmltvChannel>& channels)
         content = WithIniValues(std::move(content), ChosenChannelsSection, chosen);
     }
     std::vector<std::pair<std::string, std::string>> names;
+    // The source's names an earlier version put there for every channel go,
+    // but for those shown: a name a person gave differs from the source's.
+    std::vector<std::string> unshown;
     for (const XmltvChannel* channel : usable) {
         const std::string code = EncodeText(channel->code);
-        if (channel->name != channel->code && shown.count(code) &&
-            ini.ReadString(ChannelNamesSection, code, "").empty())
-            names.push_back({code, EncodeText(WithinChannelNameLimit(channel->name))});
+        const std::string stored = ini.ReadString(ChannelNamesSection, code, "");
+        const std::string given = EncodeText(channel->name);
+        const std::string fitting = EncodeText(WithinChannelNameLimit(channel->name));
+        // One longer than a read gives back reads as its start.
+        const bool source = !stored.empty() && (stored == given || stored == fitting ||
+                                                (given.size() > IniValueLimit && stored.size() + 4 > IniValueLimit &&
+                                                 given.starts_with(stored)));
+        if (!shown.count(code)) {
+            if (source)
+                unshown.push_back(code);
+        } else if (channel->name != channel->code && (stored.empty() || (source && stored != fitting))) {
+            names.push_back({code, fitting});
+        }
     }
+    if (!unshown.empty())
+        content = WithoutIniKeys(content, ChannelNamesSection, unshown);
     if (!names.empty())
         content = WithIniValues(std::move(content), ChannelNamesSection, names);
     if (content != before)

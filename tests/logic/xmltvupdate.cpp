@@ -442,6 +442,38 @@ private slots:
         QCOMPARE(IniFile(XmltvFile()).ReadSectionValues("kanalinimed").size(), sourceNames.size());
     }
 
+    // What an earlier version stored for every channel of a listing shrinks
+    // to the names of the channels shown and the one a person gave.
+    void theSourcesNamesLeaveTheSettings()
+    {
+        const QString longName = QString(1500, u'я');   // longer than a read gives back
+        QStringList channels;
+        std::vector<XmltvTestProgramme> programmes;
+        std::string settings = "[kanalactive]\r\n0=2\r\n1=k2.ee\r\n2=k3.ee\r\n[kanalinimed]\r\n";
+        for (int i = 1; i <= 30; ++i) {
+            const QString name = u"%1 %2"_s.arg(i).arg(longName);
+            channels << u"k%1.ee=%2"_s.arg(i).arg(name);
+            programmes.push_back({u"k%1.ee"_s.arg(i), At(Today, 20, 0), At(Today, 21, 0), u"Uudised"_s});
+            // A short name, as the earlier version stored it too.
+            const QString kept = i == 21 ? u"Minu kanal"_s : i == 22 ? u"Lühike"_s : name;
+            if (i == 22)
+                channels.back() = u"k22.ee=Lühike"_s;
+            settings += "k" + std::to_string(i) + ".ee=" + EncodeText(kept) + "\r\n";
+        }
+        f->server.Answer({Reply(200, XmltvTestDocument(channels, programmes)), false, {}});
+        f->UseSource(f->WebAddress(), settings);
+        QVERIFY(f->Uuenda());
+        QCOMPARE(f->boxes.Texts(), QStringList());
+        std::map<std::string, std::string> named;
+        for (auto& [code, name] : IniFile(SettingsFile()).ReadSectionValues("kanalinimed"))
+            named[code] = name;
+        QCOMPARE(named.size(), std::size_t{3});
+        QCOMPARE(DecodeText(named["k2.ee"]), WithinChannelNameLimit(u"2 "_s + longName));
+        QCOMPARE(DecodeText(named["k3.ee"]), WithinChannelNameLimit(u"3 "_s + longName));
+        QCOMPARE(named["k21.ee"], "Minu kanal");
+        QVERIFY(std::filesystem::file_size(SettingsFile()) < 20'000);
+    }
+
     void fetchesAgainTwiceADay()
     {
         f->server.Answer({{Reply(200, TwoChannelsDocument(Today, 2), "ETag: \"1\"\r\n"), false, {}},
