@@ -1,21 +1,28 @@
 // A key press in "Otsi" over 14 stored days of 53 channels with 100
 // programmes each, against a plain substring scan of the same titles and
-// descriptions; and the resident memory the index adds when "Otsi" opens.
+// descriptions; the resident memory the index adds when "Otsi" opens; and
+// the longest the window's thread is kept from its events by a pasted page
+// of one-letter words. Run with QT_QPA_PLATFORM=offscreen.
 
 #include "data/atomicfile.h"
+#include "data/clock.h"
 #include "data/codepage.h"
 #include "data/paths.h"
 #include "data/storeddays.h"
 #include "recordingreporter.h"
 #include "search/programmesearch.h"
+#include "search/searchwindow.h"
 #include "search/textfold.h"
+#include "ui/application.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -178,11 +185,71 @@ void BM_PlainSubstringScan(benchmark::State& state)
 BENCHMARK(BM_SearchKeyPress)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainSubstringScan)->Unit(benchmark::kMillisecond);
 
+// Times each event the window's thread handles, outermost only: the longest
+// is the longest that a key press or a repaint could have waited.
+class TimingApplication : public KavaloApplication {
+public:
+    using KavaloApplication::KavaloApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        if (depth_++ > 0) {
+            const bool handled = KavaloApplication::notify(receiver, event);
+            --depth_;
+            return handled;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        const bool handled = KavaloApplication::notify(receiver, event);
+        longest_ = std::max(longest_, std::chrono::steady_clock::now() - start);
+        --depth_;
+        return handled;
+    }
+
+    std::chrono::steady_clock::duration TakeLongest() { return std::exchange(longest_, {}); }
+
+private:
+    int depth_ = 0;
+    std::chrono::steady_clock::duration longest_{};
+};
+
+double Milliseconds(std::chrono::steady_clock::duration span)
+{
+    return std::chrono::duration<double, std::milli>(span).count();
+}
+
+struct PasteTimes {
+    double longestMs = 0;   // the longest stretch on the window's thread
+    double wholeMs = 0;     // from the paste to the search's end
+    std::size_t found = 0;
+};
+
+// "a a a …" of `length` characters pasted into the field of "Otsi", the
+// events handled until the search ends.
+PasteTimes Paste(TimingApplication& app, SearchWindow& window, qsizetype length)
+{
+    QString page;
+    while (page.size() < length)
+        page += u"a "_s;
+    page.truncate(length);
+    window.QueryEdit()->clear();
+    QCoreApplication::processEvents();
+    app.TakeLongest();
+    const auto start = std::chrono::steady_clock::now();
+    window.QueryEdit()->insert(page);   // as a paste does, on the same thread
+    auto longest = std::chrono::steady_clock::now() - start;
+    while (window.Searching())
+        QCoreApplication::processEvents();
+    const auto end = std::chrono::steady_clock::now();
+    QCoreApplication::processEvents();   // the list drawn with what was found
+    longest = std::max(longest, app.TakeLongest());
+    return {Milliseconds(longest), Milliseconds(end - start), window.Found().size()};
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    TimingApplication app(argc, argv);
     std::vector<char*> arguments = bench::WithRepetitions(argc, argv);
     int count = static_cast<int>(arguments.size()) - 1;
     benchmark::Initialize(&count, arguments.data());
@@ -207,6 +274,34 @@ int main(int argc, char** argv)
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+
+    ScopedClockForTests clock(Morning);
+    {
+        SearchWindow window;
+        window.show();
+        QCoreApplication::processEvents();
+        for (const qsizetype length : {qsizetype(2000), qsizetype(32766)}) {
+            std::vector<double> longest;
+            PasteTimes last;
+            for (int run = 0; run < 9; ++run) {
+                last = Paste(app, window, length);
+                longest.push_back(last.longestMs);
+            }
+            const double worst = *std::max_element(longest.begin(), longest.end());
+            std::printf("pasted %lld characters: longest stretch %.2f ms median, %.2f ms worst of %zu; search %.0f ms "
+                        "in all, %zu found  goal at most 16.00%s\n",
+                        static_cast<long long>(length), bench::Median(longest), worst, longest.size(), last.wholeMs,
+                        last.found, worst <= 16.0 ? "" : "  NOT MET");
+        }
+        // The query the field keeps, searched at once, for comparison.
+        QString cut;
+        for (int w = 0; w < QueryWordLimit; ++w)
+            cut += u"a "_s;
+        const auto start = std::chrono::steady_clock::now();
+        const std::size_t found = index.Find(cut, Morning).size();
+        std::printf("the same 16 words searched at once: %.0f ms, %zu found\n",
+                    Milliseconds(std::chrono::steady_clock::now() - start), found);
+    }
 
     std::printf("index: %zu programmes, %.2f MB held, made in %.0f ms\n", index.Size(),
                 static_cast<double>(index.MemoryBytes()) / 1e6,

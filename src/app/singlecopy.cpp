@@ -38,16 +38,6 @@ QString UserPart()
     return QString::number(::getuid());
 }
 
-// The user's own runtime folder where the desktop has one (private to the
-// user, emptied at logout), else the temporary folder.
-QString SocketFolder()
-{
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
-        return runtime;
-    return QDir::tempPath();
-}
-
 QByteArray FolderKey(const std::filesystem::path& programFolder)
 {
     // The same folder however it was reached: through a link, "..", a
@@ -64,18 +54,55 @@ bool FitsAnAddress(const QString& path)
     return QFile::encodeName(path).size() < qsizetype(sizeof(sockaddr_un{}.sun_path));
 }
 
-QString NameOf(const std::filesystem::path& programFolder)
+QString FileNameOf(const std::filesystem::path& programFolder)
 {
     const QByteArray hash = QCryptographicHash::hash(FolderKey(programFolder), QCryptographicHash::Sha256).toHex();
-    const QString file = u"kavalo-"_s + UserPart() + u'-' + QString::fromLatin1(hash.left(32));
+    return u"kavalo-"_s + UserPart() + u'-' + QString::fromLatin1(hash.left(32));
+}
+
+// A folder nobody else can put anything in: a folder, not a link, the
+// user's, and writable by nobody else.
+bool IsPrivate(const QString& folder)
+{
+    struct stat info{};
+    return ::lstat(QFile::encodeName(folder).constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           info.st_uid == ::getuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// The user's folder of that name in a shared one, made when missing; empty
+// when what lies there is not the user's own private folder.
+QString OwnFolderIn(const QString& shared)
+{
+    const QString folder = QDir(shared).filePath(u"kavalo-"_s + UserPart());
+    ::mkdir(QFile::encodeName(folder).constData(), S_IRWXU);
+    return IsPrivate(folder) ? folder : QString();
+}
+
+// Where the socket and the lock go: the user's runtime folder where the
+// desktop gives a private one, else the user's own folder in the temporary
+// one. A name there that another user took gives way to a fresh folder of
+// this start's own (`fresh`), where no other start finds it: two copies
+// then, rather than one that another user can hold up.
+QString PlaceFor(const QString& file, bool& fresh)
+{
+    fresh = false;
+    const auto fits = [&](const QString& folder) {
+        return !folder.isEmpty() && FitsAnAddress(QDir(folder).filePath(file));
+    };
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && fits(runtime) && IsPrivate(runtime))
+        return runtime;
     // A socket's address holds little more than a hundred bytes: a deep
-    // runtime or temporary folder gives way to a shorter one.
-    for (const QString& folder : {SocketFolder(), QDir::tempPath()}) {
-        const QString name = QDir(folder).filePath(file);
-        if (FitsAnAddress(name))
-            return name;
-    }
-    return u"/tmp/"_s + file;
+    // temporary folder gives way to /tmp.
+    const QString shared =
+        fits(QDir(QDir::tempPath()).filePath(u"kavalo-"_s + UserPart() + u"-XXXXXX"_s)) ? QDir::tempPath() : u"/tmp"_s;
+    if (const QString folder = OwnFolderIn(shared); !folder.isEmpty())
+        return folder;
+    QByteArray folder = QFile::encodeName(QDir(shared).filePath(u"kavalo-"_s + UserPart() + u"-XXXXXX"_s));
+    if (!::mkdtemp(folder.data()))
+        return {};
+    fresh = true;
+    return QFile::decodeName(folder);
 }
 
 sockaddr_un AddressOf(const QByteArray& path)
@@ -195,7 +222,10 @@ private:
     {
         if (descriptor_ >= 0)
             return true;
-        descriptor_ = ::open(path_.constData(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        // Neither a link followed nor a FIFO waited on: only a plain file of
+        // the user's is a lock.
+        descriptor_ = ::open(path_.constData(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                             S_IRUSR | S_IWUSR);
         struct stat opened{};
         if (descriptor_ >= 0 && (::fstat(descriptor_, &opened) != 0 || opened.st_uid != ::getuid() ||
                                  !S_ISREG(opened.st_mode)))
@@ -223,23 +253,28 @@ private:
 
 } // namespace
 
-SingleCopy::SingleCopy(const std::filesystem::path& programFolder)
-    : name_(NameOf(programFolder)), connections_(std::make_unique<QObject>())
+SingleCopy::SingleCopy(const std::filesystem::path& programFolder) : connections_(std::make_unique<QObject>())
 {
+    const QString file = FileNameOf(programFolder);
+    const QString folder = PlaceFor(file, freshFolder_);
+    if (!folder.isEmpty())
+        name_ = QDir(folder).filePath(file);
 }
 
 SingleCopy::~SingleCopy()
 {
     connections_.reset();
     notifier_.reset();
-    if (listening_ < 0)
-        return;
-    CloseDescriptor(listening_);
-    // Only our own socket: one that a later copy put in its place stays.
     const QByteArray path = QFile::encodeName(name_);
-    struct stat there{};
-    if (::lstat(path.constData(), &there) == 0 && there.st_dev == device_ && there.st_ino == inode_)
-        ::unlink(path.constData());
+    if (listening_ >= 0) {
+        CloseDescriptor(listening_);
+        // Only our own socket: one that a later copy put in its place stays.
+        struct stat there{};
+        if (::lstat(path.constData(), &there) == 0 && there.st_dev == device_ && there.st_ino == inode_)
+            ::unlink(path.constData());
+    }
+    if (freshFolder_)
+        ::rmdir(QFile::encodeName(QFileInfo(name_).path()).constData());
 }
 
 bool SingleCopy::TellRunningCopy() const
@@ -295,9 +330,12 @@ bool SingleCopy::Listen()
     const sockaddr_un address = AddressOf(bound);
     struct stat made{};
     struct stat there{};
-    // Nobody answered at the name: a socket lying there was left by a copy
-    // that was killed and is replaced; anything else is not ours to remove.
-    const bool free = ::lstat(path.constData(), &there) != 0 || S_ISSOCK(there.st_mode);
+    // Nobody of the user's answered at the name, and only the user puts
+    // anything in this folder: a socket a killed copy left, a file, a link
+    // (never followed) or a FIFO gives way to ours, an empty folder too.
+    if (::lstat(path.constData(), &there) == 0 && S_ISDIR(there.st_mode))
+        ::rmdir(path.constData());
+    const bool free = ::lstat(path.constData(), &there) != 0 || !S_ISDIR(there.st_mode);
     const bool listening = descriptor >= 0 && free &&
                            ::bind(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
                            ::chmod(bound.constData(), S_IRUSR | S_IWUSR) == 0 && ::listen(descriptor, 16) == 0 &&
@@ -343,6 +381,9 @@ void SingleCopy::AcceptWaiting()
 
 bool SingleCopy::HandOverOrListen(std::function<void()> onAnotherStart)
 {
+    // No private place for the check: this start goes on alone.
+    if (name_.isEmpty())
+        return false;
     // Two starts at the same moment: the lock makes one of them check and
     // listen first, so a socket is never taken from a copy that just made it.
     const StartLock lock(name_ + u".lock"_s);

@@ -33,7 +33,10 @@ public:
     // killed is taken over.
     bool HandOverOrListen(std::function<void()> onAnotherStart);
 
-    // Where the socket lies.
+    // Where the socket lies, its lock beside it with ".lock" added: in the
+    // user's runtime folder or in a folder of the user's own in the
+    // temporary one, where nobody else can put anything. Empty when there
+    // is no such folder.
     const QString& ServerName() const { return name_; }
 
 private:
@@ -46,6 +49,7 @@ private:
     // What was bound at name_, so that only our own socket is removed at the end.
     dev_t device_ = 0;
     ino_t inode_ = 0;
+    bool freshFolder_ = false;   // name_'s folder made for this start alone
     std::unique_ptr<QSocketNotifier> notifier_;
     // Parent of the notifiers of the connections being read.
     std::unique_ptr<QObject> connections_;

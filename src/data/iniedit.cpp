@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <set>
 
 namespace kavalo {
 namespace {
@@ -177,6 +178,30 @@ std::string WithIniValues(std::string content, std::string_view section,
     }
     result.append(content, at);
     return result;
+}
+
+std::string WithoutIniKeys(const std::string& content, std::string_view section, const std::vector<std::string>& keys)
+{
+    const std::set<std::string_view, NoCaseLess> gone(keys.begin(), keys.end());
+    section = TrimBlanks(section);
+    std::string kept;
+    kept.reserve(content.size());
+    std::size_t copied = 0;   // content up to here is in `kept`, or left out
+    bool inSection = false;
+    ForEachIniLine(content, [&](const IniLine& line) {
+        const ParsedIniLine p = ParseIniLine(line.text);
+        if (p.kind == IniLineKind::Section) {
+            if (inSection)
+                return false;   // left the first matching section
+            inSection = EqualNoCase(p.name, section);
+        } else if (p.kind == IniLineKind::Key && inSection && gone.count(p.name)) {
+            kept.append(content, copied, line.begin - copied);
+            copied = line.end;
+        }
+        return true;
+    });
+    kept.append(content, copied, std::string::npos);
+    return kept;
 }
 
 } // namespace kavalo

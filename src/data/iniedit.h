@@ -22,4 +22,9 @@ std::string WithIniValue(std::string content, std::string_view section, std::str
 std::string WithIniValues(std::string content, std::string_view section,
                           const std::vector<std::pair<std::string, std::string>>& values);
 
+// The content without the lines of these keys in the first section of that
+// name (names matched as they are read); every other byte as it was. One
+// pass, however many keys.
+std::string WithoutIniKeys(const std::string& content, std::string_view section, const std::vector<std::string>& keys);
+
 } // namespace kavalo

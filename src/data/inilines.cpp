@@ -9,7 +9,7 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
-constexpr std::size_t MaxValueLength = 2047;
+constexpr std::size_t MaxValueLength = IniValueLimit;
 
 } // namespace
 

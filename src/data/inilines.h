@@ -112,6 +112,11 @@ struct ParsedIniLine {
 // split at the first one; anything else is no key.
 ParsedIniLine ParseIniLine(std::string_view text);
 
+// The longest value a read gives whole, in bytes. Whatever is stored as a
+// value is held to it on the way in: what a person typed is refused above
+// it, what a source sent is left out, so that nothing reads back cut.
+inline constexpr std::size_t IniValueLimit = 2047;
+
 // A key's raw value as a read gives it: trimmed, one pair of enclosing
 // double or single quotation marks removed, and cut to 2047 bytes, never
 // inside a UTF-8 character. A view into the raw value.

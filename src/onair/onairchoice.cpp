@@ -1,9 +1,10 @@
 #include "onair/onairchoice.h"
 
 #include "data/broadcast.h"
-#include "data/dayfile.h"
+#include "data/channelnames.h"
 #include "data/clock.h"
 #include "data/codepage.h"
+#include "data/dayfile.h"
 #include "data/inifile.h"
 #include "data/inikeys.h"
 #include "data/paths.h"
@@ -23,7 +24,7 @@ int RowCount(const IniFile& settings, int def)
 
 } // namespace
 
-OnAirFiles::OnAirFiles() : settings_(SettingsFile()) {}
+OnAirFiles::OnAirFiles() : settings_(SettingsFile()), sourceNames_(XmltvFile()) {}
 
 const IniFile& OnAirFiles::Day(QDate date)
 {
@@ -66,7 +67,7 @@ void ChooseOnAirRow(int row, ScheduleEntry& record, OnAirRowTexts& texts, DayFil
 
     const IniFile& settings = files.Settings();
     const std::string code = settings.ReadString(ChosenChannelsSection, std::to_string(row), "100");
-    const std::string name = settings.ReadString(ChannelNamesSection, code, code);
+    const std::string name = ChannelNameBytes(settings, files.SourceNames(), code);
 
     const IniFile& day = files.Day(date);
     const std::filesystem::path& dayFile = day.Path();

@@ -40,6 +40,7 @@ class OnAirFiles {
 public:
     OnAirFiles();
     const IniFile& Settings() const { return settings_; }
+    const IniFile& SourceNames() const { return sourceNames_; }   // data/xmltv.ini
     // The day file of the broadcast date; its path is made once a date.
     const IniFile& Day(QDate date);
     // Whether that file is not there at all; looked at once a date.
@@ -47,6 +48,7 @@ public:
 
 private:
     IniFile settings_;
+    IniFile sourceNames_;
     QDate dayDate_;
     std::optional<IniFile> day_;
     std::optional<bool> dayMissing_;
@@ -61,7 +63,7 @@ int OnAirRowsToBuild();
 int OnAirRowsToSize();
 
 // Chooses the programme on air now for row `row` (from 1): the channel of
-// [kanalactive] "row", its name from [kanalinimed], the entry just before the
+// [kanalactive] "row", its name from [kanalinimed] (else its source's), the entry just before the
 // first one in file order that starts later than now, read from the day file
 // of the broadcast date (new day at 05:00). A malformed entry (a start time
 // that does not key, a field missing) is skipped as if it were not there and

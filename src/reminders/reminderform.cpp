@@ -3,6 +3,7 @@
 #include "data/broadcast.h"
 #include "data/codepage.h"
 #include "data/fields.h"
+#include "data/inilines.h"
 
 #include <QTime>
 #include <string_view>
@@ -117,12 +118,48 @@ std::variant<AcceptedReminder, RefusedReminder> CheckNewReminder(const ReminderF
                           accepted.year;
     accepted.entry = EncodeText(stamp) + "|" + EncodeText(title) + "|" + EncodeText(form.description) + "|" +
                      EncodeText(form.channel);
+    // Longer, the file would give it back cut, the channel lost.
+    if (accepted.entry.size() > IniValueLimit) {
+        const bool title = EncodeText(form.title).size() > EncodeText(form.description).size();
+        return RefusedReminder{title ? ReminderBox::Title : ReminderBox::Description,
+                               u"Saade ja kirjeldus on koos liiga pikad: meeldetuletus on %1 baiti, lubatud kuni %2"_s
+                                   .arg(accepted.entry.size())
+                                   .arg(IniValueLimit)};
+    }
     return accepted;
 }
 
 bool ReminderFormFilled(const ReminderForm& form)
 {
     return !form.hour.trimmed().isEmpty() && !form.minute.trimmed().isEmpty() && !form.channel.trimmed().isEmpty();
+}
+
+void FitDescription(ReminderForm& form)
+{
+    // The stamp "hh:nn:dd:mm:yyyy" and three '|'.
+    constexpr qsizetype Framing = 16 + 3;
+    const qsizetype budget = static_cast<qsizetype>(IniValueLimit) - Framing -
+                             static_cast<qsizetype>(EncodeText(form.title).size() + EncodeText(form.channel).size());
+    if (static_cast<qsizetype>(EncodeText(form.description).size()) <= std::max<qsizetype>(budget, 0))
+        return;
+    QString& text = form.description;
+    qsizetype cut = text.size();
+    for (;;) {
+        if (cut <= 0 || budget <= 3) {
+            text.clear();
+            return;
+        }
+        if (text.at(cut - 1).isHighSurrogate())
+            --cut;
+        const QString shortened = text.left(cut) + u'…';
+        const auto bytes = static_cast<qsizetype>(EncodeText(shortened).size());
+        if (bytes <= budget) {
+            text = shortened;
+            return;
+        }
+        // A character takes at most three bytes: never much more is cut.
+        cut -= std::max<qsizetype>(1, (bytes - budget + 2) / 3);
+    }
 }
 
 std::optional<int> PositionToRemove(const std::vector<std::string>& entries, int listedPosition,

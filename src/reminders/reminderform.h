@@ -83,6 +83,12 @@ struct RefusedReminder {
 // the programme's title; without one it is refused.
 std::variant<AcceptedReminder, RefusedReminder> CheckNewReminder(const ReminderForm& form, const QDateTime& now);
 
+// A form the program fills from a listing: its description cut, at a
+// character and with "…" after it, so that the entry fits a value of the
+// reminder file. A title and channel too long for it are left for the
+// check to refuse.
+void FitDescription(ReminderForm& form);
+
 // The 1-based file position to remove for the list line at listedPosition
 // whose entry is `entry`, given the file's entries now: that position while
 // it still holds the entry, else the first position that does, else none

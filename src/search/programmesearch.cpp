@@ -2,6 +2,7 @@
 
 #include "data/atomicfile.h"
 #include "data/broadcast.h"
+#include "data/channelnames.h"
 #include "data/codepage.h"
 #include "data/dayfile.h"
 #include "data/dayfilefaults.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <utility>
 #include <memory_resource>
 #include <unordered_map>
 
@@ -215,7 +217,7 @@ private:
         if (const auto it = channelIds_.find(std::string_view(code)); it != channelIds_.end())
             return it->second;
         const auto id = static_cast<std::uint16_t>(index_.channels_.size());
-        index_.channels_.push_back({code, DecodeText(settings_.ReadString(ChannelNamesSection, code, code))});
+        index_.channels_.push_back({code, DecodeText(ChannelNameBytes(settings_, sourceNames_, code))});
         channelIds_.emplace(std::pmr::string(code, &pool_), id);
         return id;
     }
@@ -258,6 +260,7 @@ private:
     std::pmr::unsynchronized_pool_resource pool_{&pages_};
 
     IniFile settings_;
+    IniFile sourceNames_{XmltvFile()};
     ProgrammeIndex index_;
     std::pmr::vector<Programme> programmes_{&pool_};
     std::pmr::string titles_{&pool_};
@@ -268,6 +271,32 @@ private:
     std::pmr::vector<std::pmr::vector<Id>> lists_{&pool_};
     std::string folded_;   // one programme at a time
 };
+
+BoundedQuery WithinQueryLimits(const QString& query)
+{
+    qsizetype end = std::min(query.size(), QueryCharacterLimit);
+    if (end > 0 && end < query.size() && query.at(end - 1).isHighSurrogate())
+        --end;
+    BoundedQuery::Cut cut = end < query.size() ? BoundedQuery::Cut::Characters : BoundedQuery::Cut::None;
+    int words = 0;
+    bool inWord = false;
+    for (qsizetype i = 0; i < end; ++i) {
+        char32_t c = query.at(i).unicode();
+        const bool pair = query.at(i).isHighSurrogate() && i + 1 < end && query.at(i + 1).isLowSurrogate();
+        if (pair)
+            c = QChar::surrogateToUcs4(query.at(i), query.at(i + 1));
+        const bool letter = QChar::isLetterOrNumber(c);
+        if (letter && !inWord && ++words > QueryWordLimit) {
+            end = i;
+            cut = BoundedQuery::Cut::Words;
+            break;
+        }
+        inWord = letter;
+        if (pair)
+            ++i;
+    }
+    return {query.left(end), cut};
+}
 
 ProgrammeIndex ProgrammeIndex::OfStoredDays(const QDateTime& now)
 {
@@ -295,90 +324,131 @@ ProgrammeIndex ProgrammeIndex::OfDayFiles(const std::vector<std::pair<QDate, std
     return index;
 }
 
-void ProgrammeIndex::Mark(std::string_view token, std::vector<std::uint64_t>& bits) const
+bool ProgrammeIndex::MarkNextWord(std::string_view token, std::size_t& at, std::vector<std::uint64_t>& bits) const
+{
+    at = words_.find(token, at);
+    if (at == std::string::npos)
+        return false;
+    // The word the match lies in; one match a word is enough.
+    const auto word = static_cast<std::size_t>(
+        std::upper_bound(wordStarts_.begin(), wordStarts_.end(), static_cast<std::uint32_t>(at)) -
+        wordStarts_.begin() - 1);
+    const std::uint8_t* p = postings_.data() + postingStarts_[word];
+    const std::uint8_t* end = postings_.data() + postingStarts_[word + 1];
+    if (bitLists_[word]) {
+        for (std::size_t b = 0; b < bits.size(); ++b) {
+            std::uint64_t block = 0;
+            for (std::size_t k = 0; k < 8; ++k)
+                block |= static_cast<std::uint64_t>(p[b * 8 + k]) << (8 * k);
+            bits[b] |= block;
+        }
+    } else {
+        Id id = 0;
+        while (p < end) {
+            Id delta = 0;
+            int shift = 0;
+            while (*p & 0x80) {
+                delta |= static_cast<Id>(*p++ & 0x7F) << shift;
+                shift += 7;
+            }
+            delta |= static_cast<Id>(*p++) << shift;
+            id += delta;
+            bits[id / 64] |= std::uint64_t(1) << (id % 64);
+        }
+    }
+    at = word + 1 < wordStarts_.size() ? wordStarts_[word + 1] : words_.size();
+    return true;
+}
+
+ProgrammeIndex::Search::Search(const ProgrammeIndex& index, std::string_view foldedQuery, const QDateTime& now)
+    : index_(index), now_(now)
 {
     std::size_t at = 0;
-    while ((at = words_.find(token, at)) != std::string::npos) {
-        // The word the match lies in; one match a word is enough.
-        const auto word = static_cast<std::size_t>(
-            std::upper_bound(wordStarts_.begin(), wordStarts_.end(), static_cast<std::uint32_t>(at)) -
-            wordStarts_.begin() - 1);
-        const std::uint8_t* p = postings_.data() + postingStarts_[word];
-        const std::uint8_t* end = postings_.data() + postingStarts_[word + 1];
-        if (bitLists_[word]) {
-            for (std::size_t b = 0; b < bits.size(); ++b) {
-                std::uint64_t block = 0;
-                for (std::size_t k = 0; k < 8; ++k)
-                    block |= static_cast<std::uint64_t>(p[b * 8 + k]) << (8 * k);
-                bits[b] |= block;
-            }
+    while (at < foldedQuery.size() && tokens_.size() < static_cast<std::size_t>(QueryWordLimit)) {
+        const std::size_t end = std::min(foldedQuery.find(' ', at), foldedQuery.size());
+        if (end > at)
+            tokens_.emplace_back(foldedQuery.substr(at, end - at));
+        at = end + 1;
+    }
+    if (tokens_.empty()) {
+        phase_ = Phase::Ended;
+        return;
+    }
+    one_.assign((index_.programmes_.size() + 63) / 64, 0);
+}
+
+bool ProgrammeIndex::Search::Continue(std::chrono::steady_clock::time_point until, std::vector<Id>& found)
+{
+    // The clock is read between pieces of work well under a millisecond each.
+    constexpr std::size_t BlocksBetweenLooks = 16;
+    // Each call does a piece at least, so a search always comes to its end.
+    bool first = true;
+    const auto late = [&] { return !std::exchange(first, false) && std::chrono::steady_clock::now() >= until; };
+    while (phase_ == Phase::Marking) {
+        if (late())
+            return false;
+        if (index_.MarkNextWord(tokens_[token_], at_, one_))
+            continue;
+        if (token_ == 0) {
+            all_.swap(one_);
+            one_.assign(all_.size(), 0);
         } else {
-            Id id = 0;
-            while (p < end) {
-                Id delta = 0;
-                int shift = 0;
-                while (*p & 0x80) {
-                    delta |= static_cast<Id>(*p++ & 0x7F) << shift;
-                    shift += 7;
-                }
-                delta |= static_cast<Id>(*p++) << shift;
-                id += delta;
-                bits[id / 64] |= std::uint64_t(1) << (id % 64);
+            for (std::size_t b = 0; b < all_.size(); ++b)
+                all_[b] &= one_[b];
+            std::fill(one_.begin(), one_.end(), 0);
+        }
+        at_ = 0;
+        if (++token_ == tokens_.size())
+            StartListing();
+    }
+    const std::vector<Programme>& programmes = index_.programmes_;
+    const int nowMinutes = KeyMinutes(BroadcastTimeKey(now_.time()));
+    while (phase_ == Phase::Listing) {
+        if (late())
+            return false;
+        const std::size_t stop = std::min(all_.size(), block_ + BlocksBetweenLooks);
+        for (; block_ < stop; ++block_) {
+            for (std::uint64_t bits = all_[block_]; bits; bits &= bits - 1) {
+                const auto id = static_cast<Id>(block_ * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
+                if (id < from_)
+                    continue;
+                const Programme& programme = programmes[id];
+                if (id < todayEnd_ && programme.end != NoEnd && programme.end <= nowMinutes)
+                    continue;
+                found.push_back(id);
             }
         }
-        at = word + 1 < wordStarts_.size() ? wordStarts_[word + 1] : words_.size();
+        if (block_ == all_.size())
+            phase_ = Phase::Ended;
     }
+    return true;
+}
+
+void ProgrammeIndex::Search::StartListing()
+{
+    phase_ = Phase::Listing;
+    one_ = {};
+    // From the programme on air on: of the day on air, a programme that has
+    // ended is passed over.
+    const QDate today = BroadcastDate(now_, OnAirCutoffHour);
+    const std::vector<Day>& days = index_.days_;
+    from_ = static_cast<Id>(index_.programmes_.size());
+    todayEnd_ = from_;
+    for (std::size_t d = days.size(); d-- > 0;) {
+        if (days[d].date < today)
+            break;
+        if (days[d].date == today)
+            todayEnd_ = d + 1 < days.size() ? days[d + 1].first : static_cast<Id>(index_.programmes_.size());
+        from_ = days[d].first;
+    }
+    block_ = from_ / 64;
 }
 
 std::vector<ProgrammeIndex::Id> ProgrammeIndex::Find(std::string_view foldedQuery, const QDateTime& now) const
 {
     std::vector<Id> found;
-    const std::size_t blocks = (programmes_.size() + 63) / 64;
-    std::vector<std::uint64_t> all;
-    std::vector<std::uint64_t> one(blocks);
-    bool first = true;
-    std::size_t at = 0;
-    while (at < foldedQuery.size()) {
-        const std::size_t end = std::min(foldedQuery.find(' ', at), foldedQuery.size());
-        if (end > at) {
-            std::fill(one.begin(), one.end(), 0);
-            Mark(foldedQuery.substr(at, end - at), one);
-            if (first)
-                all = one;
-            else
-                for (std::size_t b = 0; b < blocks; ++b)
-                    all[b] &= one[b];
-            first = false;
-        }
-        at = end + 1;
-    }
-    if (first)
-        return found;
-
-    // From the programme on air on: of the day on air, a programme that has
-    // ended is passed over.
-    const QDate today = BroadcastDate(now, OnAirCutoffHour);
-    const int nowMinutes = KeyMinutes(BroadcastTimeKey(now.time()));
-    Id from = static_cast<Id>(programmes_.size());   // the first of the days on from today
-    Id todayEnd = from;                                // and past the last of today
-    for (std::size_t d = days_.size(); d-- > 0;) {
-        if (days_[d].date < today)
-            break;
-        if (days_[d].date == today)
-            todayEnd = d + 1 < days_.size() ? days_[d + 1].first : static_cast<Id>(programmes_.size());
-        from = days_[d].first;
-    }
-    for (std::size_t b = from / 64; b < blocks; ++b) {
-        for (std::uint64_t bits = all[b]; bits; bits &= bits - 1) {
-            const auto id = static_cast<Id>(b * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
-            if (id < from)
-                continue;
-            const Programme& programme = programmes_[id];
-            if (id < todayEnd && programme.end != NoEnd && programme.end <= nowMinutes)
-                continue;
-            found.push_back(id);
-        }
-    }
+    Search search(*this, foldedQuery, now);
+    search.Continue(std::chrono::steady_clock::time_point::max(), found);
     return found;
 }
 
@@ -476,15 +546,17 @@ ReminderForm ProgrammeIndex::ReminderFormOf(Id id) const
 {
     const QDate date = CalendarDate(id);
     const int start = programmes_.at(id).start;
-    return ReminderForm{ChannelName(id),
-                        TwoDigits(start / 60 % 24),
-                        TwoDigits(start % 60),
-                        TwoDigits(date.day()),
-                        TwoDigits(date.month()),
-                        QString::number(date.year()),
-                        DecodeText(Title(id)),
-                        DecodeText(Description(id)),
-                        DecodeText(Title(id))};
+    ReminderForm form{ChannelName(id),
+                      TwoDigits(start / 60 % 24),
+                      TwoDigits(start % 60),
+                      TwoDigits(date.day()),
+                      TwoDigits(date.month()),
+                      QString::number(date.year()),
+                      DecodeText(Title(id)),
+                      DecodeText(Description(id)),
+                      DecodeText(Title(id))};
+    FitDescription(form);
+    return form;
 }
 
 } // namespace kavalo

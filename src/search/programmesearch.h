@@ -11,6 +11,7 @@
 
 #include "data/dayfile.h"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -20,6 +21,20 @@
 namespace kavalo {
 
 struct ReminderForm;
+
+// What a person may ask for: a query over these is cut, so that a pasted
+// page never keeps the search busy for long.
+inline constexpr qsizetype QueryCharacterLimit = 200;
+inline constexpr int QueryWordLimit = 16;
+
+struct BoundedQuery {
+    enum class Cut { None, Characters, Words };
+    QString text;          // the query within both limits
+    Cut cut = Cut::None;   // what was left off: past the 200th character, past the 16th word
+};
+// The query's first 200 characters, of those the first 16 words (runs of
+// letters and digits, as the search parts them); never half a character.
+BoundedQuery WithinQueryLimits(const QString& query);
 
 class ProgrammeIndex {
 public:
@@ -41,6 +56,7 @@ public:
     // included, finds nothing.
     std::vector<Id> Find(std::string_view foldedQuery, const QDateTime& now) const;
     std::vector<Id> Find(const QString& query, const QDateTime& now) const;
+    class Search;
 
     std::size_t Size() const { return programmes_.size(); }
     // What the index holds on the heap.
@@ -99,7 +115,9 @@ private:
         ScheduleEntry entry;
     };
     Located Locate(Id id) const;
-    void Mark(std::string_view token, std::vector<std::uint64_t>& bits) const;
+    // Adds the programmes of the next word holding the token at or after
+    // `at` in words_, and moves `at` past it; false when there is none.
+    bool MarkNextWord(std::string_view token, std::size_t& at, std::vector<std::uint64_t>& bits) const;
 
     std::vector<Day> days_;
     std::vector<Channel> channels_;
@@ -114,6 +132,37 @@ private:
     std::vector<std::uint8_t> postings_;
     std::vector<std::uint32_t> postingStarts_;   // and one past the last
     std::vector<bool> bitLists_;                 // by word: its list is bits
+};
+
+// One query's search, made a slice at a time so that a window stays free
+// between slices: the words marked one after another, then the programmes
+// that have them all listed in their order. The index must outlive it.
+class ProgrammeIndex::Search {
+public:
+    // The query's first 16 words count.
+    Search(const ProgrammeIndex& index, std::string_view foldedQuery, const QDateTime& now);
+
+    // Goes on until the search ends or `until` has passed, whichever comes
+    // first (a piece of work at least each call), and appends what it found
+    // meanwhile to `found`, in the order Find() gives. True once it has ended.
+    bool Continue(std::chrono::steady_clock::time_point until, std::vector<Id>& found);
+    bool Ended() const { return phase_ == Phase::Ended; }
+
+private:
+    enum class Phase { Marking, Listing, Ended };
+    void StartListing();
+
+    const ProgrammeIndex& index_;
+    QDateTime now_;
+    std::vector<std::string> tokens_;
+    Phase phase_ = Phase::Marking;
+    std::size_t token_ = 0;   // the word being marked
+    std::size_t at_ = 0;      // where in words_ its next match is looked for
+    std::vector<std::uint64_t> all_;   // having every word marked so far
+    std::vector<std::uint64_t> one_;   // having the word being marked
+    std::size_t block_ = 0;            // the next block of all_ to list
+    Id from_ = 0;                      // the first of the days on from today
+    Id todayEnd_ = 0;                  // and past the last of today
 };
 
 } // namespace kavalo

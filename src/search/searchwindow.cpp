@@ -6,6 +6,7 @@
 #include "reminders/reminderform.h"
 #include "schedule/channelday.h"
 #include "schedule/dayschedulewindow.h"
+#include "search/textfold.h"
 #include "ui/desktop.h"
 #include "ui/roomformarksdelegate.h"
 #include "ui/skin.h"
@@ -21,22 +22,41 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QShortcut>
+#include <QSignalBlocker>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
 namespace kavalo {
+namespace {
+
+// The longest a slice of a search keeps the window busy: with the list's
+// drawing after it, well within a frame.
+constexpr auto SliceTime = std::chrono::milliseconds(8);
+
+} // namespace
 
 // The programmes found, each line made only when the list draws or reads it.
 class SearchResults : public QAbstractListModel {
 public:
     explicit SearchResults(const ProgrammeIndex& index, QObject* parent) : QAbstractListModel(parent), index_(index) {}
 
-    void Show(std::vector<ProgrammeIndex::Id> found)
+    void Clear()
     {
         beginResetModel();
-        found_ = std::move(found);
+        found_.clear();
         endResetModel();
+    }
+    // More of the same search, found after those listed.
+    void Add(const std::vector<ProgrammeIndex::Id>& more)
+    {
+        if (more.empty())
+            return;
+        const auto first = static_cast<int>(found_.size());
+        beginInsertRows(QModelIndex(), first, first + static_cast<int>(more.size()) - 1);
+        found_.insert(found_.end(), more.begin(), more.end());
+        endInsertRows();
     }
     const std::vector<ProgrammeIndex::Id>& Found() const { return found_; }
 
@@ -62,7 +82,8 @@ private:
 SearchWindow::SearchWindow(QWidget* parent)
     : QWidget(parent, Qt::Window), queryEdit_(new QLineEdit(this)), resultList_(new QListView(this)),
       remindButton_(new QPushButton(u"&Meenuta"_s, this)), statusLabel_(new QLabel(this)),
-      index_(ProgrammeIndex::OfStoredDays(Now())), results_(new SearchResults(index_, this))
+      index_(ProgrammeIndex::OfStoredDays(Now())), results_(new SearchResults(index_, this)),
+      slices_(new QTimer(this)), sliceTime_(SliceTime)
 {
     setWindowTitle(u"Otsi"_s);
     setObjectName(u"Otsi"_s);   // for a style sheet's rules
@@ -78,6 +99,8 @@ SearchWindow::SearchWindow(QWidget* parent)
     queryEdit_->setAccessibleDescription(u"Saate pealkirja või kirjelduse sõnad, täpid ja suurtähed pole olulised"_s);
     queryEdit_->setPlaceholderText(u"pealkiri või kirjelduse sõna"_s);
     queryEdit_->setClearButtonEnabled(true);
+    // One over the limit, so that a longer paste is seen to be cut.
+    queryEdit_->setMaxLength(static_cast<int>(QueryCharacterLimit) + 1);
     queryEdit_->installEventFilter(this);
 
     resultList_->setModel(results_);
@@ -110,6 +133,9 @@ SearchWindow::SearchWindow(QWidget* parent)
     connect(queryEdit_, &QLineEdit::returnPressed, this, Reporting(this, &SearchWindow::OpenChosen));
     connect(resultList_, &QListView::doubleClicked, this, Reporting(this, &SearchWindow::OpenChosen));
     connect(remindButton_, &QPushButton::clicked, this, Reporting(this, &SearchWindow::RemindOfChosen));
+    // The rest of a search, a slice each time the window has nothing else to do.
+    slices_->setInterval(0);
+    connect(slices_, &QTimer::timeout, this, Reporting(this, &SearchWindow::FindMore));
 }
 
 SearchWindow::~SearchWindow() = default;
@@ -118,16 +144,49 @@ const std::vector<ProgrammeIndex::Id>& SearchWindow::Found() const { return resu
 
 void SearchWindow::FindQuery()
 {
-    const QString query = queryEdit_->text();
-    results_->Show(index_.Find(query, Now()));
-    const std::size_t count = results_->Found().size();
-    if (query.trimmed().isEmpty())
-        SetStatus(QString());
-    else if (count == 0)
-        SetStatus(u"Ei leitud ühtegi saadet"_s);
-    else
-        SetStatus(count == 1 ? u"Leiti 1 saade"_s : u"Leiti %1 saadet"_s.arg(count));
+    const BoundedQuery bounded = WithinQueryLimits(queryEdit_->text());
+    queryCut_ = bounded.cut;
+    if (bounded.cut != BoundedQuery::Cut::None) {
+        // The field shows what is looked for.
+        const QSignalBlocker quiet(queryEdit_);
+        queryEdit_->setText(bounded.text);
+    }
+    query_ = bounded.text;
+    // A new key press leaves the search before it.
+    results_->Clear();
+    search_.emplace(index_, FoldText(bounded.text), Now());
+    FindMore();
 }
+
+void SearchWindow::FindMore()
+{
+    std::vector<ProgrammeIndex::Id> more;
+    const bool ended = !search_ || search_->Continue(std::chrono::steady_clock::now() + sliceTime_, more);
+    results_->Add(more);
+    if (ended) {
+        slices_->stop();
+        search_.reset();
+    } else if (!slices_->isActive()) {
+        slices_->start();
+    }
+    const std::size_t count = results_->Found().size();
+    QString status;
+    if (!ended)
+        status = u"Otsin… seni leitud %1"_s.arg(count);
+    else if (query_.trimmed().isEmpty())
+        status = QString();
+    else if (count == 0)
+        status = u"Ei leitud ühtegi saadet"_s;
+    else
+        status = count == 1 ? u"Leiti 1 saade"_s : u"Leiti %1 saadet"_s.arg(count);
+    if (queryCut_ != BoundedQuery::Cut::None)
+        status += (status.isEmpty() ? QString() : u". "_s) +
+                  (queryCut_ == BoundedQuery::Cut::Words ? u"Otsitav lühendati %1 sõnani"_s.arg(QueryWordLimit)
+                                                         : u"Otsitav lühendati %1 märgini"_s.arg(QueryCharacterLimit));
+    SetStatus(status);
+}
+
+bool SearchWindow::Searching() const { return search_.has_value(); }
 
 std::optional<ProgrammeIndex::Id> SearchWindow::Chosen() const
 {

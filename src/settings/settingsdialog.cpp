@@ -431,7 +431,11 @@ void SettingsDialog::RenameSelectedChannel()
     if (name.isEmpty() || !code)
         return;
     // The file first: when it cannot be written the lists still match it.
-    IniFile(SettingsFile()).WriteString(ChannelNamesSection, *code, EncodeText(name));
+    if (const auto refused = StoreChannelName(*code, name)) {
+        ShowMessage(*refused);
+        channels_.renameEdit->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     RenameChannel(allChannels_, shownChannels_, *code, name);
     ShowChannels(channels_.allList, allChannels_, SelectedRow(channels_.allList));
     ShowChannels(channels_.shownList, shownChannels_, SelectedRow(channels_.shownList));

@@ -1,9 +1,11 @@
 #include "settings/settingsvalues.h"
 
+#include "data/channelnames.h"
 #include "data/codepage.h"
 #include "data/dayfile.h"
 #include "data/inifile.h"
 #include "data/inikeys.h"
+#include "data/paths.h"
 
 #include <algorithm>
 #include <array>
@@ -76,7 +78,15 @@ AppearanceValues ReadAppearance(const IniFile& settings)
 
 QString ChannelDisplayName(const IniFile& settings, const std::string& code)
 {
-    return DecodeText(settings.ReadString(ChannelNamesSection, code, code));
+    return DecodeText(ChannelNameBytes(settings, IniFile(XmltvFile()), code));
+}
+
+std::optional<QString> StoreChannelName(const std::string& code, const QString& name)
+{
+    if (name.size() > ChannelNameLimit)
+        return u"Kanali nimi on liiga pikk: %1 märki, lubatud kuni %2"_s.arg(name.size()).arg(ChannelNameLimit);
+    IniFile(SettingsFile()).WriteString(ChannelNamesSection, code, EncodeText(name));
+    return std::nullopt;
 }
 
 namespace {

@@ -58,8 +58,14 @@ struct ChannelColumn {
     bool operator==(const ChannelColumn&) const = default;
 };
 
-// The display name of a code: its "kanalinimed" entry, or the code itself.
+// The display name of a code: its "kanalinimed" entry, else its XMLTV
+// source's, else the code itself.
 QString ChannelDisplayName(const IniFile& settings, const std::string& code);
+
+// Stores the name a person gave the channel of `code` in the settings
+// file's [kanalinimed]; refused, with the reason, when it is longer than
+// 200 characters. Raises IniWriteError.
+std::optional<QString> StoreChannelName(const std::string& code, const QString& name);
 
 // The channels of a day file's "info" in file order, keys 1 to "0", each
 // once; a missing key, and a code that names no channel ("Puudub"), is left

@@ -3,6 +3,7 @@
 #include "data/codepage.h"
 #include "data/inifile.h"
 #include "data/inikeys.h"
+#include "data/inilines.h"
 #include "update/scheduleaddress.h"
 #include "update/xmltvsource.h"
 
@@ -21,6 +22,15 @@ QString Count(int n, const QString& one, const QString& many)
 }
 
 QString EmptyXmltvText() { return u"Kirjuta XMLTV allika aadress või vali fail"_s; }
+
+// Longer would be read back cut, as another address. The XMLTV state file
+// keeps a file's address with "file:" before it.
+constexpr std::size_t XmltvAddressLimit = IniValueLimit - 5;
+
+QString TooLongText(const QString& what, std::size_t bytes, std::size_t limit)
+{
+    return u"%1 on liiga pikk: %2 baiti, lubatud kuni %3"_s.arg(what).arg(bytes).arg(limit);
+}
 
 } // namespace
 
@@ -53,6 +63,8 @@ std::variant<std::vector<SettingWrite>, RefusedSource> SourceWrites(const Source
     const QString server = values.serverAddress.trimmed();
     if (!server.isEmpty()) {
         const std::string bytes = EncodeText(server);
+        if (bytes.size() > IniValueLimit)
+            return RefusedSource{SourceField::ServerAddress, TooLongText(u"Serveri aadress"_s, bytes.size(), IniValueLimit)};
         if (!IsScheduleFolderAddress(bytes)) {
             QString message = u"Serveri aadress on vale: see peab algama http:// või https:// ja lõppema märgiga /"_s;
             if (values.xmltv)
@@ -69,10 +81,13 @@ std::variant<std::vector<SettingWrite>, RefusedSource> SourceWrites(const Source
         const QString text = values.xmltvAddress.trimmed();
         if (text.isEmpty())
             return RefusedSource{SourceField::XmltvAddress, EmptyXmltvText()};
+        xmltv = EncodeText(text);
+        if (xmltv.size() > XmltvAddressLimit)
+            return RefusedSource{SourceField::XmltvAddress,
+                                 TooLongText(u"XMLTV allika aadress"_s, xmltv.size(), XmltvAddressLimit)};
         QString refusal;
         if (!ParseXmltvSource(text, &refusal))
             return RefusedSource{SourceField::XmltvAddress, u"XMLTV allika aadress on vale: %1"_s.arg(refusal)};
-        xmltv = EncodeText(text);
     } else if (!values.xmltvKeyStored) {
         return writes;
     }

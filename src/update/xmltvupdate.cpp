@@ -1,11 +1,13 @@
 #include "update/xmltvupdate.h"
 
 #include "data/atomicfile.h"
+#include "data/channelnames.h"
 #include "data/clock.h"
 #include "data/codepage.h"
 #include "data/iniedit.h"
 #include "data/inifile.h"
 #include "data/inikeys.h"
+#include "data/inilines.h"
 #include "data/messages.h"
 #include "data/paths.h"
 #include "data/temporaryfiles.h"
@@ -15,6 +17,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <system_error>
 
 #include <sys/stat.h>
@@ -53,6 +56,39 @@ std::string SourceName(const XmltvSource& source)
     return EncodeText((source.kind == XmltvSource::Kind::File ? u"file:"_s : QString()) + source.address);
 }
 
+// The most channels whose names data/xmltv.ini keeps.
+constexpr std::size_t MaxSourceNames = 2000;
+
+// The source's names of its channels: the last section of data/xmltv.ini,
+// from its heading on; empty when there is none.
+std::string SourceNamesPart(const std::string& content)
+{
+    const std::string heading = "[" + std::string(ChannelNamesSection) + "]\r\n";
+    if (content.starts_with(heading))
+        return content;
+    const std::size_t at = content.find("\r\n" + heading);
+    return at == std::string::npos ? std::string() : content.substr(at + 2);
+}
+
+// The names the source gives its channels into data/xmltv.ini, each held to
+// the limit, the section made anew. A name that is the code is left out.
+void StoreSourceNames(const std::vector<XmltvChannel>& channels)
+{
+    const std::string content = ReadFileForRewrite(XmltvStateFile()).value_or(std::string());
+    std::string text = content.substr(0, content.size() - SourceNamesPart(content).size());
+    text += "[" + std::string(ChannelNamesSection) + "]\r\n";
+    std::size_t kept = 0;
+    for (const XmltvChannel& channel : channels) {
+        const std::string code = EncodeText(channel.code);
+        if (channel.name == channel.code || code.size() > IniValueLimit || kept == MaxSourceNames)
+            continue;
+        text += code + "=\"" + EncodeText(WithinChannelNameLimit(channel.name)) + "\"\r\n";
+        ++kept;
+    }
+    if (text != content)
+        ReplaceFileAtomically(XmltvStateFile(), text);
+}
+
 State ReadState()
 {
     const IniFile ini(XmltvStateFile());
@@ -81,6 +117,10 @@ void WriteState(const State& state)
         for (char& c : line)
             if (c == '\r' || c == '\n')
                 c = ' ';
+        // A validator longer than a read gives back is left out: sent back
+        // cut it would be another, and the next fetch is a whole one.
+        if (line.size() > IniValueLimit)
+            line.clear();
         // Quoted, as a read drops one pair of quotes: an ETag keeps its own.
         text.append(key).append("=\"").append(line).append("\"\r\n");
     };
@@ -92,6 +132,7 @@ void WriteState(const State& state)
     put(TimeKey, std::to_string(state.time));
     put(FirstKey, state.first.toString(Qt::ISODate).toStdString());
     put(LastKey, state.last.toString(Qt::ISODate).toStdString());
+    text += SourceNamesPart(ReadFileForRewrite(XmltvStateFile()).value_or(std::string()));
     ReplaceFileAtomically(XmltvStateFile(), text);
 }
 
@@ -111,8 +152,10 @@ bool Stat(const std::filesystem::path& file, qint64& size, qint64& time, QString
 }
 
 // A new user's first fetch shows the document's first channels; a choice
-// already made stays, an empty one ("0=0") too. Display names go where none is kept yet, so a name
-// the user gave stays too. One replacement of the settings file.
+// already made stays, an empty one ("0=0") too. Display names go into the
+// settings file for the channels shown where none is kept yet, so a name the
+// user gave stays too; the source's names of all its channels go into its
+// own file. One replacement of the settings file.
 void TakeChannels(const std::vector<XmltvChannel>& channels)
 {
     const std::filesystem::path file = SettingsFile();
@@ -123,37 +166,65 @@ void TakeChannels(const std::vector<XmltvChannel>& channels)
     // settings dialog saves when it is stored before the first fetch.
     const std::string listed = ini.ReadString(ChosenChannelsSection, CountKey, "");
     const int oldCount = std::clamp(ini.ReadInteger(ChosenChannelsSection, CountKey, 0), 0, 53);
+    std::set<std::string> shown;
+    for (int k = 1; k <= oldCount; ++k)
+        shown.insert(ini.ReadString(ChosenChannelsSection, std::to_string(k), "Puudub"));
     bool none = listed.empty();
     if (!none && oldCount > 0) {
         none = true;
-        for (int k = 1; k <= oldCount && none; ++k)
-            none = QString::fromStdString(ini.ReadString(ChosenChannelsSection, std::to_string(k), "Puudub"))
-                       .compare(u"Puudub"_s, Qt::CaseInsensitive) == 0;
+        for (const std::string& code : shown)
+            none = none && QString::fromStdString(code).compare(u"Puudub"_s, Qt::CaseInsensitive) == 0;
     }
-    if (none && !channels.empty()) {
-        const int count = std::min<int>(FirstChannels, static_cast<int>(channels.size()));
+    // A code longer than a read gives back could not be found again.
+    std::vector<const XmltvChannel*> usable;
+    for (const XmltvChannel& channel : channels)
+        if (EncodeText(channel.code).size() <= IniValueLimit)
+            usable.push_back(&channel);
+    if (none && !usable.empty()) {
+        const int count = std::min<int>(FirstChannels, static_cast<int>(usable.size()));
         std::vector<std::pair<std::string, std::string>> chosen{{std::string(CountKey), std::to_string(count)}};
-        for (int i = 0; i < count; ++i)
-            chosen.push_back({std::to_string(i + 1), EncodeText(channels[static_cast<std::size_t>(i)].code)});
+        shown.clear();
+        for (int i = 0; i < count; ++i) {
+            const std::string code = EncodeText(usable[static_cast<std::size_t>(i)]->code);
+            chosen.push_back({std::to_string(i + 1), code});
+            shown.insert(code);
+        }
         for (int k = count + 1; k <= oldCount; ++k)
             chosen.push_back({std::to_string(k), std::string(UnusedSlotValue)});
         content = WithIniValues(std::move(content), ChosenChannelsSection, chosen);
     }
     std::vector<std::pair<std::string, std::string>> names;
-    for (const XmltvChannel& channel : channels) {
-        const std::string code = EncodeText(channel.code);
-        if (channel.name != channel.code && ini.ReadString(ChannelNamesSection, code, "").empty())
-            names.push_back({code, EncodeText(channel.name)});
+    // The source's names an earlier version put there for every channel go,
+    // but for those shown: a name a person gave differs from the source's.
+    std::vector<std::string> unshown;
+    for (const XmltvChannel* channel : usable) {
+        const std::string code = EncodeText(channel->code);
+        const std::string stored = ini.ReadString(ChannelNamesSection, code, "");
+        const std::string given = EncodeText(channel->name);
+        const std::string fitting = EncodeText(WithinChannelNameLimit(channel->name));
+        // One longer than a read gives back reads as its start.
+        const bool source = !stored.empty() && (stored == given || stored == fitting ||
+                                                (given.size() > IniValueLimit && stored.size() + 4 > IniValueLimit &&
+                                                 given.starts_with(stored)));
+        if (!shown.count(code)) {
+            if (source)
+                unshown.push_back(code);
+        } else if (channel->name != channel->code && (stored.empty() || (source && stored != fitting))) {
+            names.push_back({code, fitting});
+        }
     }
+    if (!unshown.empty())
+        content = WithoutIniKeys(content, ChannelNamesSection, unshown);
     if (!names.empty())
         content = WithIniValues(std::move(content), ChannelNamesSection, names);
     if (content != before)
         ReplaceFileAtomically(file, content);
+    StoreSourceNames(channels);
 }
 
 } // namespace
 
-std::filesystem::path XmltvStateFile() { return DataFolder() / "xmltv.ini"; }
+std::filesystem::path XmltvStateFile() { return XmltvFile(); }
 
 QString NoProgrammeTodayReason() { return u"Allikas ei sisalda tänase päeva kava"_s; }
 

@@ -93,6 +93,56 @@ private slots:
         QCOMPARE(window.StatusLabel()->text(), status);
     }
 
+    // A pasted page is cut to what is looked for, and the status line says
+    // so beside what was found.
+    void cutsAPastedQuery()
+    {
+        SearchWindow& window = OpenSearchWindow();
+        QString page;
+        while (page.size() < 32766)
+            page += u"onne "_s;
+        window.QueryEdit()->insert(page);   // as a paste does
+        QString sixteen;
+        for (int w = 0; w < QueryWordLimit; ++w)
+            sixteen += u"onne "_s;
+        QCOMPARE(window.QueryEdit()->text(), sixteen);
+        QTRY_VERIFY(!window.Searching());
+        QCOMPARE(Listed(window), (QStringList{u"N 29.10 20:05 Kanal 2 Õnne 13"_s, u"N 29.10 21:00 ETV Õnne 13"_s,
+                                              u"R 30.10 21:00 ETV Õnne 13"_s}));
+        QCOMPARE(window.StatusLabel()->text(),
+                 u"Leiti 3 saadet. Otsitav lühendati 16 sõnani"_s);
+
+        // Back within the limits, the note goes.
+        QTest::keyClick(window.QueryEdit(), Qt::Key_Backspace);
+        QTRY_VERIFY(!window.Searching());
+        QCOMPARE(window.StatusLabel()->text(), u"Leiti 3 saadet"_s);
+    }
+
+    // A search a piece of work a slice: the window answers between them, the
+    // programmes come as they are found, and a new key press leaves the
+    // search before it, so none of its programmes comes after.
+    void searchesInSlices()
+    {
+        SearchWindow& window = OpenSearchWindow();
+        window.SetSliceTime(std::chrono::nanoseconds(0));
+        QTest::keyClicks(window.QueryEdit(), u"onne"_s);
+        QVERIFY(window.Searching());
+        QStringList arrived;
+        connect(window.ResultList()->model(), &QAbstractItemModel::rowsInserted, this,
+                [&](const QModelIndex&, int first, int last) {
+                    for (int row = first; row <= last; ++row)
+                        arrived << window.ResultList()->model()->index(row, 0).data().toString();
+                });
+        QTest::keyClicks(window.QueryEdit(), u" kordus"_s);
+        QVERIFY(window.Searching());
+        QVERIFY(window.StatusLabel()->text().startsWith(u"Otsin…"_s));
+        QTRY_VERIFY(!window.Searching());
+        const QStringList kordus{u"N 29.10 20:05 Kanal 2 Õnne 13"_s};
+        QCOMPARE(arrived, kordus);
+        QCOMPARE(Listed(window), kordus);
+        QCOMPARE(window.StatusLabel()->text(), u"Leiti 1 saade"_s);
+    }
+
     // Enter in the field takes the first; Down, Down and Enter the second; a
     // double click the one clicked. The row past a malformed entry is the
     // day schedule's third.

@@ -136,6 +136,8 @@ private slots:
     void renameNeedsANameAndAChannel_data();
     void renameNeedsANameAndAChannel();
     void failedRenameLeavesTheLists();
+    void aNameOfAtMost200Characters_data();
+    void aNameOfAtMost200Characters();
 
     void opensAFreshDialogOnKanalid();
     void refusesToOpenDuringADownload();
@@ -580,6 +582,41 @@ void SettingsDialogTest::failedRenameLeavesTheLists()
     f_->messages.Clear();
     QCOMPARE(Items(dialog.Channels().allList), (QStringList{u"etv"_s, u"k2"_s, u"tv3"_s, u"pbk"_s}));
     QCOMPARE(Items(dialog.Channels().shownList), QStringList{u"k2"_s});
+}
+
+// A longer name is refused with the reason and nothing is written; the
+// longest taken reads back whole.
+void SettingsDialogTest::aNameOfAtMost200Characters_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("200 characters") << QString(200, u'ž') << true;
+    QTest::newRow("201 characters") << QString(201, u'ž') << false;
+    QTest::newRow("a pasted page") << QString(30000, u'a') << false;
+}
+
+void SettingsDialogTest::aNameOfAtMost200Characters()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, taken);
+    f_->folder.WriteSettings("[kanalactive]\r\n0=1\r\n1=k2\r\n");
+    f_->folder.WriteDay(Today, DayWithFourChannels);
+    SettingsDialog dialog;
+    Select(dialog.Channels().allList, 1);
+    dialog.Channels().renameEdit->setText(name);
+    FileEventCounter replacements(f_->folder.Path());
+    dialog.Channels().renameButton->click();
+    if (taken) {
+        QCOMPARE(f_->messages.Texts(), QStringList());
+        QCOMPARE(Read("kanalinimed", "k2"), QString::fromLatin1(EncodeText(name)));
+        QCOMPARE(Items(dialog.Channels().shownList), QStringList{name});
+    } else {
+        QCOMPARE(f_->messages.Texts(),
+                 QStringList{u"Kanali nimi on liiga pikk: %1 märki, lubatud kuni 200"_s.arg(name.size())});
+        f_->messages.Clear();
+        QCOMPARE(replacements.Count("data.ini"), 0);
+        QCOMPARE(Items(dialog.Channels().shownList), QStringList{u"k2"_s});
+    }
 }
 
 // ---- Opening ----

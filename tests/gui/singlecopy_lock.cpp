@@ -1,11 +1,13 @@
 // The lock two starts of one folder take while one of them looks for a
 // running copy and takes the name: a start waits while another holds it,
-// and what a killed start left at the lock's name holds nobody up.
+// and neither what a killed start left at the lock's name nor anything
+// that is no lock holds anybody up.
 
 #include "app/singlecopy.h"
 #include "support/scopedenvironment.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QFile>
 #include <QTemporaryDir>
@@ -76,6 +78,8 @@ private slots:
     void aStartWaitsWhileAnotherHoldsTheLock();
     void whatAKilledStartLeftHoldsNobodyUp_data();
     void whatAKilledStartLeftHoldsNobodyUp();
+    void whatIsNoLockHoldsNobodyUp_data();
+    void whatIsNoLockHoldsNobodyUp();
 
 private:
     std::unique_ptr<QTemporaryDir> runtime_;
@@ -162,6 +166,64 @@ void SingleCopyLockTest::whatAKilledStartLeftHoldsNobodyUp()
     kavalo::SingleCopy later(files_.path().toStdString());
     QVERIFY(later.HandOverOrListen({}));
     QTRY_COMPARE(forward, 1);
+}
+
+void SingleCopyLockTest::whatIsNoLockHoldsNobodyUp_data()
+{
+    QTest::addColumn<QString>("left");   // what lies at the lock's name
+
+    QTest::newRow("a FIFO") << u"fifo"_s;
+    QTest::newRow("a folder") << u"folder"_s;
+    QTest::newRow("a link to a file") << u"link"_s;
+}
+
+// Anything but a plain file of the user's at the lock's name is no lock: it
+// is neither waited on nor followed, and the start goes on, finding the
+// copy there or listening itself.
+void SingleCopyLockTest::whatIsNoLockHoldsNobodyUp()
+{
+    QFETCH(QString, left);
+    const QString lock = kavalo::SingleCopy(files_.path().toStdString()).ServerName() + u".lock"_s;
+    const QByteArray path = QFile::encodeName(lock);
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath(u"minu"_s);
+    if (left == u"fifo"_s) {
+        QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+    } else if (left == u"folder"_s) {
+        QVERIFY(QDir().mkdir(lock));
+    } else {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(QFile::link(target, lock));
+    }
+
+    // A start that waits in open() for a writer at a FIFO gets one after two
+    // seconds, so that the test fails rather than hangs.
+    std::atomic<bool> done = false;
+    std::atomic<bool> waited = false;
+    std::thread watch([&] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (!done && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!done && left == u"fifo"_s) {
+            waited = true;
+            const int writer = ::open(path.constData(), O_WRONLY | O_CLOEXEC);
+            if (writer >= 0)
+                ::close(writer);
+        }
+    });
+    int forward = 0;
+    kavalo::SingleCopy copy(files_.path().toStdString());
+    const bool handedOver = copy.HandOverOrListen([&] { ++forward; });
+    done = true;
+    watch.join();
+    QVERIFY(!waited);
+    QVERIFY(!handedOver);
+    kavalo::SingleCopy later(files_.path().toStdString());
+    QVERIFY(later.HandOverOrListen({}));
+    QTRY_COMPARE(forward, 1);
+    // Nothing went where the link leads.
+    QCOMPARE(QFileInfo(target).size(), qint64(0));
 }
 
 QTEST_GUILESS_MAIN(SingleCopyLockTest)

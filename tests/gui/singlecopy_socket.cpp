@@ -1,19 +1,23 @@
 // The socket that keeps one copy a folder, in this process: a later
 // SingleCopy of the same folder hands over, the socket is the user's only,
-// deep folders give way to one that fits an address, what a killed copy
-// left is taken over and nothing else is.
+// in a folder only the user writes in, deep folders give way to one that
+// fits an address, and nothing but a copy of the user's that answers keeps
+// a start from listening.
 
 #include "app/singlecopy.h"
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -102,8 +106,10 @@ private slots:
     void onlyTheUserReachesTheSocket();
     void aDeepFolderGivesWayToOneThatFits_data();
     void aDeepFolderGivesWayToOneThatFits();
-    void whatLiesAtTheNameIsReplacedOnlyWhenASocket_data();
-    void whatLiesAtTheNameIsReplacedOnlyWhenASocket();
+    void whatLiesAtTheNameGivesWay_data();
+    void whatLiesAtTheNameGivesWay();
+    void aPrivatePlaceWithoutARuntimeFolder_data();
+    void aPrivatePlaceWithoutARuntimeFolder();
     void otherWordsBringNothingForward();
     void theSocketGoesWithItsCopyOnly();
 
@@ -216,7 +222,9 @@ void SingleCopySocketTest::aDeepFolderGivesWayToOneThatFits()
     const ScopedVariable temporaryVariable("TMPDIR", QFile::encodeName(deepTemporary ? Deep(temporary) : temporary.path()));
 
     kavalo::SingleCopy first(files_.path().toStdString());
-    const QString expected = folder == u"runtime"_s ? runtime : folder == u"temporary"_s ? temporary.path() : folder;
+    const QString own = u"/kavalo-%1"_s.arg(::getuid());
+    const QString expected =
+        folder == u"runtime"_s ? runtime : (folder == u"temporary"_s ? temporary.path() : folder) + own;
     QCOMPARE(QFileInfo(first.ServerName()).path(), expected);
     QVERIFY(QFile::encodeName(first.ServerName()).size() < qsizetype(sizeof(sockaddr_un{}.sun_path)));
     QVERIFY(!first.HandOverOrListen({}));
@@ -224,41 +232,160 @@ void SingleCopySocketTest::aDeepFolderGivesWayToOneThatFits()
     QVERIFY(second.HandOverOrListen({}));
 }
 
-void SingleCopySocketTest::whatLiesAtTheNameIsReplacedOnlyWhenASocket_data()
+void SingleCopySocketTest::whatLiesAtTheNameGivesWay_data()
 {
-    QTest::addColumn<bool>("socket");   // a killed copy's socket, else a plain file
+    QTest::addColumn<QString>("left");   // what lies at the socket's name
 
-    QTest::newRow("a socket a killed copy left") << true;
-    QTest::newRow("a plain file") << false;
+    QTest::newRow("a socket a killed copy left") << u"socket"_s;
+    QTest::newRow("a plain file") << u"file"_s;
+    QTest::newRow("a FIFO") << u"fifo"_s;
+    QTest::newRow("an empty folder") << u"folder"_s;
+    QTest::newRow("a link to a file") << u"link"_s;
+    QTest::newRow("another user's listening socket") << u"foreign"_s;
 }
 
-void SingleCopySocketTest::whatLiesAtTheNameIsReplacedOnlyWhenASocket()
+// Nothing but a copy of the user's that answers keeps a start from
+// listening, and the start after it finds it: one copy, never two.
+void SingleCopySocketTest::whatLiesAtTheNameGivesWay()
 {
-    QFETCH(bool, socket);
+    QFETCH(QString, left);
     const QString name = kavalo::SingleCopy(files_.path().toStdString()).ServerName();
-    if (socket) {
-        const int left = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const QByteArray path = QFile::encodeName(name);
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath(u"minu"_s);
+    pid_t foreign = -1;
+    const auto end = qScopeGuard([&] {
+        if (foreign > 0) {
+            ::kill(foreign, SIGKILL);
+            ::waitpid(foreign, nullptr, 0);
+        }
+    });
+    if (left == u"socket"_s) {
+        const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
         const sockaddr_un address = AddressOf(name);
-        QCOMPARE(::bind(left, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-        ::close(left);
-    } else {
+        QCOMPARE(::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        ::close(socket);
+    } else if (left == u"file"_s) {
         QFile file(name);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("minu");
+    } else if (left == u"fifo"_s) {
+        QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+    } else if (left == u"folder"_s) {
+        QVERIFY(QDir().mkdir(name));
+    } else if (left == u"link"_s) {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("minu");
+        file.close();
+        QVERIFY(QFile::link(target, name));
+    } else {
+        if (::getuid() != 0)
+            QSKIP("listening as another user needs root");
+        // Bound here, then listening as nobody: its peer is another user.
+        int ready[2];
+        QCOMPARE(::pipe(ready), 0);
+        foreign = ::fork();
+        if (foreign == 0) {
+            const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            const sockaddr_un address = AddressOf(name);
+            if (::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+                ::setgid(65534) != 0 || ::setuid(65534) != 0 || ::listen(socket, 4) != 0)
+                ::_exit(1);
+            (void)!::write(ready[1], "1", 1);
+            for (;;)
+                ::pause();
+        }
+        ::close(ready[1]);
+        char byte = 0;
+        QCOMPARE(::read(ready[0], &byte, 1), ssize_t(1));
+        ::close(ready[0]);
     }
 
     int forward = 0;
     kavalo::SingleCopy copy(files_.path().toStdString());
     QVERIFY(!copy.HandOverOrListen([&] { ++forward; }));
+    QVERIFY(S_ISSOCK(StatOf(name).st_mode));
+    QCOMPARE(StatOf(name).st_uid, ::getuid());
     kavalo::SingleCopy later(files_.path().toStdString());
-    QCOMPARE(later.HandOverOrListen({}), socket);
-    if (socket) {
-        QTRY_COMPARE(forward, 1);
-    } else {
-        QFile file(name);
+    QVERIFY(later.HandOverOrListen({}));
+    QTRY_COMPARE(forward, 1);
+    if (left == u"link"_s) {
+        // The link gave way; what it led to is as it was.
+        QFile file(target);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("minu"));
     }
+}
+
+// Without a private runtime folder, the socket goes into a folder of the
+// user's own in the temporary one; where that name holds anything else,
+// into a fresh one of this start's own, and nothing goes where a link at
+// the name leads.
+void SingleCopySocketTest::aPrivatePlaceWithoutARuntimeFolder_data()
+{
+    QTest::addColumn<bool>("runtime");     // XDG_RUNTIME_DIR set, to a folder anyone can write in
+    QTest::addColumn<QString>("taken");    // what lies at <tmp>/kavalo-<uid> before the start
+    QTest::addColumn<bool>("shared");      // whether a later start finds the first there
+
+    QTest::newRow("no runtime folder") << false << QString() << true;
+    QTest::newRow("a runtime folder anyone can write in") << true << QString() << true;
+    QTest::newRow("the user's folder there already") << false << u"own"_s << true;
+    QTest::newRow("a folder anyone can write in") << false << u"open"_s << false;
+    QTest::newRow("a link to another folder") << false << u"link"_s << false;
+    QTest::newRow("a plain file") << false << u"file"_s << false;
+    QTest::newRow("another user's folder") << false << u"foreign"_s << false;
+}
+
+void SingleCopySocketTest::aPrivatePlaceWithoutARuntimeFolder()
+{
+    QFETCH(bool, runtime);
+    QFETCH(QString, taken);
+    QFETCH(bool, shared);
+    QTemporaryDir temporary;
+    QTemporaryDir elsewhere;
+    QFile::setPermissions(runtime_->path(), QFileDevice::Permissions(0x7777));
+    const ScopedVariable runtimeVariable("XDG_RUNTIME_DIR",
+                                         runtime ? QFile::encodeName(runtime_->path()) : QByteArray());
+    if (!runtime)
+        qunsetenv("XDG_RUNTIME_DIR");
+    const ScopedVariable temporaryVariable("TMPDIR", QFile::encodeName(temporary.path()));
+    const QString own = temporary.filePath(u"kavalo-%1"_s.arg(::getuid()));
+    const QByteArray ownPath = QFile::encodeName(own);
+    if (taken == u"own"_s) {
+        QCOMPARE(::mkdir(ownPath.constData(), 0700), 0);
+    } else if (taken == u"open"_s) {
+        QCOMPARE(::mkdir(ownPath.constData(), 0700), 0);
+        QCOMPARE(::chmod(ownPath.constData(), 0777), 0);
+    } else if (taken == u"link"_s) {
+        QVERIFY(QFile::link(elsewhere.path(), own));
+    } else if (taken == u"file"_s) {
+        QFile file(own);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    } else if (taken == u"foreign"_s) {
+        if (::getuid() != 0)
+            QSKIP("a folder of another user needs root");
+        QCOMPARE(::mkdir(ownPath.constData(), 0700), 0);
+        QCOMPARE(::chown(ownPath.constData(), 65534, 65534), 0);
+    }
+
+    QString folder;
+    {
+        kavalo::SingleCopy first(files_.path().toStdString());
+        folder = QFileInfo(first.ServerName()).path();
+        const struct stat place = StatOf(folder);
+        QVERIFY2(S_ISDIR(place.st_mode), qPrintable(folder));
+        QCOMPARE(place.st_uid, ::getuid());
+        QCOMPARE(place.st_mode & 0777, mode_t(0700));
+        QCOMPARE(folder == own, shared);
+        QVERIFY(folder.startsWith(temporary.path() + u'/'));
+        QVERIFY(!first.HandOverOrListen({}));
+        kavalo::SingleCopy later(files_.path().toStdString());
+        QCOMPARE(later.HandOverOrListen({}), shared);
+    }
+    QVERIFY(QDir(elsewhere.path()).isEmpty());
+    // A fresh folder goes with its copy; the user's own stays for the next.
+    QCOMPARE(QFileInfo::exists(folder), shared);
 }
 
 void SingleCopySocketTest::otherWordsBringNothingForward()

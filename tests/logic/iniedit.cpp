@@ -1,10 +1,11 @@
 // Many keys of one section written in one pass give the same bytes as the
-// same writes one after another.
+// same writes one after another; keys left out take their lines only.
 #include "data/iniedit.h"
 
 #include <QByteArrayList>
 #include <QTest>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +25,8 @@ class IniEditTest : public QObject {
 private slots:
     void writesManyKeysAsOneAfterAnother_data();
     void writesManyKeysAsOneAfterAnother();
+    void leavesOutTheLinesOfKeys_data();
+    void leavesOutTheLinesOfKeys();
 };
 
 // Each row: the content, the section, and the keys with their values in the
@@ -100,6 +103,32 @@ void IniEditTest::writesManyKeysAsOneAfterAnother()
         oneAfterAnother = WithIniValue(std::move(oneAfterAnother), Bytes(section), Bytes(keys[i]), Bytes(values[i]));
     }
     QCOMPARE(Bytes(WithIniValues(Bytes(before), Bytes(section), writes)), Bytes(oneAfterAnother));
+}
+
+void IniEditTest::leavesOutTheLinesOfKeys_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArrayList>("keys");
+    QTest::addColumn<QByteArray>("after");
+    const QByteArray names = "[a]\r\nx=1\r\n[kanalinimed]\r\nk1=Yks\r\n; note\r\nK2 = Kaks\r\nk3=Kolm\r\n[b]\r\nk1=b\r\n";
+    QTest::newRow("some, any case, blanks around")
+        << names << QByteArrayList{"k1", "k2"} << QByteArray("[a]\r\nx=1\r\n[kanalinimed]\r\n; note\r\nk3=Kolm\r\n[b]\r\nk1=b\r\n");
+    QTest::newRow("none there") << names << QByteArrayList{"k9"} << names;
+    QTest::newRow("the last line, without its end") << QByteArray("\xEF\xBB\xBF[kanalinimed]\r\nk1=Yks\r\nk3=Kolm")
+                                                     << QByteArrayList{"k3"}
+                                                     << QByteArray("\xEF\xBB\xBF[kanalinimed]\r\nk1=Yks\r\n");
+    QTest::newRow("no such section") << QByteArray("[a]\r\nk1=1\r\n") << QByteArrayList{"k1"}
+                                     << QByteArray("[a]\r\nk1=1\r\n");
+}
+
+void IniEditTest::leavesOutTheLinesOfKeys()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArrayList, keys);
+    QFETCH(QByteArray, after);
+    std::vector<std::string> names(static_cast<std::size_t>(keys.size()));
+    std::transform(keys.begin(), keys.end(), names.begin(), [](const QByteArray& key) { return key.toStdString(); });
+    QCOMPARE(Bytes(WithoutIniKeys(Bytes(before), "kanalinimed", names)), after);
 }
 
 QTEST_GUILESS_MAIN(IniEditTest)

@@ -11,6 +11,8 @@ using namespace Qt::StringLiterals;
 using namespace kavalo;
 using kavalo::testing::CrLf;
 
+Q_DECLARE_METATYPE(BoundedQuery::Cut)
+
 namespace {
 
 // Thursday 29 October 2026, 20:30.
@@ -108,6 +110,64 @@ private slots:
         WriteDays(folder);
         const ProgrammeIndex index = ProgrammeIndex::OfStoredDays(Evening);
         QCOMPARE(Lines(index, index.Find(query, Evening)), lines);
+
+        // A piece at a time, each slice's time gone before it starts: the
+        // same programmes in the same order once it ends.
+        ProgrammeIndex::Search search(index, FoldText(query), Evening);
+        std::vector<ProgrammeIndex::Id> found;
+        int slices = 1;
+        while (!search.Continue(std::chrono::steady_clock::time_point(), found))
+            ++slices;
+        QVERIFY(search.Ended());
+        QCOMPARE(Lines(index, found), lines);
+        if (!lines.isEmpty())
+            QVERIFY2(slices > 2, "marking and listing in pieces");
+    }
+
+    void cutsAQueryToItsLimits_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("bounded");
+        QTest::addColumn<BoundedQuery::Cut>("cut");
+        using enum BoundedQuery::Cut;
+        const QString sixteen = u"a b c d e f g h i j k l m n o p"_s;
+        QTest::newRow("within both") << u"Õnne 13"_s << u"Õnne 13"_s << None;
+        QTest::newRow("200 characters") << QString(200, u'õ') << QString(200, u'õ') << None;
+        QTest::newRow("201 characters") << QString(201, u'õ') << QString(200, u'õ') << Characters;
+        QTest::newRow("16 words and signs after") << sixteen + u" – ?"_s << sixteen + u" – ?"_s << None;
+        QTest::newRow("a 17th word") << sixteen + u" q"_s << sixteen + u" "_s << Words;
+        QTest::newRow("words parted by signs") << u"a-b-c-d-e-f-g-h-i-j-k-l-m-n-o-p-q"_s
+                                               << u"a-b-c-d-e-f-g-h-i-j-k-l-m-n-o-p-"_s << Words;
+        QString paste;
+        while (paste.size() < 32766)
+            paste += u"a "_s;
+        QTest::newRow("a pasted page") << paste << paste.left(32) << Words;
+        // A letter outside the first plane is two halves: never one of them.
+        const QString far = QString(199, u'x') + QString::fromUcs4(U"\U0001D49C") + u'y';
+        QTest::newRow("half a character at the limit") << far << QString(199, u'x') << Characters;
+    }
+    void cutsAQueryToItsLimits()
+    {
+        QFETCH(QString, query);
+        QFETCH(QString, bounded);
+        QFETCH(BoundedQuery::Cut, cut);
+        const BoundedQuery within = WithinQueryLimits(query);
+        QCOMPARE(within.text, bounded);
+        QCOMPARE(within.cut, cut);
+    }
+
+    // Words past the sixteenth count for nothing, however the query came.
+    void looksForSixteenWordsAtMost()
+    {
+        kavalo::testing::TestProgramFolder folder;
+        QVERIFY(folder.IsValid());
+        WriteDays(folder);
+        const ProgrammeIndex index = ProgrammeIndex::OfStoredDays(Evening);
+        QString query;
+        for (int w = 0; w < QueryWordLimit; ++w)
+            query += u"kordus "_s;
+        QCOMPARE(Lines(index, index.Find(query + u"jalgpall"_s, Evening)),
+                 QStringList{u"N 29.10 20:05 Kanal 2 Õnne 13"_s});
     }
 
     // The index made at 20:30 answers as the clock goes on.

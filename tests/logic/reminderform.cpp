@@ -43,6 +43,8 @@ private slots:
     void refusesAReminderThatCannotFire();
     void neverStoresTheHint_data();
     void neverStoresTheHint();
+    void fitsAListingsDescription_data();
+    void fitsAListingsDescription();
     void findsThePositionToRemove_data();
     void findsThePositionToRemove();
     void datesAProgrammeByItsBroadcastDay_data();
@@ -199,6 +201,49 @@ void ReminderFormTest::refusesAReminderThatCannotFire_data()
     pipe("| in the hour", ReminderBox::Hour, "Tund", u"ETV"_s, u"2|"_s, u"a"_s, u""_s);
     pipe("| in the title", ReminderBox::Title, "Saade", u"ETV"_s, u"21"_s, u"Tom | Jerry"_s, u""_s);
     pipe("| in the description", ReminderBox::Description, "Kirjeldus", u"ETV"_s, u"21"_s, u"a"_s, u"x|y"_s);
+
+    // Longer than the file gives back: its channel would be lost.
+    const auto tooLong = [](const char* name, ReminderBox box, QString title, QString description, int bytes) {
+        QTest::newRow(name) << Evening << u"21"_s << u"30"_s << u"14"_s << u"03"_s << u"2025"_s << u"ETV"_s << title
+                            << description << box
+                            << u"Saade ja kirjeldus on koos liiga pikad: meeldetuletus on %1 baiti, lubatud kuni 2047"_s
+                                   .arg(bytes);
+    };
+    tooLong("a title of 32 KB", ReminderBox::Title, QString(32768, u'a'), u"Uudised"_s, 16 + 32768 + 7 + 3 + 3);
+    tooLong("one byte too many", ReminderBox::Description, u"a"_s, QString(2047 - 16 - 3 - 1 - 3 + 1, u'b'), 2048);
+}
+
+// A listing's long description is cut to fit, at a character, and the
+// reminder is taken; one that fits stays whole.
+void ReminderFormTest::fitsAListingsDescription_data()
+{
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("fits") << QString(2047 - 16 - 3 - 7 - 3, u'b') << false;
+    QTest::newRow("a byte over") << QString(2047 - 16 - 3 - 7 - 3 + 1, u'b') << true;
+    QTest::newRow("letters of two bytes") << QString(3000, u'я') << true;
+    QTest::newRow("letters outside the first plane") << QString::fromUcs4(std::u32string(1500, U'\U0001F4FA').c_str())
+                                                     << true;
+}
+
+void ReminderFormTest::fitsAListingsDescription()
+{
+    QFETCH(QString, description);
+    QFETCH(bool, cut);
+    ReminderForm form{u"ETV"_s, u"21"_s, u"30"_s, u"14"_s, u"03"_s, u"2025"_s, u"Uudised"_s, description, QString()};
+    FitDescription(form);
+    QCOMPARE(form.description != description, cut);
+    if (cut) {
+        QVERIFY(form.description.endsWith(u'…'));
+        QVERIFY(description.startsWith(form.description.chopped(1)));
+        QVERIFY(!form.description.chopped(1).back().isHighSurrogate());
+    }
+    const auto checked = CheckNewReminder(form, Evening);
+    QVERIFY(std::holds_alternative<AcceptedReminder>(checked));
+    const std::string& entry = std::get<AcceptedReminder>(checked).entry;
+    QVERIFY(entry.size() <= 2047);
+    QVERIFY(entry.size() > 2047 - 4 || !cut);   // little more than needed is cut
+    QVERIFY(entry.ends_with("|ETV"));
 }
 
 void ReminderFormTest::refusesAReminderThatCannotFire()

@@ -51,6 +51,8 @@ private slots:
     void storesTheXmltvChoice();
     void refusesWhatTheProgramWouldRefuse_data();
     void refusesWhatTheProgramWouldRefuse();
+    void theLongestAddressesReadBackWhole_data();
+    void theLongestAddressesReadBackWhole();
     void storingWhatWasReadChangesNoValue_data();
     void storingWhatWasReadChangesNoValue();
     void triesOnlyAnAddressTheProgramTakes_data();
@@ -193,6 +195,16 @@ void SourceSettingsTest::refusesWhatTheProgramWouldRefuse_data()
     QTest::newRow("XMLTV over ftp") << Values(true, {}, u"ftp://epg.example/tv.xml"_s) << xmltv
                                     << u"XMLTV allika aadress"_s;
     QTest::newRow("XMLTV relative file") << Values(true, {}, u"kava.xml"_s) << xmltv << u"XMLTV allika aadress"_s;
+    // Longer than a read gives back: another address once read.
+    const QString many(30000, u'a');
+    QTest::newRow("server too long to read back")
+        << Values(false, u"http://kava.example/"_s + many + u'/', {}) << server << u"Serveri aadress on liiga pikk"_s;
+    QTest::newRow("XMLTV file too long to read back")
+        << Values(true, {}, u"/srv/"_s + many) << xmltv << u"XMLTV allika aadress on liiga pikk"_s;
+    QTest::newRow("XMLTV file with no room for its state's \"file:\"")
+        << Values(true, {}, u"/srv/"_s + QString(2038, u'a')) << xmltv << u"lubatud kuni 2042"_s;
+    QTest::newRow("XMLTV address in letters of two bytes")
+        << Values(true, {}, u"/srv/"_s + QString(1020, u'я')) << xmltv << u"liiga pikk"_s;
 }
 
 void SourceSettingsTest::refusesWhatTheProgramWouldRefuse()
@@ -209,6 +221,29 @@ void SourceSettingsTest::refusesWhatTheProgramWouldRefuse()
 
 // Loading a page and storing it as it stands: every value written is the
 // one the file held, or one that reads the same.
+// The longest addresses taken read back as they were typed.
+void SourceSettingsTest::theLongestAddressesReadBackWhole_data()
+{
+    QTest::addColumn<SourceValues>("values");
+    QTest::newRow("server") << Values(false, u"http://kava.example/"_s + QString(2026, u'a') + u'/', {});
+    QTest::newRow("XMLTV file") << Values(true, {}, u"/srv/"_s + QString(2037, u'a'));
+}
+void SourceSettingsTest::theLongestAddressesReadBackWhole()
+{
+    QFETCH(SourceValues, values);
+    TestProgramFolder folder;
+    QVERIFY(folder.IsValid());
+    const auto stored = SourceWrites(values);
+    QVERIFY(std::holds_alternative<std::vector<SettingWrite>>(stored));
+    IniBatch batch{IniFile(SettingsFile())};
+    for (const SettingWrite& write : std::get<std::vector<SettingWrite>>(stored))
+        batch.WriteString(write.section, write.key, write.value);
+    batch.Commit();
+    const SourceValues read = ReadSourceValues(IniFile(SettingsFile()));
+    QCOMPARE(read.serverAddress, values.serverAddress);
+    QCOMPARE(read.xmltvAddress, values.xmltvAddress);
+}
+
 void SourceSettingsTest::storingWhatWasReadChangesNoValue_data()
 {
     QTest::addColumn<QByteArray>("seaded");

@@ -4,6 +4,7 @@
 #include "update/xmltvupdate.h"
 
 #include "data/atomicfile.h"
+#include "data/channelnames.h"
 #include "data/clock.h"
 #include "data/codepage.h"
 #include "data/dayfilefaults.h"
@@ -251,6 +252,23 @@ private slots:
         }
     }
 
+    // A validator longer than the state file gives back is not kept, so it
+    // is never sent back cut: the next fetch is a whole one.
+    void aValidatorTooLongToKeepIsNotSentBack()
+    {
+        const std::string etag = "\"" + std::string(3000, 'e') + "\"";
+        f->server.Answer({{Reply(200, TwoChannelsDocument(Today, 2), "ETag: " + etag + "\r\n"), false, {}},
+                          {Reply(200, TwoChannelsDocument(Today, 2), "ETag: " + etag + "\r\n"), false, {}}});
+        f->UseSource(f->WebAddress());
+        QVERIFY(f->Uuenda());
+        f->clock.Set(At(Today, 21, 0));
+        QVERIFY(f->Uuenda());
+        QCOMPARE(f->server.RequestCount(), std::size_t{2});
+        const std::string second = f->server.Requests()[1];
+        QVERIFY2(!HasHeader(second, "If-None-Match"), second.substr(0, 200).c_str());
+        QCOMPARE(f->boxes.Texts(), QStringList());
+    }
+
     void aNewSourceIsFetchedWhole()
     {
         f->server.Answer({Reply(200, TwoChannelsDocument(Today, 1), "ETag: \"v1\"\r\n"), false, {}});
@@ -403,10 +421,81 @@ private slots:
         for (int key = 0; key < shown.size(); ++key)
             chosen << QString::fromStdString(Setting("kanalactive", std::to_string(key)));
         QCOMPARE(chosen, shown);
-        QCOMPARE(DecodeText(Setting("kanalinimed", "kanal-o.ee")), nameOfSecond);
+        QCOMPARE(DecodeText(ChannelNameBytes(IniFile(SettingsFile()), IniFile(XmltvFile()), "kanal-o.ee")),
+                 nameOfSecond);
+        // The settings file keeps the name of a channel shown or named there.
+        const bool kept = shown.contains(u"kanal-o.ee"_s) || settings.find("kanal-o.ee=") != std::string::npos;
+        QCOMPARE(Setting("kanalinimed", "kanal-o.ee") != "<none>", kept);
         // A name that is its code needs no entry.
         QCOMPARE(Setting("kanalinimed", "ETV"), "<none>");
         QCOMPARE(IniFile(SettingsFile()).ReadString("seaded", "xmltvaddress", ""), EncodeText(f->WebAddress()));
+    }
+
+    // A listing of thousands of channels with long names: the settings file
+    // keeps the names of the ten shown, each within 200 characters; the
+    // source's own file keeps the rest, as many as a listing may have.
+    void aListingOfManyChannelsLeavesTheSettingsSmall()
+    {
+        QStringList channels;
+        std::vector<XmltvTestProgramme> programmes;
+        const QString longName = QString(1000, u'õ');
+        for (int i = 1; i <= 2500; ++i) {
+            channels << u"k%1.ee=%2 %1"_s.arg(i).arg(longName);
+            programmes.push_back({u"k%1.ee"_s.arg(i), At(Today, 20, 0), At(Today, 21, 0), u"Uudised"_s});
+        }
+        f->server.Answer({Reply(200, XmltvTestDocument(channels, programmes)), false, {}});
+        f->UseSource(f->WebAddress());
+        QVERIFY(f->Uuenda());
+        QCOMPARE(f->boxes.Texts(), QStringList());
+
+        const auto named = IniFile(SettingsFile()).ReadSectionValues("kanalinimed");
+        QCOMPARE(named.size(), std::size_t{10});
+        for (const auto& [code, name] : named)
+            QCOMPARE(DecodeText(name).size(), ChannelNameLimit);
+        QVERIFY(std::filesystem::file_size(SettingsFile()) < 10'000);
+        const auto sourceNames = IniFile(XmltvFile()).ReadSectionValues("kanalinimed");
+        QVERIFY(sourceNames.size() <= 2000);
+        QVERIFY(std::filesystem::file_size(XmltvFile()) < 1'000'000);
+        // A channel not shown is still named in the settings' lists.
+        QCOMPARE(DecodeText(ChannelNameBytes(IniFile(SettingsFile()), IniFile(XmltvFile()), "k20.ee")),
+                 WithinChannelNameLimit(longName + u" 20"_s));
+        // The names outlive the next fetch's note of its state.
+        f->clock.Set(At(Today, 21, 0));
+        f->server.Answer({Reply(304, {}), false, {}});
+        QVERIFY(f->Uuenda());
+        QCOMPARE(IniFile(XmltvFile()).ReadSectionValues("kanalinimed").size(), sourceNames.size());
+    }
+
+    // What an earlier version stored for every channel of a listing shrinks
+    // to the names of the channels shown and the one a person gave.
+    void theSourcesNamesLeaveTheSettings()
+    {
+        const QString longName = QString(1500, u'я');   // longer than a read gives back
+        QStringList channels;
+        std::vector<XmltvTestProgramme> programmes;
+        std::string settings = "[kanalactive]\r\n0=2\r\n1=k2.ee\r\n2=k3.ee\r\n[kanalinimed]\r\n";
+        for (int i = 1; i <= 30; ++i) {
+            const QString name = u"%1 %2"_s.arg(i).arg(longName);
+            channels << u"k%1.ee=%2"_s.arg(i).arg(name);
+            programmes.push_back({u"k%1.ee"_s.arg(i), At(Today, 20, 0), At(Today, 21, 0), u"Uudised"_s});
+            // A short name, as the earlier version stored it too.
+            const QString kept = i == 21 ? u"Minu kanal"_s : i == 22 ? u"Lühike"_s : name;
+            if (i == 22)
+                channels.back() = u"k22.ee=Lühike"_s;
+            settings += "k" + std::to_string(i) + ".ee=" + EncodeText(kept) + "\r\n";
+        }
+        f->server.Answer({Reply(200, XmltvTestDocument(channels, programmes)), false, {}});
+        f->UseSource(f->WebAddress(), settings);
+        QVERIFY(f->Uuenda());
+        QCOMPARE(f->boxes.Texts(), QStringList());
+        std::map<std::string, std::string> named;
+        for (auto& [code, name] : IniFile(SettingsFile()).ReadSectionValues("kanalinimed"))
+            named[code] = name;
+        QCOMPARE(named.size(), std::size_t{3});
+        QCOMPARE(DecodeText(named["k2.ee"]), WithinChannelNameLimit(u"2 "_s + longName));
+        QCOMPARE(DecodeText(named["k3.ee"]), WithinChannelNameLimit(u"3 "_s + longName));
+        QCOMPARE(named["k21.ee"], "Minu kanal");
+        QVERIFY(std::filesystem::file_size(SettingsFile()) < 20'000);
     }
 
     void fetchesAgainTwiceADay()
