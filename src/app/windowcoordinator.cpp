@@ -55,6 +55,9 @@ void ConnectSettingsDialog()
             TheMainWindow->DownloadScheduleAsCheck();
     };
     hooks.mainScreen = []() -> QScreen* { return TheMainWindow ? TheMainWindow->screen() : nullptr; };
+    hooks.mainFrame = [] {
+        return TheMainWindow && TheMainWindow->isVisible() ? TheMainWindow->frameGeometry() : QRect();
+    };
     SetSettingsDialogHooks(std::move(hooks));
 }
 

@@ -9,6 +9,7 @@
 #include "settings/reminderpage.h"
 #include "settings/sourcepage.h"
 #include "ui/desktop.h"
+#include "ui/screenfit.h"
 #include "ui/skin.h"
 #include "update/scheduleupdate.h"
 
@@ -495,7 +496,8 @@ void SettingsDialog::CentreOnScreen()
     const QRect area = screen->availableGeometry();
     const QSize frame = frameGeometry().size();
     centredFrame_ = frame;
-    move(area.x() + (area.width() - frame.width()) / 2, area.y() + (area.height() - frame.height()) / 2);
+    const QRect keepClear = Hooks().mainFrame ? Hooks().mainFrame() : QRect();
+    move(CentreClearOf(area, frame, keepClear));
 }
 
 void SettingsDialog::moveEvent(QMoveEvent* event)

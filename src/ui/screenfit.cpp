@@ -119,6 +119,19 @@ QPoint PlaceBeside(const std::vector<QRect>& screens, QRect anchor, QSize size)
                   Clamp(anchor.top(), screen.top(), screen.bottom() + 1 - size.height()));
 }
 
+QPoint CentreClearOf(QRect area, QSize size, QRect keepClear)
+{
+    const QPoint centred(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
+    if (keepClear.isEmpty() || !QRect(centred, size).intersects(keepClear))
+        return centred;
+    int left = centred.x();
+    if (keepClear.right() + 1 + size.width() <= area.right() + 1)
+        left = keepClear.right() + 1;
+    else if (keepClear.left() - size.width() >= area.left())
+        left = keepClear.left() - size.width();
+    return QPoint(Clamp(left, area.left(), area.right() + 1 - size.width()), centred.y());
+}
+
 QPoint CascadePlace(const std::vector<QRect>& screens, QRect first, int slot, int step)
 {
     const QPoint start = PlaceOnScreens(screens, first);

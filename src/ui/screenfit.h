@@ -36,6 +36,12 @@ RowsOnScreen FitRowsOnScreen(const std::vector<QRect>& screens, QPoint place, in
 // held on that screen.
 QPoint PlaceBeside(const std::vector<QRect>& screens, QRect anchor, QSize size);
 
+// Where a window of `size` opens centred on `area` (a screen's available
+// part), unless it would cover `keepClear` (another window's outer
+// rectangle, may be empty): then beside it, on the right where it fits, else
+// on the left, else centred after all; always within the area.
+QPoint CentreClearOf(QRect area, QSize size, QRect keepClear);
+
 // The place of the window in slot `slot` (0 the first) of a cascade: the
 // first window's place put on the screens, each further one `step` pixels
 // down and right of the one before. A place that would leave the screen

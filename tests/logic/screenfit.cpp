@@ -30,6 +30,8 @@ private slots:
     void keepsOrMovesAStoredPlace();
     void fitsRowsOnTheScreen_data();
     void fitsRowsOnTheScreen();
+    void centresClearOfAnotherWindow_data();
+    void centresClearOfAnotherWindow();
     void placesBesideAnotherWindow_data();
     void placesBesideAnotherWindow();
     void cascadesAlertsOntoTheScreen_data();
@@ -158,6 +160,26 @@ void ScreenFitTest::placesBesideAnotherWindow()
     QFETCH(QRect, anchor);
     QFETCH(QPoint, place);
     QCOMPARE(PlaceBeside(screens, anchor, QSize(320, 400)), place);
+}
+
+void ScreenFitTest::centresClearOfAnotherWindow_data()
+{
+    QTest::addColumn<QRect>("keepClear");
+    QTest::addColumn<QPoint>("place");
+
+    // A dialog of 427 x 400 on a 1024 x 600 screen, centred at 298, 100.
+    QTest::newRow("nothing to keep clear") << QRect() << QPoint(298, 100);
+    QTest::newRow("the other window away from the middle") << QRect(10, 10, 200, 50) << QPoint(298, 100);
+    QTest::newRow("under the middle: on its right") << QRect(200, 200, 320, 44) << QPoint(520, 100);
+    QTest::newRow("no room on the right: on its left") << QRect(600, 200, 320, 44) << QPoint(173, 100);
+    QTest::newRow("no room either side: centred") << QRect(300, 200, 500, 44) << QPoint(298, 100);
+}
+
+void ScreenFitTest::centresClearOfAnotherWindow()
+{
+    QFETCH(QRect, keepClear);
+    QFETCH(QPoint, place);
+    QCOMPARE(CentreClearOf(QRect(0, 0, 1024, 600), QSize(427, 400), keepClear), place);
 }
 
 void ScreenFitTest::cascadesAlertsOntoTheScreen_data()
