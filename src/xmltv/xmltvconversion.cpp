@@ -17,6 +17,10 @@ using namespace Qt::StringLiterals;
 namespace kavalo {
 namespace {
 
+// The days after today whose programmes are kept: the two weeks a listing
+// shows, and one for the night after.
+constexpr int SpanDaysAhead = 15;
+
 // Whether a programme is on air at some time of the broadcast day.
 bool OnAirOn(const feed::XmltvListing& listing, QDate date)
 {
@@ -31,21 +35,31 @@ bool OnAirOn(const feed::XmltvListing& listing, QDate date)
 } // namespace
 
 XmltvConversion ConvertXmltvDocument(const std::filesystem::path& file, QDate from, QDate today,
-                                     const std::function<std::filesystem::path(QDate)>& dayFile)
+                                     const std::function<std::filesystem::path(QDate)>& dayFile,
+                                     const std::atomic<bool>* stop)
 {
     XmltvConversion result;
     feed::XmltvListing listing;
     try {
         feed::XmltvReadOptions options;
         options.zone = QTimeZone::systemTimeZone();
-        feed::XmltvInput input(QString::fromStdString(file.string()));
+        // Only what the days written can show is kept.
+        options.span = std::pair{from.isValid() ? feed::DayStart(std::min(from, today)) : std::numeric_limits<qint64>::min(),
+                                 feed::DayStart(today.addDays(SpanDaysAhead + 1))};
+        feed::XmltvInput input(QString::fromStdString(file.string()), feed::XmltvInput::Opening::RegularFile);
+        input.SetStop(stop);
         listing = feed::ReadXmltv(input, options);
+    } catch (const feed::XmltvStopped&) {
+        result.stopped = true;
+        result.failure = u"teisendamine katkestati"_s;
+        return result;
     } catch (const feed::InputError& error) {
-        result.failure = u"allikat ei saa lugeda"_s;
+        result.failure = error.Refusal().value_or(u"allikat ei saa lugeda"_s);
         result.detail = QString::fromLocal8Bit(error.what());
         return result;
     } catch (const feed::XmltvError& error) {
-        result.failure = u"allikas ei ole XMLTV-kava"_s;
+        result.failure = error.Bound() == feed::XmltvBound::None ? u"allikas ei ole XMLTV-kava"_s
+                                                                 : feed::XmltvBoundReason(error.Bound());
         result.detail = QString::fromStdString(error.what());
         return result;
     } catch (const std::exception& error) {
@@ -69,6 +83,10 @@ XmltvConversion ConvertXmltvDocument(const std::filesystem::path& file, QDate fr
         return result;
     try {
         for (QDate date = std::max(days.First(), from); date.isValid() && date <= days.Last(); date = date.addDays(1)) {
+            if (stop && *stop) {
+                result.stopped = true;
+                return result;
+            }
             std::string text = days.Text(date).bytes;
             MakeStoredDayText(text);
             ReplaceFileAtomically(dayFile(date), text);
@@ -82,21 +100,30 @@ XmltvConversion ConvertXmltvDocument(const std::filesystem::path& file, QDate fr
     return result;
 }
 
-BackgroundXmltvConversion::~BackgroundXmltvConversion()
+BackgroundXmltvConversion::~BackgroundXmltvConversion() { Stop(); }
+
+void BackgroundXmltvConversion::Stop()
 {
+    stop_ = true;
     if (worker_.joinable())
         worker_.join();
+    // What it posted is dropped: the posts check the generation.
+    ++generation_;
+    busy_ = false;
 }
 
-void BackgroundXmltvConversion::Start(std::function<XmltvConversion()> work,
-                                      std::function<void(XmltvConversion)> done)
+void BackgroundXmltvConversion::Start(Work work, std::function<void(XmltvConversion)> done)
 {
     if (busy_)
         return;
     if (worker_.joinable())
         worker_.join();   // ended: it posted the last result
     busy_ = true;
-    std::function<void(XmltvConversion)> deliver = [this, done = std::move(done)](XmltvConversion result) {
+    stop_ = false;
+    const unsigned generation = generation_;
+    std::function<void(XmltvConversion)> deliver = [this, generation, done = std::move(done)](XmltvConversion result) {
+        if (generation != generation_)
+            return;
         busy_ = false;
         done(std::move(result));
     };
@@ -106,11 +133,11 @@ void BackgroundXmltvConversion::Start(std::function<XmltvConversion()> work,
             Qt::QueuedConnection);
     };
     try {
-        worker_ = std::thread([post, work = std::move(work), deliver]() mutable {
+        worker_ = std::thread([this, post, work = std::move(work), deliver]() mutable {
             // Nothing may leave this thread by an exception.
             XmltvConversion result;
             try {
-                result = work();
+                result = work(stop_);
             } catch (const std::exception& error) {
                 result.failure = u"allikat ei saa lugeda"_s;
                 result.detail = QString::fromLocal8Bit(error.what());

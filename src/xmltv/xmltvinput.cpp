@@ -5,6 +5,10 @@
 #include <cstring>
 #include <zlib.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace kavalo::feed {
 namespace {
 
@@ -14,10 +18,32 @@ z_stream* Stream(void* stream) { return static_cast<z_stream*>(stream); }
 
 } // namespace
 
-XmltvInput::XmltvInput(const QString& path)
+XmltvInput::XmltvInput(const QString& path, Opening opening, qint64 maxBytes) : maxBytes_(maxBytes)
 {
     if (path == u"-") {
         file_ = stdin;
+    } else if (opening == Opening::RegularFile) {
+        const QByteArray name = QFile::encodeName(path);
+        if (const auto refusal = NotARegularFileReason(name.constData()))
+            throw InputError((path + QStringLiteral(": not a regular file")).toStdString(), refusal);
+        // Not blocking, should a pipe take the name after the check; what
+        // was opened is checked again.
+        const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        if (fd < 0)
+            throw InputError((path + QStringLiteral(": cannot open: ")).toStdString() + std::strerror(errno));
+        struct stat info {};
+        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+            ::close(fd);
+            throw InputError((path + QStringLiteral(": not a regular file")).toStdString(),
+                             QStringLiteral("see ei ole tavaline fail"));
+        }
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        file_ = ::fdopen(fd, "rb");
+        if (!file_) {
+            ::close(fd);
+            throw InputError((path + QStringLiteral(": cannot open: ")).toStdString() + std::strerror(errno));
+        }
+        ownsFile_ = true;
     } else {
         file_ = std::fopen(QFile::encodeName(path).constData(), "rb");
         if (!file_)
@@ -87,10 +113,43 @@ void XmltvInput::Fail(const QString& why)
     done_ = true;
 }
 
+bool XmltvInput::Counted(const char* data, qint64 size)
+{
+    const auto over = [this](XmltvBound bound, const char* why) {
+        bound_ = bound;
+        Fail(QString::fromLatin1(why));
+        return false;
+    };
+    total_ += size;
+    if (total_ > maxBytes_)
+        return over(XmltvBound::DocumentSize, "the document is over its size limit unpacked");
+    // UTF-8 and the single-byte encodings have "<" nowhere but as itself;
+    // in UTF-16 it shows more often, which only makes the pieces shorter.
+    const char* at = data;
+    const char* const end = data + size;
+    while (at < end) {
+        const void* open = std::memchr(at, '<', static_cast<std::size_t>(end - at));
+        const char* stop = open ? static_cast<const char*>(open) : end;
+        piece_ += stop - at;
+        if (piece_ > MaxPieceBytes)
+            return over(XmltvBound::PieceSize, "a piece of text or markup is over its size limit");
+        if (!open)
+            break;
+        piece_ = 0;
+        at = stop + 1;
+    }
+    return true;
+}
+
 qint64 XmltvInput::readData(char* data, qint64 maxSize)
 {
     if (done_ || maxSize <= 0)
         return 0;
+    if (stop_ && stop_->load(std::memory_order_relaxed)) {
+        stopped_ = true;
+        Fail(QStringLiteral("stopped"));
+        return 0;
+    }
     if (!compressed_) {
         if (rawUsed_ == raw_.size() && !FillRaw()) {
             done_ = true;
@@ -99,7 +158,7 @@ qint64 XmltvInput::readData(char* data, qint64 maxSize)
         const qint64 n = std::min<qint64>(maxSize, raw_.size() - rawUsed_);
         std::memcpy(data, raw_.constData() + rawUsed_, static_cast<std::size_t>(n));
         rawUsed_ += n;
-        return n;
+        return Counted(data, n) ? n : 0;
     }
 
     z_stream* stream = Stream(stream_);
@@ -132,7 +191,8 @@ qint64 XmltvInput::readData(char* data, qint64 maxSize)
             return 0;
         }
     }
-    return static_cast<qint64>(reinterpret_cast<char*>(stream->next_out) - data);
+    const qint64 n = static_cast<qint64>(reinterpret_cast<char*>(stream->next_out) - data);
+    return Counted(data, n) ? n : 0;
 }
 
 } // namespace kavalo::feed

@@ -5,6 +5,7 @@
 // the texts already chosen by language and cleaned.
 
 #include "xmltv/textclean.h"
+#include "xmltv/xmltvbounds.h"
 #include "xmltv/xmltvtime.h"
 
 #include <QHash>
@@ -19,9 +20,23 @@
 namespace kavalo::feed {
 
 // Malformed XML, or XML that is no XMLTV listing: "line L, column C: why".
+// A document over one of the bounds of xmltvbounds.h names it.
 class XmltvError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit XmltvError(const std::string& what, XmltvBound bound = XmltvBound::None)
+        : std::runtime_error(what), bound_(bound)
+    {
+    }
+    XmltvBound Bound() const { return bound_; }
+
+private:
+    XmltvBound bound_;
+};
+
+// The reading was asked to stop (XmltvInput::SetStop).
+class XmltvStopped : public std::runtime_error {
+public:
+    XmltvStopped() : std::runtime_error("stopped") {}
 };
 
 // A text of a listing as it is kept: in Windows-1257 where every character
@@ -67,6 +82,7 @@ struct XmltvListing {
     int withoutChannel = 0;
     int unreadableStart = 0;
     int stopBeforeStart = 0;
+    int outsideSpan = 0;   // wholly outside XmltvReadOptions' span
 };
 
 struct XmltvReadOptions {
@@ -74,11 +90,16 @@ struct XmltvReadOptions {
     QTimeZone zone{QByteArrayLiteral("Europe/Tallinn")};
     // When set, only the channels with these ids are kept.
     std::optional<QSet<QString>> onlyIds;
+    // When set, programmes that cannot be on air from `from` to `until`
+    // (wall-clock minutes) are not kept: a listing of years costs the days
+    // that are written.
+    std::optional<std::pair<qint64, qint64>> span;
 };
 
 // Reads the document to its end. Raises XmltvError for malformed XML, a root
-// element other than <tv>, or an input that fails on the way (its own
-// message then).
+// element other than <tv>, a document over a bound, or an input that fails
+// on the way (its own message then); XmltvStopped when the input was
+// stopped. Texts over MaxTextBytes are cut.
 XmltvListing ReadXmltv(QIODevice& input, const XmltvReadOptions& options);
 
 } // namespace kavalo::feed

@@ -246,10 +246,10 @@ private slots:
         const QByteArray good = TwoChannelsDocument(Today, 2);
         QTest::newRow("malformed") << good.left(good.size() / 2) + "<programme start=\"x\"><title>"
                                    << u"Uuendamine ebaõnnestus: allikas ei ole XMLTV-kava"_s
-                                   << QStringList{u"2025-03-11.ini"_s};
+                                   << QStringList{u"2025-03-11.ini"_s, u"xmltv.ini"_s};
         QTest::newRow("no XMLTV") << QByteArray("<html><body>Palun logi sisse</body></html>")
                                   << u"Uuendamine ebaõnnestus: allikas ei ole XMLTV-kava"_s
-                                  << QStringList{u"2025-03-11.ini"_s};
+                                  << QStringList{u"2025-03-11.ini"_s, u"xmltv.ini"_s};
         QTest::newRow("other days only") << TwoChannelsDocument(Today.addDays(2), 2)
                                          << u"Uuendamine ebaõnnestus: Allikas ei sisalda tänase päeva kava"_s
                                          << QStringList{u"2025-03-11.ini"_s, u"2025-03-14.ini"_s, u"2025-03-15.ini"_s,
