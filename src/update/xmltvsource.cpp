@@ -171,19 +171,22 @@ private:
                     [&](QDate date) { return days / (date.toString(u"yyyy-MM-dd").toStdString() + ".ini"); },
                     &stop);
             },
-            Reporting([this](XmltvConversion conversion) {
-                XmltvTrialResult result;
-                if (!conversion.failure.isEmpty()) {
-                    result = Failure(conversion.failure, conversion.detail);
-                } else {
-                    result.channels = static_cast<int>(conversion.channels.size());
-                    result.days = static_cast<int>(conversion.days.size());
-                    result.ok = conversion.today;
-                    if (!conversion.today)
-                        result.failure = u"Allikas ei sisalda tänase päeva kava"_s;
-                }
-                Finish(result);
-            }));
+            [this](XmltvConversion conversion) { ReportingErrors([&] { Converted(conversion); }); });
+    }
+
+    void Converted(const XmltvConversion& conversion)
+    {
+        XmltvTrialResult result;
+        if (!conversion.failure.isEmpty()) {
+            result = Failure(conversion.failure, conversion.detail);
+        } else {
+            result.channels = static_cast<int>(conversion.channels.size());
+            result.days = static_cast<int>(conversion.days.size());
+            result.ok = conversion.today;
+            if (!conversion.today)
+                result.failure = u"Allikas ei sisalda tänase päeva kava"_s;
+        }
+        Finish(result);
     }
 
     void Finish(const XmltvTrialResult& result)

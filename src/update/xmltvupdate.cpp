@@ -417,7 +417,9 @@ void XmltvUpdate::Convert(std::filesystem::path document, std::string body, std:
                 [&folder](QDate date) { return folder / (date.toString(u"yyyy-MM-dd").toStdString() + ".ini"); },
                 &stop);
         },
-        Reporting([this](XmltvConversion conversion) { Converted(conversion); }));
+        // Not through Reporting(handler): clang cannot tell the one argument
+        // from none there.
+        [this](XmltvConversion conversion) { ReportingErrors([&] { Converted(conversion); }); });
 }
 
 void XmltvUpdate::Converted(const XmltvConversion& conversion)
