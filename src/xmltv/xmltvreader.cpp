@@ -145,12 +145,17 @@ private:
             Raise(QStringLiteral("elements are nested over %1 deep").arg(MaxDepth), XmltvBound::Depth);
     }
 
-    // Past the end of the element at hand, at `depth`, as skipCurrentElement
-    // but with the nesting bounded.
-    void Skip(int depth)
+    // Reads to the end of the element at hand, which is at `depth`, handing
+    // on its text and its children's; as skipCurrentElement, but with the
+    // nesting bounded.
+    template <class OnText>
+    void Walk(int depth, OnText&& onText)
     {
         for (int open = 1; open > 0;) {
             switch (xml_.readNext()) {
+            case QXmlStreamReader::Characters:
+                onText(xml_.text());
+                break;
             case QXmlStreamReader::StartElement:
                 CheckDepth(depth + open);
                 ++open;
@@ -165,6 +170,11 @@ private:
                 break;
             }
         }
+    }
+
+    void Skip(int depth)
+    {
+        Walk(depth, [](QStringView) {});
     }
 
     bool Wanted(QStringView id) const { return !options_.onlyIds || options_.onlyIds->contains(id.toString()); }
@@ -214,27 +224,11 @@ private:
     void ElementText(TextCleaner& text)
     {
         text.Clear();
-        for (int open = 1; open > 0;) {
-            switch (xml_.readNext()) {
-            case QXmlStreamReader::Characters:
-                // Past the bound the rest only goes.
-                if (text.SizeAtMost() <= MaxTextBytes)
-                    text.Feed(xml_.text());
-                break;
-            case QXmlStreamReader::StartElement:
-                CheckDepth(3 + open);
-                ++open;
-                break;
-            case QXmlStreamReader::EndElement:
-                --open;
-                break;
-            case QXmlStreamReader::Invalid:
-                Ended();
-                return;
-            default:
-                break;
-            }
-        }
+        Walk(3, [&text](QStringView piece) {
+            // Past the bound the rest only goes.
+            if (text.SizeAtMost() <= MaxTextBytes)
+                text.Feed(piece);
+        });
         text.Limit(MaxTextBytes);
     }
 

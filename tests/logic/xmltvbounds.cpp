@@ -6,6 +6,7 @@
 
 #include "data/atomicfile.h"
 #include "support/xmltvdocuments.h"
+#include "support/xmltvfolder.h"
 #include "xmltv/xmltvconversion.h"
 #include "xmltv/xmltvinput.h"
 #include "xmltv/xmltvreader.h"
@@ -34,18 +35,12 @@ namespace {
 
 const QDate Today = QDate::currentDate();
 
-struct Folder {
-    QTemporaryDir dir;
-    std::filesystem::path Path() const { return dir.path().toStdString(); }
-    std::filesystem::path Day(QDate date) const { return Path() / (date.toString(u"yyyy-MM-dd").toStdString() + ".ini"); }
-    std::filesystem::path Document(const QByteArray& bytes) const
-    {
-        ReplaceFileAtomically(Path() / "doc.xml", bytes.toStdString());
-        return Path() / "doc.xml";
-    }
+// Days from yesterday on, as the program converts them.
+struct Folder : XmltvDayFolder {
+    Folder() : XmltvDayFolder(Today) {}
     XmltvConversion Convert(const std::filesystem::path& document, const std::atomic<bool>* stop = nullptr) const
     {
-        return ConvertXmltvDocument(document, Today.addDays(-1), Today, [this](QDate date) { return Day(date); }, stop);
+        return XmltvDayFolder::Convert(document, Today.addDays(-1), stop);
     }
 };
 
