@@ -35,6 +35,12 @@ namespace {
 
 const QDate Today = QDate::currentDate();
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool UnderAddressSanitizer = true;
+#else
+constexpr bool UnderAddressSanitizer = false;
+#endif
+
 // Days from yesterday on, as the program converts them.
 struct Folder : XmltvDayFolder {
     Folder() : XmltvDayFolder(Today) {}
@@ -308,9 +314,8 @@ private slots:
 
     void aConversionTakesBoundedMemory()
     {
-#if defined(__SANITIZE_ADDRESS__)
-        QSKIP("AddressSanitizer's own memory hides the conversion's");
-#else
+        if (UnderAddressSanitizer)
+            QSKIP("AddressSanitizer's own memory hides the conversion's");
         QFETCH(QByteArray, head);
         QFETCH(QByteArray, body);
         QFETCH(int, count);
@@ -323,7 +328,6 @@ private slots:
         qInfo("peak growth %lld KiB", growth >> 10);
         // 64 MiB and twice the days it writes (a few kilobytes here).
         QVERIFY2(growth < (64ll << 20), qPrintable(u"peak growth %1 MiB"_s.arg(growth >> 20)));
-#endif
     }
 };
 
