@@ -37,6 +37,7 @@ public:
         QPushButton* chooseFileButton = nullptr;  // "Vali fail…"
         QPushButton* tryButton = nullptr;         // "Proovi"
         QLabel* trialResult = nullptr;            // what the last trial found
+        QLabel* updateRunning = nullptr;          // shown while an update runs
     };
     const SourceControls& Controls() const { return controls_; }
 
@@ -47,6 +48,7 @@ private:
     void UpdateChoice();
     void ShowResult(const QString& text, const QString& details = {});
     void TrialDone(const XmltvTrialResult& result);
+    void ShowWhetherUpdateRuns();
 
     SourceControls controls_;
 

@@ -4,6 +4,7 @@
 #include "data/atomicfile.h"
 #include "data/inifile.h"
 #include "support/xmltvdocuments.h"
+#include "support/xmltvfolder.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,19 +19,8 @@ namespace {
 
 const QDate Today(2025, 3, 12);
 
-struct Folder {
-    QTemporaryDir dir;
-    std::filesystem::path Path() const { return dir.path().toStdString(); }
-    std::filesystem::path Day(QDate date) const { return Path() / (date.toString(u"yyyy-MM-dd").toStdString() + ".ini"); }
-    std::filesystem::path Document(const QByteArray& bytes) const
-    {
-        ReplaceFileAtomically(Path() / "doc.xml", bytes.toStdString());
-        return Path() / "doc.xml";
-    }
-    XmltvConversion Convert(const std::filesystem::path& document, QDate from) const
-    {
-        return ConvertXmltvDocument(document, from, Today, [this](QDate date) { return Day(date); });
-    }
+struct Folder : XmltvDayFolder {
+    Folder() : XmltvDayFolder(Today) {}
 };
 
 } // namespace
