@@ -81,6 +81,10 @@ private slots:
             << QByteArray("<programme start=\"20250312150000\" stop=\"20250312153000\" channel=\"etv.err.ee\"><title>  </title></programme>\n"
                           "<programme start=\"20250312153000\" stop=\"20250312154000\" channel=\"etv.err.ee\"><desc>Kirjeldus</desc></programme>\n")
             << 2 << 0;
+        // Outside the days written, so not kept, yet told as what it is.
+        QTest::newRow("untitled in 2099")
+            << QByteArray("<programme start=\"20990601120000 +0000\" channel=\"etv.err.ee\"><title/></programme>\n") << 1
+            << 0;
     }
 
     void leavesOutWhatLiesFarFromTheListingsDays()

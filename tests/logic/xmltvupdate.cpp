@@ -585,6 +585,15 @@ private slots:
         QVERIFY2(told.contains(u"see on nimega toru (FIFO), mitte fail"_s), qPrintable(told));
     }
 
+    void aMissingLocalSourceIsToldSo()
+    {
+        QTemporaryDir elsewhere;
+        f->UseSource(elsewhere.filePath(u"tv.xml"_s));
+        QVERIFY(f->Uuenda());
+        const QString told = f->boxes.Texts().join(u'\n');
+        QVERIFY2(told.contains(u"sellist faili ei ole"_s), qPrintable(told));
+    }
+
     void theMinuteHandlersRunWhileALargeDocumentConverts()
     {
         // Sixty channels over eight days: some tens of megabytes for the
