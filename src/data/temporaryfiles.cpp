@@ -3,7 +3,9 @@
 #include "data/paths.h"
 
 #include <cerrno>
+#include <cstring>
 #include <string_view>
+#include <vector>
 
 #ifdef _WIN32
 #include <system_error>
@@ -35,6 +37,19 @@ bool IsProgramTemporary(std::string_view name)
         if (!IsTemplateCharacter(c))
             return false;
     }
+    return name.substr(name.size() - random - ending.size(), ending.size()) == ending;
+}
+
+// .<name>.d.XXXXXX, a TemporaryFolder.
+bool IsProgramTemporaryFolder(std::string_view name)
+{
+    constexpr std::string_view ending = ".d.";
+    constexpr std::size_t random = 6;
+    if (name.size() < 1 + 1 + ending.size() + random || name.front() != '.')
+        return false;
+    for (const char c : name.substr(name.size() - random))
+        if (!IsTemplateCharacter(c))
+            return false;
     return name.substr(name.size() - random - ending.size(), ending.size()) == ending;
 }
 
@@ -92,6 +107,18 @@ void RemoveIfWriterGone(int folder, const char* name)
     ::unlinkat(folder, name, 0);
 }
 
+void RemoveFolderIfHolderGone(int folder, const std::filesystem::path& parent, const char* name)
+{
+    const int fd = ::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    const Closing closing{fd};
+    if (!Hold(fd, false))
+        return;
+    std::error_code ignored;
+    std::filesystem::remove_all(parent / name, ignored);
+}
+
 #endif
 
 } // namespace
@@ -127,11 +154,46 @@ void RemoveStaleTemporaries(const std::filesystem::path& folder)
     if (dir == nullptr)
         return;
     const int fd = ::dirfd(dir);
+    std::vector<std::string> folders;
     while (const dirent* entry = ::readdir(dir)) {
         if ((entry->d_type == DT_REG || entry->d_type == DT_UNKNOWN) && IsProgramTemporary(entry->d_name))
             RemoveIfWriterGone(fd, entry->d_name);
+        else if ((entry->d_type == DT_DIR || entry->d_type == DT_UNKNOWN) && IsProgramTemporaryFolder(entry->d_name))
+            folders.emplace_back(entry->d_name);
     }
+    // Not while the folder is read: removing entries would disturb it.
+    for (const std::string& name : folders)
+        RemoveFolderIfHolderGone(fd, folder.empty() ? std::filesystem::path(".") : folder, name.c_str());
     ::closedir(dir);
+}
+
+TemporaryFolder::TemporaryFolder(const std::filesystem::path& name)
+{
+    std::string pattern = (name.parent_path() / ("." + name.filename().string() + ".d.XXXXXX")).string();
+    if (!::mkdtemp(pattern.data())) {
+        error_ = pattern + ": " + std::strerror(errno);
+        return;
+    }
+    path_ = pattern;
+    fd_ = ::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd_ >= 0 && !Hold(fd_, true)) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (fd_ < 0) {
+        error_ = pattern + ": " + std::strerror(errno);
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+}
+
+TemporaryFolder::~TemporaryFolder()
+{
+    if (fd_ < 0)
+        return;
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+    ::close(fd_);
 }
 
 #else

@@ -477,7 +477,8 @@ bool SettingsDialog::LeavesChannelChoiceToTheSource() const
 
 void SettingsDialog::FetchFromChangedSource(const SourceValues& before)
 {
-    if (!Hooks().fetchNow || UpdateInProgress)
+    // During an update too: a conversion from the old source then stops.
+    if (!Hooks().fetchNow)
         return;
     if (SameSource(before, ReadSourceValues(IniFile(SettingsFile()))))
         return;
@@ -577,10 +578,8 @@ bool SettingsDialog::TextsFit() const
 
 SettingsDialog* OpenSettingsDialog()
 {
-    if (UpdateInProgress) {
-        ShowMessage(u"Palun oota, kuni uuendamine lõppeb"_s);
-        return nullptr;
-    }
+    // Also while an update runs (its "Allikas" page says so): a source that
+    // never ends must not keep the settings shut.
     DestroySettingsDialog();
     auto* dialog = new SettingsDialog;
     TheSettingsDialog = dialog;

@@ -2,6 +2,7 @@
 
 #include "data/messages.h"
 #include "update/scheduleaddress.h"
+#include "update/scheduleupdate.h"
 #include "update/xmltvsource.h"
 
 #include <QAccessible>
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 namespace kavalo {
 
@@ -80,6 +82,16 @@ SourcePage::SourcePage(QWidget* parent) : QWidget(parent)
     controls_.trialResult->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     controls_.trialResult->setWordWrap(true);
 
+    // The dialog opens during an update too; the page says one runs, as a
+    // source saved meanwhile stops a conversion of the old one.
+    controls_.updateRunning = MakeLabel(u"Kava uuendamine käib."_s, this, QRect(136, 172, 265, 16));
+    controls_.updateRunning->setObjectName(u"uuendaminekaib"_s);
+    auto* updateWatch = new QTimer(this);
+    updateWatch->setInterval(500);
+    connect(updateWatch, &QTimer::timeout, this, Reporting(this, &SourcePage::ShowWhetherUpdateRuns));
+    updateWatch->start();
+    ShowWhetherUpdateRuns();
+
     connect(controls_.serverChoice, &QRadioButton::toggled, this, Reporting(this, &SourcePage::UpdateChoice));
     connect(controls_.xmltvChoice, &QRadioButton::toggled, this, Reporting(this, &SourcePage::UpdateChoice));
     connect(controls_.chooseFileButton, &QPushButton::clicked, this, Reporting(this, &SourcePage::ChooseFile));
@@ -127,6 +139,8 @@ void SourcePage::UpdateChoice()
     controls_.chooseFileButton->setEnabled(!server);
     controls_.tryButton->setEnabled(!server && !TrialRunning());
 }
+
+void SourcePage::ShowWhetherUpdateRuns() { controls_.updateRunning->setVisible(UpdateInProgress); }
 
 void SourcePage::ChooseFile()
 {

@@ -38,6 +38,7 @@ public:
         QPushButton* chooseFileButton = nullptr;  // "Vali fail…"
         QPushButton* tryButton = nullptr;         // "Proovi"
         QLabel* trialResult = nullptr;            // what the last trial found
+        QLabel* updateRunning = nullptr;          // shown while an update runs
     };
     const SourceControls& Controls() const { return controls_; }
 
@@ -48,6 +49,7 @@ private:
     void UpdateChoice();
     void ShowResult(const QString& text, const QString& details = {});
     void TrialDone(const XmltvTrialResult& result);
+    void ShowWhetherUpdateRuns();
 
     SourceControls controls_;
 

@@ -333,8 +333,12 @@ Outcome Transfer(const std::string& url, const HttpValidators& validators, const
     if (!headers)
         return Failure(Kind::CannotStart, "curl_slist_append failed");
 
+    // A receiver that stores the body elsewhere than in memory may take more.
+    HttpGetLimits bounded = limits;
+    if (receiver && receiver->MaxBytes() > 0)
+        bounded.maxBodyBytes = receiver->MaxBytes();
     const Clock::time_point start = Clock::now();
-    Receiving receiving(limits);
+    Receiving receiving(bounded);
     receiving.easy = easy.get();
     receiving.receiver = std::move(receiver);
     char errors[CURL_ERROR_SIZE] = {};
@@ -350,7 +354,7 @@ Outcome Transfer(const std::string& url, const HttpValidators& validators, const
     Curl().easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
     Curl().easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     Curl().easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connectTimeout.count()));
-    Curl().easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBodyBytes));
+    Curl().easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(bounded.maxBodyBytes));
     Curl().easy_setopt(e, CURLOPT_HTTP_CONTENT_DECODING, 0L);   // an encoded body is refused, not unpacked
     Curl().easy_setopt(e, CURLOPT_WRITEFUNCTION, OnBody);
     Curl().easy_setopt(e, CURLOPT_WRITEDATA, &receiving);
@@ -397,7 +401,7 @@ Outcome Transfer(const std::string& url, const HttpValidators& validators, const
 
     // Curl saw only our refusal to take more of these.
     if (receiving.tooLarge)
-        return Failure(Kind::BodyTooLarge, "üle " + std::to_string(limits.maxBodyBytes) + " baidi");
+        return Failure(Kind::BodyTooLarge, "üle " + std::to_string(bounded.maxBodyBytes) + " baidi");
     if (receiving.encoded)
         return Failure(Kind::UnaskedEncoding, "Content-Encoding ei ole identity");
     if (result != CURLE_OK)
@@ -433,6 +437,16 @@ CurlHttpGet::~CurlHttpGet()
         worker_.join();
     if (multi_)
         Curl().multi_cleanup(static_cast<CURLM*>(multi_));
+}
+
+void CurlHttpGet::Cancel()
+{
+    std::lock_guard lock(multiMutex_);
+    if (!busy_)
+        return;
+    cancel_ = true;
+    if (multi_)
+        Curl().multi_wakeup(static_cast<CURLM*>(multi_));
 }
 
 // On the worker: the library is loaded at the first transfer, so a program

@@ -41,6 +41,9 @@ public:
 
     void GetString() override;
     bool Busy() const override { return busy_; }
+    // Ends the running transfer soon, without waiting for it: its event is
+    // then a Cancelled failure.
+    void Cancel();
 
     struct Outcome {
         std::string body;                     // when done

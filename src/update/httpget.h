@@ -56,6 +56,8 @@ public:
     // After the last byte, once the transfer has passed every check; what
     // it returns is the body OnDoneString gets. Never called for a failure.
     virtual std::string Finish() = 0;
+    // The most bytes it takes, in place of the client's limit; 0 keeps that.
+    virtual std::size_t MaxBytes() const { return 0; }
 };
 
 // Fetches one address over HTTP. The outcome is reported once per transfer,

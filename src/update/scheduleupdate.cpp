@@ -102,6 +102,12 @@ void ScheduleUpdate::StartScheduleDownload(DownloadOrder order)
 
 void ScheduleUpdate::RequestScheduleFile()
 {
+    // A new source: what is converted from the old one is of no use.
+    if (xmltv_.Busy() && !xmltv_.Fetching()) {
+        const auto source = ConfiguredXmltvSource();
+        if (!source || source->kind != xmltv_.Source().kind || source->address != xmltv_.Source().address)
+            xmltv_.StopConversion();
+    }
     if (http_.Busy() || xmltv_.Busy())
         return;   // the running transfer keeps its date and brings its own event
     if (RequestXmltvSource())

@@ -6,14 +6,16 @@
 #include "data/inikeys.h"
 #include "data/messages.h"
 #include "data/paths.h"
+#include "data/temporaryfiles.h"
 #include "update/curlhttpget.h"
+#include "update/documentreceiver.h"
 #include "update/downloadstatus.h"
 #include "xmltv/xmltvconversion.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QMetaObject>
 #include <QObject>
-#include <QTemporaryDir>
 #include <QUrl>
 #include <cstdio>
 #include <memory>
@@ -89,19 +91,24 @@ namespace {
 
 QDate Today() { return BroadcastDate(ScheduleCutoffHour); }
 
-// One trial: a folder of its own, the transfer and the conversion. It goes
-// with its context, and ends itself once it has told what it found.
+// One trial: a folder of its own, the transfer and the conversion. It ends
+// itself once it has told what it found. When its context goes first (the
+// dialog closed or made anew) it is abandoned: the transfer and the
+// conversion are asked to stop and it goes once they have, without anyone
+// waiting for them.
 class XmltvTrial : public QObject {
 public:
     XmltvTrial(XmltvSource source, QObject* context, std::function<void(const XmltvTrialResult&)> done)
-        : QObject(context), source_(std::move(source)), done_(std::move(done))
+        : QObject(QCoreApplication::instance()), source_(std::move(source)), done_(std::move(done)),
+          folder_(FilesFolder() / "xmltv-proov")
     {
+        connect(context, &QObject::destroyed, this, [this] { Abandon(); });
     }
 
     void Start()
     {
-        if (!folder_.isValid()) {
-            Finish(Failure(u"ajutist kausta ei saa luua"_s, folder_.errorString()));
+        if (!folder_.Valid()) {
+            Finish(Failure(u"ajutist kausta ei saa luua"_s, QString::fromLocal8Bit(folder_.Error().c_str())));
             return;
         }
         if (source_.kind == XmltvSource::Kind::File) {
@@ -112,9 +119,15 @@ public:
             Finish(Failure(u"XMLTV-allikat pole antud"_s, {}));
             return;
         }
+        auto received = std::make_shared<DocumentReceiver>(folder_.Path() / "document.ini");
+        http_.SetReceiver(received);
         http_.SetURL(source_.address.toStdString());
-        http_.SetOnDoneString([this](std::string&& body) {
-            Convert(std::filesystem::path(folder_.filePath(u"document"_s).toStdString()), std::move(body));
+        http_.SetOnDoneString([this, received](std::string&&) {
+            if (!received->WriteFailure().empty()) {
+                Finish(Failure(u"ajutisse kausta ei saa kirjutada"_s, DecodeText(received->WriteFailure())));
+                return;
+            }
+            Convert(received->Path(), received);
         });
         http_.SetOnError([this](const HttpFailure& failure) {
             Finish(Failure(HttpFailureReason(failure), DecodeText(failure.detail)));
@@ -131,50 +144,57 @@ private:
         return result;
     }
 
-    // A body to keep is written to `document` first, on the worker.
-    void Convert(std::filesystem::path document, std::string body)
+    void Abandon()
     {
-        const std::filesystem::path days = folder_.filePath(u"days"_s).toStdString();
-        const bool written = !body.empty();
+        abandoned_ = true;
+        done_ = nullptr;
+        conversion_.RequestStop();
+        http_.Cancel();
+        if (!conversion_.Busy() && !http_.Busy())
+            deleteLater();
+    }
+
+    void Convert(std::filesystem::path document, std::shared_ptr<DocumentReceiver> received)
+    {
+        if (abandoned_) {
+            deleteLater();
+            return;
+        }
+        const std::filesystem::path days = folder_.Path() / "days";
         const QDate today = Today();
         conversion_.Start(
-            [document, days, today, written, body = std::make_shared<std::string>(std::move(body))] {
-                if (written) {
-                    std::FILE* file = std::fopen(document.c_str(), "wb");
-                    const bool ok = file && std::fwrite(body->data(), 1, body->size(), file) == body->size();
-                    if (file)
-                        std::fclose(file);
-                    body->clear();
-                    body->shrink_to_fit();
-                    if (!ok) {
-                        XmltvConversion failed;
-                        failed.failure = u"ajutisse kausta ei saa kirjutada"_s;
-                        return failed;
-                    }
-                }
+            [document, days, today, received = std::move(received)](const std::atomic<bool>& stop) {
                 std::filesystem::create_directories(days);
-                return ConvertXmltvDocument(document, today.addDays(-1), today, [&](QDate date) {
-                    return days / (date.toString(u"yyyy-MM-dd").toStdString() + ".ini");
-                });
+                return ConvertXmltvDocument(
+                    document, today.addDays(-1), today,
+                    [&](QDate date) { return days / (date.toString(u"yyyy-MM-dd").toStdString() + ".ini"); },
+                    &stop);
             },
-            Reporting([this](XmltvConversion conversion) {
-                XmltvTrialResult result;
-                if (!conversion.failure.isEmpty()) {
-                    result = Failure(conversion.failure, conversion.detail);
-                } else {
-                    result.channels = static_cast<int>(conversion.channels.size());
-                    result.days = static_cast<int>(conversion.days.size());
-                    result.skipped = feed::SkippedProgrammesText(conversion.skipped);
-                    result.ok = conversion.today;
-                    if (!conversion.today)
-                        result.failure = u"Allikas ei sisalda tänase päeva kava"_s;
-                }
-                Finish(result);
-            }));
+            [this](XmltvConversion conversion) { ReportingErrors([&] { Converted(conversion); }); });
+    }
+
+    void Converted(const XmltvConversion& conversion)
+    {
+        XmltvTrialResult result;
+        if (!conversion.failure.isEmpty()) {
+            result = Failure(conversion.failure, conversion.detail);
+        } else {
+            result.channels = static_cast<int>(conversion.channels.size());
+            result.days = static_cast<int>(conversion.days.size());
+            result.skipped = feed::SkippedProgrammesText(conversion.skipped);
+            result.ok = conversion.today;
+            if (!conversion.today)
+                result.failure = u"Allikas ei sisalda tänase päeva kava"_s;
+        }
+        Finish(result);
     }
 
     void Finish(const XmltvTrialResult& result)
     {
+        if (abandoned_) {
+            deleteLater();
+            return;
+        }
         // Told once, after the call has returned, then gone.
         QMetaObject::invokeMethod(
             this,
@@ -188,9 +208,10 @@ private:
 
     XmltvSource source_;
     std::function<void(const XmltvTrialResult&)> done_;
-    QTemporaryDir folder_;
+    TemporaryFolder folder_;
     CurlHttpGet http_;
     BackgroundXmltvConversion conversion_;   // ends before the folder goes
+    bool abandoned_ = false;
 };
 
 } // namespace

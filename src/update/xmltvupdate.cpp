@@ -11,7 +11,9 @@
 #include "data/messages.h"
 #include "data/paths.h"
 #include "data/temporaryfiles.h"
+#include "update/documentreceiver.h"
 #include "update/downloadstatus.h"
+#include "xmltv/xmltvbounds.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -37,6 +39,9 @@ constexpr std::string_view SizeKey = "suurus";        // of a local file at its 
 constexpr std::string_view TimeKey = "muudetud";      // its modification time, nanoseconds
 constexpr std::string_view FirstKey = "esimene";      // the first and last day written from it
 constexpr std::string_view LastKey = "viimane";
+constexpr std::string_view ChecksumKey = "kontrollsumma";   // of a downloaded document, with its size
+constexpr std::string_view FailureKey = "viga";   // why the document named here was not converted
+constexpr std::string_view DetailKey = "selgitus";   // and the reader's own words
 
 // The most channels a first start shows.
 constexpr int FirstChannels = 10;
@@ -49,7 +54,21 @@ struct State {
     qint64 time = -1;
     QDate first;
     QDate last;
+    qint64 checksum = -1;
+    std::string failure;
+    std::string detail;
 };
+
+qint64 Number(const IniFile& ini, std::string_view key)
+{
+    bool ok = false;
+    const qint64 value = QString::fromStdString(ini.ReadString(StateSection, key, "")).toLongLong(&ok);
+    return ok ? value : -1;
+}
+
+// Why the document of the state was not converted when the program ended
+// during its conversion.
+QString NotFinishedReason() { return u"allika teisendamine jäi pooleli"_s; }
 
 std::string SourceName(const XmltvSource& source)
 {
@@ -96,13 +115,11 @@ State ReadState()
     state.address = ini.ReadString(StateSection, AddressKey, "");
     state.validators = {ini.ReadString(StateSection, EtagKey, ""), ini.ReadString(StateSection, ModifiedKey, "")};
     state.fetched = QDateTime::fromString(QString::fromStdString(ini.ReadString(StateSection, FetchedKey, "")), Qt::ISODate);
-    bool ok = false;
-    state.size = QString::fromStdString(ini.ReadString(StateSection, SizeKey, "")).toLongLong(&ok);
-    if (!ok)
-        state.size = -1;
-    state.time = QString::fromStdString(ini.ReadString(StateSection, TimeKey, "")).toLongLong(&ok);
-    if (!ok)
-        state.time = -1;
+    state.size = Number(ini, SizeKey);
+    state.time = Number(ini, TimeKey);
+    state.checksum = Number(ini, ChecksumKey);
+    state.failure = ini.ReadString(StateSection, FailureKey, "");
+    state.detail = ini.ReadString(StateSection, DetailKey, "");
     state.first = QDate::fromString(QString::fromStdString(ini.ReadString(StateSection, FirstKey, "")), Qt::ISODate);
     state.last = QDate::fromString(QString::fromStdString(ini.ReadString(StateSection, LastKey, "")), Qt::ISODate);
     return state;
@@ -132,17 +149,22 @@ void WriteState(const State& state)
     put(TimeKey, std::to_string(state.time));
     put(FirstKey, state.first.toString(Qt::ISODate).toStdString());
     put(LastKey, state.last.toString(Qt::ISODate).toStdString());
+    put(ChecksumKey, std::to_string(state.checksum));
+    put(FailureKey, state.failure);
+    put(DetailKey, state.detail);
     text += SourceNamesPart(ReadFileForRewrite(XmltvStateFile()).value_or(std::string()));
     ReplaceFileAtomically(XmltvStateFile(), text);
 }
 
 bool DayPresent(QDate date) { return IniFile(DayFile(date)).ReadInteger(DayInfoSection, PresenceKey, 0) != 0; }
 
-// The file's size and modification time, or false with the reason.
-bool Stat(const std::filesystem::path& file, qint64& size, qint64& time, QString& why)
+// The file's size and modification time, or false with the fault and the
+// system's words for it.
+bool Stat(const std::filesystem::path& file, qint64& size, qint64& time, feed::InputFault& fault, QString& why)
 {
     struct stat info {};
     if (::stat(file.c_str(), &info) != 0) {
+        fault = errno == ENOENT ? feed::InputFault::Missing : feed::InputFault::Unreadable;
         why = QString::fromLocal8Bit(std::strerror(errno));
         return false;
     }
@@ -233,6 +255,23 @@ XmltvUpdate::XmltvUpdate(HttpGet& http, std::function<void(const Outcome&)> done
 {
 }
 
+XmltvUpdate::~XmltvUpdate()
+{
+    if (conversion_.Busy())
+        StopConversion();
+}
+
+void XmltvUpdate::StopConversion()
+{
+    if (!conversion_.Busy())
+        return;
+    conversion_.Stop();
+    // Stopped, not failed: the same document is converted at the next start.
+    Unmark();
+    busy_ = false;
+    fetching_ = false;
+}
+
 bool XmltvUpdate::RefetchDue(const XmltvSource& source, const QDateTime& now) const
 {
     if (source.kind == XmltvSource::Kind::None || now.time().hour() < 5)
@@ -255,15 +294,21 @@ void XmltvUpdate::Start(const XmltvSource& source, QDate today)
     whole_ = false;
     notice_.clear();
     validators_ = {};
-    fileSize_ = fileTime_ = -1;
+    fileSize_ = fileTime_ = checksum_ = -1;
     const State state = ReadState();
     const bool same = state.address == SourceName(source);
 
     if (source.kind == XmltvSource::Kind::File) {
         const std::filesystem::path file = source.address.toStdString();
+        // A named pipe would hold the conversion for ever: not opened at all.
+        if (const auto fault = feed::NotARegularFile(file)) {
+            Finish({false, feed::InputFaultReason(*fault), source.address + u": not a regular file"_s, false});
+            return;
+        }
+        feed::InputFault fault{};
         QString why;
-        if (!Stat(file, fileSize_, fileTime_, why)) {
-            Finish({false, u"allikat ei saa lugeda"_s, source.address + u": "_s + why, false});
+        if (!Stat(file, fileSize_, fileTime_, fault, why)) {
+            Finish({false, feed::InputFaultReason(fault), source.address + u": "_s + why, false});
             return;
         }
         if (same && state.size == fileSize_ && state.time == fileTime_) {
@@ -273,8 +318,15 @@ void XmltvUpdate::Start(const XmltvSource& source, QDate today)
         Convert(file, {});
         return;
     }
-    http_.SetRequestValidators(same ? state.validators : HttpValidators{});
-    http_.SetURL(source.address.toStdString());
+    Fetch(same);
+}
+
+void XmltvUpdate::Fetch(bool withValidators)
+{
+    http_.SetRequestValidators(withValidators ? ReadState().validators : HttpValidators{});
+    receiver_ = std::make_shared<DocumentReceiver>(DataFolder() / "xmltv-document.ini");
+    http_.SetReceiver(receiver_);
+    http_.SetURL(source_.address.toStdString());
     fetching_ = true;
     http_.GetString();
 }
@@ -282,23 +334,49 @@ void XmltvUpdate::Start(const XmltvSource& source, QDate today)
 void XmltvUpdate::Received(std::string body)
 {
     fetching_ = false;
+    std::shared_ptr<DocumentReceiver> received = std::exchange(receiver_, nullptr);
     if (http_.AnswerNotModified()) {
         Unchanged();
         return;
     }
     validators_ = http_.AnswerValidators();
-    Convert({}, std::move(body));
+    if (!received || !received->Finished()) {
+        // A client that took no receiver: the body came whole.
+        Convert({}, std::move(body));
+        return;
+    }
+    if (!received->WriteFailure().empty()) {
+        Finish({false, NotStoredReason(), DecodeText(received->WriteFailure()), true});
+        return;
+    }
+    fileSize_ = static_cast<qint64>(received->Bytes());
+    checksum_ = received->Checksum();
+    // The same document that failed before, from a server without validators.
+    const State state = ReadState();
+    if (!state.failure.empty() && state.address == SourceName(source_) && state.size == fileSize_ &&
+        state.checksum == checksum_) {
+        Finish({false, DecodeText(state.failure), DecodeText(state.detail), false});
+        return;
+    }
+    const std::filesystem::path document = received->Path();
+    Convert(document, {}, std::move(received));
 }
 
 void XmltvUpdate::TransferFailed()
 {
     fetching_ = false;
     busy_ = false;
+    receiver_.reset();
 }
 
 void XmltvUpdate::Unchanged()
 {
     State state = ReadState();
+    // It was not converted: it is not tried again until it changes.
+    if (!state.failure.empty()) {
+        Finish({false, DecodeText(state.failure), DecodeText(state.detail), false});
+        return;
+    }
     // Today's file came from it and is gone (removed by hand): the document
     // once more, whole.
     if (!DayPresent(today_) && !whole_ && state.first.isValid() && state.first <= today_ && today_ <= state.last) {
@@ -307,10 +385,7 @@ void XmltvUpdate::Unchanged()
             Convert(source_.address.toStdString(), {});
             return;
         }
-        http_.SetRequestValidators({});
-        http_.SetURL(source_.address.toStdString());
-        fetching_ = true;
-        http_.GetString();
+        Fetch(false);
         return;
     }
     // The days stored from it stand; it was fetched all the same.
@@ -327,13 +402,52 @@ void XmltvUpdate::Unchanged()
         Finish({false, NoProgrammeTodayReason(), {}, false});
 }
 
-void XmltvUpdate::Convert(std::filesystem::path document, std::string body)
+// Before the conversion: should the program end during it however it ends,
+// the next start finds this document marked and does not convert it again.
+void XmltvUpdate::MarkConverting()
+{
+    try {
+        stateBefore_ = ReadWholeFile(XmltvStateFile());
+        State state = ReadState();
+        state.address = SourceName(source_);
+        state.validators = validators_;
+        state.size = fileSize_;
+        state.time = fileTime_;
+        state.checksum = checksum_;
+        state.failure = EncodeText(NotFinishedReason());
+        state.detail.clear();
+        WriteState(state);
+        marked_ = true;
+    } catch (const std::exception&) {
+        // Unmarked it is converted again at the next start, as before.
+    }
+}
+
+void XmltvUpdate::Unmark()
+{
+    if (!marked_)
+        return;
+    marked_ = false;
+    try {
+        if (stateBefore_)
+            ReplaceFileAtomically(XmltvStateFile(), *stateBefore_);
+        else
+            std::filesystem::remove(XmltvStateFile());
+    } catch (const std::exception&) {
+    }
+}
+
+void XmltvUpdate::Convert(std::filesystem::path document, std::string body, std::shared_ptr<DocumentReceiver> received)
 {
     const QDate today = today_;
     // Paths are made here: the worker reads none of the program's settings.
     const std::filesystem::path folder = DataFolder();
+    MarkConverting();
     conversion_.Start(
-        [document, folder, today, body = std::make_shared<std::string>(std::move(body))]() mutable {
+        [document, folder, today, body = std::make_shared<std::string>(std::move(body)),
+         received = std::move(received)](const std::atomic<bool>& stop) mutable {
+            // The downloaded document's temporary goes when this ends.
+            const std::shared_ptr<DocumentReceiver> held = std::move(received);
             // A downloaded document goes to a file beside the days, held
             // while it is read, so the conversion holds its texts and not
             // the document too.
@@ -373,23 +487,40 @@ void XmltvUpdate::Convert(std::filesystem::path document, std::string body)
                 std::string().swap(*body);
                 document = temporary;
             }
-            return ConvertXmltvDocument(document, today.addDays(-1), today, [&folder](QDate date) {
-                return folder / (date.toString(u"yyyy-MM-dd").toStdString() + ".ini");
-            });
+            return ConvertXmltvDocument(
+                document, today.addDays(-1), today,
+                [&folder](QDate date) { return folder / (date.toString(u"yyyy-MM-dd").toStdString() + ".ini"); },
+                &stop);
         },
-        Reporting([this](XmltvConversion conversion) { Converted(conversion); }));
+        // Not through Reporting(handler): clang cannot tell the one argument
+        // from none there.
+        [this](XmltvConversion conversion) { ReportingErrors([&] { Converted(conversion); }); });
 }
 
 void XmltvUpdate::Converted(const XmltvConversion& conversion)
 {
-    if (conversion.notStored) {
+    if (conversion.notStored || conversion.stopped) {
+        // Not the document's fault: tried again.
+        Unmark();
         Finish({false, NotStoredReason(), conversion.detail, true});
         return;
     }
     if (!conversion.failure.isEmpty()) {
-        Finish({false, conversion.failure, conversion.detail, false});
+        // Recorded with its validators: the same document is not read again.
+        // The detail short enough to read back whole, so it is told alike.
+        const QString detail = conversion.detail.left(500);
+        marked_ = false;
+        try {
+            State state = ReadState();
+            state.failure = EncodeText(conversion.failure);
+            state.detail = EncodeText(detail);
+            WriteState(state);
+        } catch (const std::exception&) {
+        }
+        Finish({false, conversion.failure, detail, false});
         return;
     }
+    marked_ = false;
     notice_ = feed::SkippedProgrammesText(conversion.skipped);
     try {
         State state;
@@ -398,6 +529,7 @@ void XmltvUpdate::Converted(const XmltvConversion& conversion)
         state.fetched = Now();
         state.size = fileSize_;
         state.time = fileTime_;
+        state.checksum = checksum_;
         if (!conversion.days.empty()) {
             state.first = conversion.days.front();
             state.last = conversion.days.back();

@@ -13,9 +13,13 @@
 #include <QString>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 
 namespace kavalo {
+
+class DocumentReceiver;
 
 // What was last fetched and converted, kept beside the day files so that
 // the next fetch asks for the document only when it changed.
@@ -41,6 +45,10 @@ public:
     // done runs on the GUI thread once a Start() has an outcome; not after
     // this object is gone.
     XmltvUpdate(HttpGet& http, std::function<void(const Outcome&)> done);
+    // A conversion under way is stopped (Stop()).
+    ~XmltvUpdate();
+    XmltvUpdate(const XmltvUpdate&) = delete;
+    XmltvUpdate& operator=(const XmltvUpdate&) = delete;
 
     // From Start() until done has run.
     bool Busy() const { return busy_; }
@@ -48,6 +56,14 @@ public:
     const QString& Notice() const { return notice_; }
     // The client's running transfer is this one's: its events come here.
     bool Fetching() const { return fetching_; }
+    // The source of the last Start().
+    const XmltvSource& Source() const { return source_; }
+
+    // Stops a conversion under way, within a piece of the document: the days
+    // it wrote stand, nothing else is left of it, done does not run, and the
+    // next start converts the same document again. Not Busy() after. A
+    // transfer under way is left to end (its limits bound it).
+    void StopConversion();
 
     // Fetches or reads the source for the broadcast day `today`. Ignored
     // while Busy().
@@ -64,9 +80,12 @@ public:
 
 private:
     void Unchanged();
-    void Convert(std::filesystem::path document, std::string body);
+    void Convert(std::filesystem::path document, std::string body, std::shared_ptr<DocumentReceiver> received = {});
     void Converted(const XmltvConversion& conversion);
     void Finish(Outcome outcome);
+    void Fetch(bool withValidators);
+    void MarkConverting();
+    void Unmark();
 
     HttpGet& http_;
     std::function<void(const Outcome&)> done_;
@@ -81,6 +100,14 @@ private:
     HttpValidators validators_;
     qint64 fileSize_ = -1;
     qint64 fileTime_ = -1;
+    qint64 checksum_ = -1;   // of a downloaded document, with fileSize_ its size
+    // Writes the running transfer's document to a temporary beside the days.
+    std::shared_ptr<DocumentReceiver> receiver_;
+    // While a conversion runs, the state file says so (a conversion killed
+    // is not tried again on the same document); what it held before is put
+    // back when the conversion is stopped or cannot store.
+    bool marked_ = false;
+    std::optional<std::string> stateBefore_;   // nothing: there was no file
     BackgroundXmltvConversion conversion_;
 };
 

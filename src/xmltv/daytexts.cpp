@@ -8,10 +8,6 @@
 
 namespace kavalo::feed {
 
-QDate BroadcastDayOf(qint64 minute) { return DateOfMinute(minute - DayStartMinute); }
-
-qint64 DayStart(QDate date) { return MidnightMinute(date) + DayStartMinute; }
-
 namespace {
 
 QString Clock(qint64 minute)
@@ -37,9 +33,11 @@ DayTexts::DayTexts(const XmltvListing& listing, std::vector<ChosenChannel> chann
             chosen[static_cast<std::size_t>(at)] = static_cast<int>(c);
     }
     // A programme without a title is malformed; one far from the listing's
-    // days would only ask for days of nothing.
+    // days would only ask for days of nothing. Those the reader did not keep,
+    // outside its span, count as though they were here.
     std::vector<std::vector<int>> programmes(channels_.size());
-    std::vector<qint64> startDays;
+    std::map<qint64, int> startDays = listing.outsideSpanDays;
+    untitled_ = listing.outsideSpanUntitled;
     for (std::size_t p = 0; p < listing.programmes.size(); ++p) {
         const XmltvProgramme& programme = listing.programmes[p];
         const int c = chosen[static_cast<std::size_t>(programme.channel)];
@@ -50,9 +48,12 @@ DayTexts::DayTexts(const XmltvListing& listing, std::vector<ChosenChannel> chann
             continue;
         }
         programmes[static_cast<std::size_t>(c)].push_back(static_cast<int>(p));
-        startDays.push_back(BroadcastDayOf(programme.start).toJulianDay());
+        ++startDays[BroadcastDayOf(programme.start).toJulianDay()];
     }
-    days_ = DenseListingDays(std::move(startDays));
+    days_ = DenseListingDays(startDays);
+    for (const auto& [day, count] : listing.outsideSpanDays)
+        if (!days_.Holds(QDate::fromJulianDay(day)))
+            farOff_ += count;
     for (std::vector<int>& order : programmes)
         farOff_ += static_cast<int>(std::erase_if(order, [&](int p) {
             return !days_.Holds(BroadcastDayOf(listing.programmes[static_cast<std::size_t>(p)].start));

@@ -36,9 +36,6 @@ namespace kavalo::feed {
 // The title of an entry where the listing has nothing on air.
 inline const QString NothingOnAirTitle = QStringLiteral("Saateid ei ole");
 
-// A broadcast day runs from 05:00 to 05:00, as the on-air rows have it.
-inline constexpr int DayStartMinute = 5 * 60;
-
 struct DayText {
     QDate date;
     std::string bytes;      // Windows-1257 or UTF-8, LF line ends
@@ -55,7 +52,8 @@ public:
     // The broadcast days the chosen channels' programmes cover (a programme
     // two days past the one it starts in at most); First() is invalid when
     // there are none. Programmes without a title and those outside the
-    // listing's days (DenseListingDays) are left out and counted.
+    // listing's days (DenseListingDays) are left out and counted, those the
+    // reader left outside its span among them (of every channel it read).
     QDate First() const { return first_; }
     QDate Last() const { return last_; }
     ListingDays Days() const { return days_; }
@@ -109,9 +107,5 @@ private:
     int untitled_ = 0;
     int farOff_ = 0;
 };
-
-// The broadcast day a wall-clock minute belongs to, and where a day begins.
-QDate BroadcastDayOf(qint64 minute);
-qint64 DayStart(QDate date);
 
 } // namespace kavalo::feed

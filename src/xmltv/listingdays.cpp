@@ -1,28 +1,31 @@
 #include "xmltv/listingdays.h"
 
 #include <QStringList>
-#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
 namespace kavalo::feed {
 
-ListingDays DenseListingDays(std::vector<qint64> startDays)
+ListingDays DenseListingDays(const std::map<qint64, int>& startDays)
 {
     const qint64 lowest = QDate(FirstListingYear, 1, 1).toJulianDay();
     const qint64 highest = QDate(LastListingYear, 12, 31).toJulianDay();
-    std::erase_if(startDays, [&](qint64 day) { return day < lowest || day > highest; });
-    std::sort(startDays.begin(), startDays.end());
+    const auto first = startDays.lower_bound(lowest);
+    const auto last = startDays.upper_bound(highest);
 
     ListingDays best;
-    std::size_t bestCount = 0;
-    for (std::size_t begin = 0; begin < startDays.size();) {
-        std::size_t end = begin + 1;
-        while (end < startDays.size() && startDays[end] - startDays[end - 1] <= MaxDaysBetweenProgrammes)
-            ++end;
-        if (end - begin > bestCount) {
-            bestCount = end - begin;
-            best = {QDate::fromJulianDay(startDays[begin]), QDate::fromJulianDay(startDays[end - 1])};
+    qint64 bestCount = 0;
+    for (auto begin = first; begin != last;) {
+        auto end = begin;
+        qint64 count = 0;
+        qint64 lastDay = begin->first;
+        for (; end != last && end->first - lastDay <= MaxDaysBetweenProgrammes; ++end) {
+            count += end->second;
+            lastDay = end->first;
+        }
+        if (count > bestCount) {
+            bestCount = count;
+            best = {QDate::fromJulianDay(begin->first), QDate::fromJulianDay(lastDay)};
         }
         begin = end;
     }

@@ -7,7 +7,7 @@
 
 #include <QDate>
 #include <QString>
-#include <vector>
+#include <map>
 
 namespace kavalo::feed {
 
@@ -24,12 +24,12 @@ struct ListingDays {
     bool Holds(QDate date) const { return first.isValid() && first <= date && date <= last; }
 };
 
-// From the broadcast day of every programme's start (as Julian days, in any
-// order): of the spans in which each day holding a start is at most
+// From how many programmes start on each broadcast day (Julian day): of the
+// spans in which each day holding a start is at most
 // MaxDaysBetweenProgrammes after the one before, the one holding the most
 // programmes; on a tie the earlier. Days outside the years above take no
 // part. So everything outside the span lies more than 14 days from it.
-ListingDays DenseListingDays(std::vector<qint64> startDays);
+ListingDays DenseListingDays(const std::map<qint64, int>& startDays);
 
 // Programmes of a listing that were left out, by reason.
 struct SkippedProgrammes {

@@ -359,4 +359,36 @@ void TextCleaner::Feed(QStringView piece)
 
 QString TextCleaner::Text() const { return single_ ? TextOfSingleBytes(bytes_) : wide_; }
 
+qsizetype TextCleaner::SizeAtMost() const
+{
+    return single_ ? static_cast<qsizetype>(bytes_.size()) : wide_.size() * 3;
+}
+
+void TextCleaner::Limit(qsizetype maxBytes)
+{
+    constexpr char Ellipsis = '\x85';   // "…" in Windows-1257
+    if (single_) {
+        if (static_cast<qsizetype>(bytes_.size()) <= maxBytes)
+            return;
+        bytes_.resize(static_cast<std::size_t>(std::max<qsizetype>(0, maxBytes - 1)));
+        while (!bytes_.empty() && bytes_.back() == ' ')
+            bytes_.pop_back();
+        bytes_.push_back(Ellipsis);
+        return;
+    }
+    if (ByteLength(wide_, ByteWidth::Utf8) <= maxBytes)
+        return;
+    const qsizetype room = std::max<qsizetype>(0, maxBytes - 3);   // "…" takes three
+    qsizetype end = 0;
+    for (qsizetype bytes = 0, units = 1; end < wide_.size(); end += units) {
+        bytes += Utf8Bytes(wide_, end, units);
+        if (bytes > room)
+            break;
+    }
+    wide_.truncate(end);
+    while (!wide_.isEmpty() && wide_.back() == u' ')
+        wide_.chop(1);
+    wide_.append(u'\u2026');
+}
+
 } // namespace kavalo::feed

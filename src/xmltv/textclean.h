@@ -32,6 +32,12 @@ public:
     const std::string& Bytes() const { return bytes_; }   // when Single()
     QString Text() const;
     bool Empty() const { return !any_; }
+    // Bytes of the text kept: Windows-1257 while Single(), else UTF-8 (at
+    // most; three for each UTF-16 unit).
+    qsizetype SizeAtMost() const;
+    // Cuts the text to at most maxBytes of either encoding, at a character's
+    // end, with "…" for what is left out; nothing when it fits.
+    void Limit(qsizetype maxBytes);
 
 private:
     void Put(char16_t c);

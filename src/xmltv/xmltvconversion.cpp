@@ -4,6 +4,7 @@
 #include "data/daytext.h"
 #include "xmltv/channelcodes.h"
 #include "xmltv/daytexts.h"
+#include "xmltv/xmltvbounds.h"
 #include "xmltv/xmltvinput.h"
 #include "xmltv/xmltvreader.h"
 
@@ -18,28 +19,6 @@ using namespace Qt::StringLiterals;
 
 namespace kavalo {
 namespace {
-
-// Why a source could not be read, in a person's words: each cause its own.
-QString InputFailure(feed::InputFault fault)
-{
-    switch (fault) {
-    case feed::InputFault::Folder: return u"see on kaust, mitte fail"_s;
-    case feed::InputFault::Missing: return u"sellist faili ei ole"_s;
-    case feed::InputFault::Unreadable: break;
-    }
-    return u"faili ei saa lugeda"_s;
-}
-
-QString DocumentFailure(feed::XmltvFault fault)
-{
-    switch (fault) {
-    case feed::XmltvFault::Empty: return u"allikas on tühi"_s;
-    case feed::XmltvFault::WebPage: return u"see on veebileht, mitte XMLTV-kava"_s;
-    case feed::XmltvFault::Malformed:
-    case feed::XmltvFault::NotXmltv: break;
-    }
-    return u"allikas ei ole XMLTV-kava"_s;
-}
 
 // A web page that is no well-formed XML ("<!doctype html>", unclosed tags)
 // stops the reader before its root; its first bytes tell it.
@@ -58,21 +37,31 @@ bool LooksLikeWebPage(const std::filesystem::path& file)
 } // namespace
 
 XmltvConversion ConvertXmltvDocument(const std::filesystem::path& file, QDate from, QDate today,
-                                     const std::function<std::filesystem::path(QDate)>& dayFile)
+                                     const std::function<std::filesystem::path(QDate)>& dayFile,
+                                     const std::atomic<bool>* stop)
 {
     XmltvConversion result;
     feed::XmltvListing listing;
     try {
         feed::XmltvReadOptions options;
         options.zone = QTimeZone::systemTimeZone();
-        feed::XmltvInput input(QString::fromStdString(file.string()));
+        // Only what the days written can show is kept.
+        options.span = std::pair{from.isValid() ? feed::DayStart(std::min(from, today)) : std::numeric_limits<qint64>::min(),
+                                 feed::DayStart(today.addDays(XmltvDaysAhead + 1))};
+        feed::XmltvInput input(QString::fromStdString(file.string()), feed::XmltvInput::Opening::RegularFile);
+        input.SetStop(stop);
         listing = feed::ReadXmltv(input, options);
+    } catch (const feed::XmltvStopped&) {
+        result.stopped = true;
+        result.failure = u"teisendamine katkestati"_s;
+        return result;
     } catch (const feed::InputError& error) {
-        result.failure = InputFailure(error.Fault());
+        result.failure = feed::InputFaultReason(error.Fault());
         result.detail = QString::fromLocal8Bit(error.what());
         return result;
     } catch (const feed::XmltvError& error) {
-        result.failure = DocumentFailure(LooksLikeWebPage(file) ? feed::XmltvFault::WebPage : error.Fault());
+        const bool webPage = error.Fault() != feed::XmltvFault::OverBound && LooksLikeWebPage(file);
+        result.failure = feed::XmltvFaultReason(webPage ? feed::XmltvFault::WebPage : error.Fault(), error.Bound());
         result.detail = QString::fromStdString(error.what());
         return result;
     } catch (const std::exception& error) {
@@ -98,6 +87,10 @@ XmltvConversion ConvertXmltvDocument(const std::filesystem::path& file, QDate fr
     const QDate to = std::min(days.Last(), today.addDays(XmltvDaysAhead));
     try {
         for (QDate date = std::max(days.First(), from); date.isValid() && date <= to; date = date.addDays(1)) {
+            if (stop && *stop) {
+                result.stopped = true;
+                return result;
+            }
             std::string text = days.Text(date).bytes;
             MakeStoredDayText(text);
             ReplaceFileAtomically(dayFile(date), text);
@@ -111,21 +104,30 @@ XmltvConversion ConvertXmltvDocument(const std::filesystem::path& file, QDate fr
     return result;
 }
 
-BackgroundXmltvConversion::~BackgroundXmltvConversion()
+BackgroundXmltvConversion::~BackgroundXmltvConversion() { Stop(); }
+
+void BackgroundXmltvConversion::Stop()
 {
+    stop_ = true;
     if (worker_.joinable())
         worker_.join();
+    // What it posted is dropped: the posts check the generation.
+    ++generation_;
+    busy_ = false;
 }
 
-void BackgroundXmltvConversion::Start(std::function<XmltvConversion()> work,
-                                      std::function<void(XmltvConversion)> done)
+void BackgroundXmltvConversion::Start(Work work, std::function<void(XmltvConversion)> done)
 {
     if (busy_)
         return;
     if (worker_.joinable())
         worker_.join();   // ended: it posted the last result
     busy_ = true;
-    std::function<void(XmltvConversion)> deliver = [this, done = std::move(done)](XmltvConversion result) {
+    stop_ = false;
+    const unsigned generation = generation_;
+    std::function<void(XmltvConversion)> deliver = [this, generation, done = std::move(done)](XmltvConversion result) {
+        if (generation != generation_)
+            return;
         busy_ = false;
         done(std::move(result));
     };
@@ -135,11 +137,11 @@ void BackgroundXmltvConversion::Start(std::function<XmltvConversion()> work,
             Qt::QueuedConnection);
     };
     try {
-        worker_ = std::thread([post, work = std::move(work), deliver]() mutable {
+        worker_ = std::thread([this, post, work = std::move(work), deliver]() mutable {
             // Nothing may leave this thread by an exception.
             XmltvConversion result;
             try {
-                result = work();
+                result = work(stop_);
             } catch (const std::exception& error) {
                 result.failure = u"allikat ei saa lugeda"_s;
                 result.detail = QString::fromLocal8Bit(error.what());

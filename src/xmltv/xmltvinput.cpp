@@ -6,6 +6,10 @@
 #include <sys/stat.h>
 #include <zlib.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace kavalo::feed {
 namespace {
 
@@ -13,19 +17,45 @@ constexpr qsizetype ChunkBytes = 1 << 16;
 
 z_stream* Stream(void* stream) { return static_cast<z_stream*>(stream); }
 
+[[noreturn]] void CannotOpen(const QString& path, int error = errno)
+{
+    throw InputError(error == ENOENT ? InputFault::Missing : InputFault::Unreadable,
+                     (path + QStringLiteral(": cannot open: ")).toStdString() + std::strerror(error));
+}
+
 } // namespace
 
-XmltvInput::XmltvInput(const QString& path)
+XmltvInput::XmltvInput(const QString& path, Opening opening, qint64 maxBytes) : maxBytes_(maxBytes)
 {
     if (path == u"-") {
         file_ = stdin;
-    } else {
-        file_ = std::fopen(QFile::encodeName(path).constData(), "rb");
+    } else if (opening == Opening::RegularFile) {
+        const QByteArray name = QFile::encodeName(path);
+        if (const auto fault = NotARegularFile(name.constData()))
+            throw InputError(*fault, (path + QStringLiteral(": not a regular file")).toStdString());
+        // Not blocking, should a pipe take the name after the check; what
+        // was opened is checked again.
+        const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        if (fd < 0)
+            CannotOpen(path);
+        struct stat info {};
+        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+            ::close(fd);
+            throw InputError(NotARegularFileOfMode(info.st_mode).value_or(InputFault::NotRegular),
+                             (path + QStringLiteral(": not a regular file")).toStdString());
+        }
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        file_ = ::fdopen(fd, "rb");
         if (!file_) {
             const int error = errno;
-            throw InputError(error == ENOENT ? InputFault::Missing : InputFault::Unreadable,
-                             (path + QStringLiteral(": cannot open: ")).toStdString() + std::strerror(error));
+            ::close(fd);
+            CannotOpen(path, error);
         }
+        ownsFile_ = true;
+    } else {
+        file_ = std::fopen(QFile::encodeName(path).constData(), "rb");
+        if (!file_)
+            CannotOpen(path);
         ownsFile_ = true;
         // A folder opens, but reading it fails with nothing the reader could tell.
         struct stat status {};
@@ -98,10 +128,43 @@ void XmltvInput::Fail(const QString& why)
     done_ = true;
 }
 
+bool XmltvInput::Counted(const char* data, qint64 size)
+{
+    const auto over = [this](XmltvBound bound, const char* why) {
+        bound_ = bound;
+        Fail(QString::fromLatin1(why));
+        return false;
+    };
+    total_ += size;
+    if (total_ > maxBytes_)
+        return over(XmltvBound::DocumentSize, "the document is over its size limit unpacked");
+    // UTF-8 and the single-byte encodings have "<" nowhere but as itself;
+    // in UTF-16 it shows more often, which only makes the pieces shorter.
+    const char* at = data;
+    const char* const end = data + size;
+    while (at < end) {
+        const void* open = std::memchr(at, '<', static_cast<std::size_t>(end - at));
+        const char* stop = open ? static_cast<const char*>(open) : end;
+        piece_ += stop - at;
+        if (piece_ > MaxPieceBytes)
+            return over(XmltvBound::PieceSize, "a piece of text or markup is over its size limit");
+        if (!open)
+            break;
+        piece_ = 0;
+        at = stop + 1;
+    }
+    return true;
+}
+
 qint64 XmltvInput::readData(char* data, qint64 maxSize)
 {
     if (done_ || maxSize <= 0)
         return 0;
+    if (stop_ && stop_->load(std::memory_order_relaxed)) {
+        stopped_ = true;
+        Fail(QStringLiteral("stopped"));
+        return 0;
+    }
     if (!compressed_) {
         if (rawUsed_ == raw_.size() && !FillRaw()) {
             done_ = true;
@@ -110,7 +173,7 @@ qint64 XmltvInput::readData(char* data, qint64 maxSize)
         const qint64 n = std::min<qint64>(maxSize, raw_.size() - rawUsed_);
         std::memcpy(data, raw_.constData() + rawUsed_, static_cast<std::size_t>(n));
         rawUsed_ += n;
-        return n;
+        return Counted(data, n) ? n : 0;
     }
 
     z_stream* stream = Stream(stream_);
@@ -143,7 +206,8 @@ qint64 XmltvInput::readData(char* data, qint64 maxSize)
             return 0;
         }
     }
-    return static_cast<qint64>(reinterpret_cast<char*>(stream->next_out) - data);
+    const qint64 n = static_cast<qint64>(reinterpret_cast<char*>(stream->next_out) - data);
+    return Counted(data, n) ? n : 0;
 }
 
 } // namespace kavalo::feed

@@ -96,6 +96,10 @@ public:
             const QXmlStreamReader::TokenType token = xml_.readNext();
             if (token == QXmlStreamReader::DTD && xml_.dtdName().compare(u"html", Qt::CaseInsensitive) == 0)
                 throw XmltvError(XmltvFault::WebPage, "this is a web page, not an XMLTV listing");
+            // An entity of its own could make each mention of it a
+            // megabyte: XMLTV declares none.
+            if (token == QXmlStreamReader::DTD && !xml_.entityDeclarations().isEmpty())
+                Raise(QStringLiteral("the document declares entities"), XmltvBound::Entities);
             if (token != QXmlStreamReader::StartElement)
                 continue;
             element = true;
@@ -111,12 +115,10 @@ public:
                 else if (xml_.name() == u"channel")
                     ReadChannel();
                 else
-                    xml_.skipCurrentElement();
+                    Skip(2);
             }
         }
-        const auto* file = dynamic_cast<const XmltvInput*>(&input_);
-        if (file && file->Failed())
-            Raise(file->errorString());
+        Ended();
         if (!element && xml_.error() == QXmlStreamReader::PrematureEndOfDocumentError)
             throw XmltvError(XmltvFault::Empty, "the document is empty");
         if (xml_.hasError())
@@ -124,13 +126,63 @@ public:
     }
 
 private:
-    [[noreturn]] void Raise(const QString& why) const
+    [[noreturn]] void Raise(const QString& why, XmltvBound bound = XmltvBound::None) const
     {
-        throw XmltvError(XmltvFault::Malformed, QStringLiteral("line %1, column %2: %3")
-                             .arg(xml_.lineNumber())
-                             .arg(xml_.columnNumber())
-                             .arg(why)
-                             .toStdString());
+        const std::string what =
+            QStringLiteral("line %1, column %2: %3").arg(xml_.lineNumber()).arg(xml_.columnNumber()).arg(why).toStdString();
+        if (bound != XmltvBound::None)
+            throw XmltvError(bound, what);
+        throw XmltvError(XmltvFault::Malformed, what);
+    }
+
+    // Where the input ended early, its own reason rather than the XML
+    // reader's "premature end".
+    void Ended() const
+    {
+        const auto* file = dynamic_cast<const XmltvInput*>(&input_);
+        if (!file || !file->Failed())
+            return;
+        if (file->Stopped())
+            throw XmltvStopped();
+        Raise(file->errorString(), file->Bound());
+    }
+
+    void CheckDepth(int depth) const
+    {
+        if (depth > MaxDepth)
+            Raise(QStringLiteral("elements are nested over %1 deep").arg(MaxDepth), XmltvBound::Depth);
+    }
+
+    // Reads to the end of the element at hand, which is at `depth`, handing
+    // on its text and its children's; as skipCurrentElement, but with the
+    // nesting bounded.
+    template <class OnText>
+    void Walk(int depth, OnText&& onText)
+    {
+        for (int open = 1; open > 0;) {
+            switch (xml_.readNext()) {
+            case QXmlStreamReader::Characters:
+                onText(xml_.text());
+                break;
+            case QXmlStreamReader::StartElement:
+                CheckDepth(depth + open);
+                ++open;
+                break;
+            case QXmlStreamReader::EndElement:
+                --open;
+                break;
+            case QXmlStreamReader::Invalid:
+                Ended();
+                return;
+            default:
+                break;
+            }
+        }
+    }
+
+    void Skip(int depth)
+    {
+        Walk(depth, [](QStringView) {});
     }
 
     bool Wanted(QStringView id) const { return !options_.onlyIds || options_.onlyIds->contains(id.toString()); }
@@ -143,6 +195,8 @@ private:
         const QString key = id.toString();
         auto it = channels_.find(key);
         if (it == channels_.end()) {
+            if (listing_.channelIds.size() >= MaxChannels)
+                Raise(QStringLiteral("over %1 channels").arg(MaxChannels), XmltvBound::Channels);
             it = channels_.insert(key, static_cast<int>(listing_.channelIds.size()));
             listing_.channelIds << key;
             listing_.channelNames << QString();
@@ -154,7 +208,7 @@ private:
     {
         const QString id = xml_.attributes().value("id"_L1).toString();
         if (id.trimmed().isEmpty() || !Wanted(id)) {
-            xml_.skipCurrentElement();
+            Skip(2);
             return;
         }
         const int index = ChannelIndex(id);
@@ -164,7 +218,7 @@ private:
             if (xml_.name() == u"display-name")
                 Offer(name);
             else
-                xml_.skipCurrentElement();
+                Skip(3);
         }
         // The first <channel> of an id names it.
         QString& kept = listing_.channelNames[index];
@@ -172,28 +226,18 @@ private:
             kept = name.text.Text();
     }
 
-    // The text of the element at hand, cleaned as it comes: mostly one
-    // piece, read straight from the reader's buffer.
+    // The text of the element at hand (a child of a programme or channel),
+    // cleaned as it comes: mostly one piece, read straight from the reader's
+    // buffer. Cut to MaxTextBytes.
     void ElementText(TextCleaner& text)
     {
         text.Clear();
-        for (int depth = 1; depth > 0;) {
-            switch (xml_.readNext()) {
-            case QXmlStreamReader::Characters:
-                text.Feed(xml_.text());
-                break;
-            case QXmlStreamReader::StartElement:
-                ++depth;
-                break;
-            case QXmlStreamReader::EndElement:
-                --depth;
-                break;
-            case QXmlStreamReader::Invalid:
-                return;
-            default:
-                break;
-            }
-        }
+        Walk(3, [&text](QStringView piece) {
+            // Past the bound the rest only goes.
+            if (text.SizeAtMost() <= MaxTextBytes)
+                text.Feed(piece);
+        });
+        text.Limit(MaxTextBytes);
     }
 
     void Offer(Choice& choice)
@@ -203,7 +247,7 @@ private:
             ElementText(choice.text);
             choice.rank = choice.text.Empty() ? std::numeric_limits<int>::max() : rank;
         } else {
-            xml_.skipCurrentElement();
+            Skip(3);
         }
     }
 
@@ -213,28 +257,29 @@ private:
         const QStringView channel = attributes.value("channel"_L1);
         if (channel.trimmed().isEmpty()) {
             ++listing_.withoutChannel;
-            xml_.skipCurrentElement();
+            Skip(2);
             return;
         }
         if (!Wanted(channel)) {
-            xml_.skipCurrentElement();
+            Skip(2);
             return;
         }
         const auto start = ParseXmltvTime(attributes.value("start"_L1));
         if (!start) {
             ++listing_.unreadableStart;
-            xml_.skipCurrentElement();
+            Skip(2);
             return;
         }
         // A stop that does not read is as good as none.
         const auto stop = ParseXmltvTime(attributes.value("stop"_L1));
         if (stop && *stop < *start) {
             ++listing_.stopBeforeStart;
-            xml_.skipCurrentElement();
+            Skip(2);
             return;
         }
         const int index = ChannelIndex(channel);
-
+        const qint64 startMinute = clock_.MinuteOf(*start);
+        const qint64 stopMinute = stop ? clock_.MinuteOf(*stop) : NoStop;
         Choice& title = title_;
         Choice& subTitle = subTitle_;
         Choice& description = description_;
@@ -252,22 +297,43 @@ private:
                 Offer(subTitle);
             } else if (name == u"episode-num" && episode.isEmpty()) {
                 const QString system = xml_.attributes().value("system"_L1).toString();
-                episode = EpisodeText(system, xml_.readElementText(QXmlStreamReader::IncludeChildElements));
+                ElementText(episodeNumber_);
+                episode = EpisodeText(system, episodeNumber_.Text());
             } else {
-                xml_.skipCurrentElement();
+                Skip(3);
             }
         }
         if (xml_.hasError())
             return;
+        if (options_.span && OutsideSpan(startMinute, stopMinute)) {
+            if (title.text.Empty())
+                ++listing_.outsideSpanUntitled;
+            else
+                ++listing_.outsideSpanDays[BroadcastDayOf(startMinute).toJulianDay()];
+            return;
+        }
 
-        XmltvProgramme programme{index, clock_.MinuteOf(*start), stop ? clock_.MinuteOf(*stop) : NoStop, {}, {}};
+        XmltvProgramme programme{index, startMinute, stopMinute, {}, {}};
         programme.title = listing_.texts.Add(title.text);
-        if (subTitle.text.Empty() && episode.isEmpty())
+        if (subTitle.text.Empty() && episode.isEmpty()) {
             programme.description = listing_.texts.Add(description.text);
-        else
-            programme.description =
-                listing_.texts.Add(JoinSentences({subTitle.text.Text(), episode, description.text.Text()}));
+        } else {
+            // Joined, it is one text read: within the same bound.
+            joined_.Clear();
+            joined_.Feed(JoinSentences({subTitle.text.Text(), episode, description.text.Text()}));
+            joined_.Limit(MaxTextBytes);
+            programme.description = listing_.texts.Add(joined_);
+        }
         listing_.programmes.push_back(programme);
+    }
+
+    // Whether the programme can be on air nowhere in the span: one without
+    // a stop runs at most to the end of its broadcast day.
+    bool OutsideSpan(qint64 start, qint64 stop) const
+    {
+        const auto [from, until] = *options_.span;
+        constexpr qint64 LongestDay = 2 * 24 * 60;
+        return start >= until || (stop != NoStop ? stop <= from : start + LongestDay <= from);
     }
 
     QIODevice& input_;
@@ -280,6 +346,8 @@ private:
     Choice title_;
     Choice subTitle_;
     Choice description_;
+    TextCleaner episodeNumber_;
+    TextCleaner joined_;
     int lastChannel_ = -1;
 };
 

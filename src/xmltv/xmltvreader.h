@@ -5,12 +5,14 @@
 // the texts already chosen by language and cleaned.
 
 #include "xmltv/textclean.h"
+#include "xmltv/xmltvbounds.h"
 #include "xmltv/xmltvtime.h"
 
 #include <QHash>
 #include <QIODevice>
 #include <QSet>
 #include <QStringList>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string_view>
@@ -20,15 +22,27 @@ namespace kavalo::feed {
 
 // Malformed XML, or a document that is no XMLTV listing. what() says why in
 // plain words, for malformed XML with its line and column; Fault() what kind
-// of fault it is.
-enum class XmltvFault { Malformed, Empty, WebPage, NotXmltv };
+// of fault it is, and for a document over one of the bounds of
+// xmltvbounds.h Bound() which (XmltvFaultReason tells both).
 class XmltvError : public std::runtime_error {
 public:
     XmltvError(XmltvFault fault, const std::string& what) : std::runtime_error(what), fault_(fault) {}
+    XmltvError(XmltvBound bound, const std::string& what)
+        : std::runtime_error(what), fault_(XmltvFault::OverBound), bound_(bound)
+    {
+    }
     XmltvFault Fault() const { return fault_; }
+    XmltvBound Bound() const { return bound_; }
 
 private:
     XmltvFault fault_;
+    XmltvBound bound_ = XmltvBound::None;
+};
+
+// The reading was asked to stop (XmltvInput::SetStop).
+class XmltvStopped : public std::runtime_error {
+public:
+    XmltvStopped() : std::runtime_error("stopped") {}
 };
 
 // A text of a listing as it is kept: in Windows-1257 where every character
@@ -74,6 +88,11 @@ struct XmltvListing {
     int withoutChannel = 0;
     int unreadableStart = 0;
     int stopBeforeStart = 0;
+    // Programmes wholly outside XmltvReadOptions' span: not kept, only
+    // counted, those with a title by the broadcast day they start on (Julian
+    // day), so that what a listing leaves out is told as though they were.
+    std::map<qint64, int> outsideSpanDays;
+    int outsideSpanUntitled = 0;
 };
 
 struct XmltvReadOptions {
@@ -81,11 +100,16 @@ struct XmltvReadOptions {
     QTimeZone zone{QByteArrayLiteral("Europe/Tallinn")};
     // When set, only the channels with these ids are kept.
     std::optional<QSet<QString>> onlyIds;
+    // When set, programmes that cannot be on air from `from` to `until`
+    // (wall-clock minutes) are not kept: a listing of years costs the days
+    // that are written.
+    std::optional<std::pair<qint64, qint64>> span;
 };
 
 // Reads the document to its end. Raises XmltvError for malformed XML, a root
-// element other than <tv>, or an input that fails on the way (its own
-// message then).
+// element other than <tv>, a document over a bound, or an input that fails
+// on the way (its own message then); XmltvStopped when the input was
+// stopped. Texts over MaxTextBytes are cut.
 XmltvListing ReadXmltv(QIODevice& input, const XmltvReadOptions& options);
 
 } // namespace kavalo::feed

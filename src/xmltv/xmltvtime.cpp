@@ -138,4 +138,8 @@ QDate DateOfMinute(qint64 minute)
 
 int MinuteOfDay(qint64 minute) { return static_cast<int>(minute - MidnightMinute(DateOfMinute(minute))); }
 
+QDate BroadcastDayOf(qint64 minute) { return DateOfMinute(minute - DayStartMinute); }
+
+qint64 DayStart(QDate date) { return MidnightMinute(date) + DayStartMinute; }
+
 } // namespace kavalo::feed

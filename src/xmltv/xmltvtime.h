@@ -51,4 +51,11 @@ qint64 MidnightMinute(QDate date);
 QDate DateOfMinute(qint64 minute);
 int MinuteOfDay(qint64 minute);
 
+// A broadcast day runs from 05:00 to 05:00, as the on-air rows have it.
+inline constexpr int DayStartMinute = 5 * 60;
+
+// The broadcast day a wall-clock minute belongs to, and where a day begins.
+QDate BroadcastDayOf(qint64 minute);
+qint64 DayStart(QDate date);
+
 } // namespace kavalo::feed

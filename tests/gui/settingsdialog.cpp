@@ -140,10 +140,10 @@ private slots:
     void aNameOfAtMost200Characters();
 
     void opensAFreshDialogOnKanalid();
-    void refusesToOpenDuringADownload();
+    void opensDuringADownloadAndSaysSo();
     void optionsImageOpensTheDialog();
     void startTimeOpensTheRemindersPage();
-    void startTimeDuringADownloadOpensNothing();
+    void startTimeDuringADownloadOpensTheRemindersPage();
     void okStoresTheReminderFilledIn_data();
     void okStoresTheReminderFilledIn();
     void okWithARefusedReminderStaysOnTheBoxToMend();
@@ -655,17 +655,20 @@ void SettingsDialogTest::opensAFreshDialogOnKanalid()
     QVERIFY(f_->messages.Shown().empty());
 }
 
-void SettingsDialogTest::refusesToOpenDuringADownload()
+void SettingsDialogTest::opensDuringADownloadAndSaysSo()
 {
-    TheSettingsDialog = new SettingsDialog;
-    QPointer<SettingsDialog> existing = TheSettingsDialog.data();
+    // A download that never ends (a source that hangs) must not keep the
+    // settings, and with them the source, out of reach.
     UpdateInProgress = true;
-    QCOMPARE(OpenSettingsDialog(), nullptr);
-    QCOMPARE(f_->messages.Texts(), QStringList{u"Palun oota, kuni uuendamine lõppeb"_s});
-    QCOMPARE(f_->messages.Shown().front().kind, MessageKind::Message);
-    QCOMPARE(TheSettingsDialog.data(), existing.data());
-    QVERIFY(!existing->isVisible());
-    f_->messages.Clear();
+    SettingsDialog* dialog = OpenSettingsDialog();
+    QVERIFY(dialog && dialog->isVisible());
+    QVERIFY(f_->messages.Shown().empty());
+    QLabel* running = dialog->findChild<QLabel*>(u"uuendaminekaib"_s);
+    QVERIFY(running);
+    QVERIFY(!running->isHidden());
+    QCOMPARE(running->text(), u"Kava uuendamine käib."_s);
+    UpdateInProgress = false;
+    QTRY_VERIFY(running->isHidden());
 }
 
 void SettingsDialogTest::optionsImageOpensTheDialog()
@@ -704,7 +707,7 @@ void SettingsDialogTest::startTimeOpensTheRemindersPage()
     QVERIFY(f_->messages.Shown().empty());
 }
 
-void SettingsDialogTest::startTimeDuringADownloadOpensNothing()
+void SettingsDialogTest::startTimeDuringADownloadOpensTheRemindersPage()
 {
     f_->folder.WriteSettings("[kanalactive]\r\n0=1\r\n1=etv\r\n");
     f_->folder.WriteDay(Today, "[etv]\r\n0=1\r\n1=18:00|Uudised|Päeva sündmused\r\n");
@@ -712,9 +715,9 @@ void SettingsDialogTest::startTimeDuringADownloadOpensNothing()
     ShowDaySchedule(1, u"ETV"_s);
     UpdateInProgress = true;
     TheDayScheduleWindow->TimeLabel(1)->Click();
-    QVERIFY(!TheSettingsDialog);
-    QCOMPARE(f_->messages.Texts(), QStringList{u"Palun oota, kuni uuendamine lõppeb"_s});
-    f_->messages.Clear();
+    QVERIFY(TheSettingsDialog && TheSettingsDialog->isVisible());
+    QCOMPARE(TheSettingsDialog->Tabs()->currentWidget(), TheSettingsDialog->RemindersTab());
+    QVERIFY(f_->messages.Shown().empty());
 }
 
 void SettingsDialogTest::okStoresTheReminderFilledIn_data()

@@ -17,6 +17,8 @@
 #include "update/scheduleupdate.h"
 
 #include <QAccessible>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QCheckBox>
 #include <QApplication>
 #include <QFileDialog>
@@ -28,8 +30,11 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <filesystem>
 #include <map>
 #include <optional>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 using namespace kavalo;
@@ -102,6 +107,7 @@ private slots:
     void trialTellsWhatTheDocumentHolds();
     void closingTheDialogDuringATrialIsSafe_data();
     void closingTheDialogDuringATrialIsSafe();
+    void aTrialOfAPipeIsRefusedAndNothingWaits();
     void fileButtonOffersXmltvFiles();
     void namesEveryControlOfThePage();
     void keyboardGoesThroughThePage_data();
@@ -504,6 +510,46 @@ void SettingsDialogSourceTest::closingTheDialogDuringATrialIsSafe()
         QTRY_VERIFY_WITH_TIMEOUT(page->Controls().tryButton->isEnabled(), 20000);
         QCOMPARE(page->Controls().trialResult->text(), u"Allikas sobib: 2 kanalit, 1 päev"_s);
     }
+    QVERIFY(f_->messages.Shown().empty());
+}
+
+void SettingsDialogSourceTest::aTrialOfAPipeIsRefusedAndNothingWaits()
+{
+    QTemporaryDir elsewhere;
+    const QString fifo = elsewhere.filePath(u"tv.xml"_s);
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    SettingsDialog* dialog = OpenSettingsDialog();
+    QPointer<SourcePage> page = dialog->SourceTab();
+    page->Controls().xmltvChoice->click();
+    page->Controls().xmltvAddressEdit->setText(fifo);
+    page->Controls().tryButton->click();
+    // Never opened, so no writer is waited for.
+    QTRY_VERIFY_WITH_TIMEOUT(page->Controls().tryButton->isEnabled(), 10000);
+    QVERIFY2(page->Controls().trialResult->text().contains(u"See on nimega toru (FIFO), mitte fail."_s),
+             qPrintable(page->Controls().trialResult->text()));
+
+    // A trial held by its server: "Katkesta", then "Seaded" again, and the
+    // program goes on at once; the trial's folder goes once it has ended.
+    ScriptedHttpServer web;
+    web.Answer({std::string(), true, ScriptedHttpServer::Response(200, TwoChannelsDocument(Today, 1).toStdString())});
+    page->Controls().xmltvAddressEdit->setText(QString::fromStdString(web.BaseAddress()) + u"tv.xml"_s);
+    page->Controls().tryButton->click();
+    QTRY_COMPARE(web.RequestCount(), std::size_t(1));
+    const auto trialFolders = [] {
+        int count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(FilesFolder()))
+            count += entry.path().filename().string().starts_with(".xmltv-proov.d.");
+        return count;
+    };
+    QCOMPARE(trialFolders(), 1);
+    dialog->CancelButton()->click();
+    QElapsedTimer reopening;
+    reopening.start();
+    QVERIFY(OpenSettingsDialog());
+    QVERIFY(page.isNull());
+    QVERIFY2(reopening.elapsed() < 2000, qPrintable(QString::number(reopening.elapsed())));
+    QTRY_COMPARE_WITH_TIMEOUT(trialFolders(), 0, 10000);
+    web.Release();
     QVERIFY(f_->messages.Shown().empty());
 }
 

@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace kavalo;
@@ -139,6 +140,41 @@ private slots:
         QCOMPARE(Names(folder_), (std::set<std::string>{"data", "data.ini", "other"}));
         QCOMPARE(Names(folder_ / "data"), std::set<std::string>{"2004-03-06.ini"});
         QCOMPARE(Names(folder_ / "other"), std::set<std::string>{".data.ini.Ab12Cd"});
+    }
+
+    void aTemporaryFolderGoesWithItsHolderOrAtTheNextStart()
+    {
+        fs::path left;
+        {
+            const TemporaryFolder folder(folder_ / "xmltv-proov");
+            QVERIFY(folder.Valid());
+            left = folder.Path();
+            QVERIFY(left.filename().string().starts_with(".xmltv-proov.d."));
+            PutFile(left / "document.ini", "<tv/>");
+            fs::create_directory(left / "days");
+            PutFile(left / "days" / "2025-03-12.ini", "[info]");
+            // Held: a sweep meanwhile leaves it.
+            RemoveStaleTemporaries(folder_);
+            QVERIFY(fs::exists(left / "days" / "2025-03-12.ini"));
+        }
+        QVERIFY(!fs::exists(left));
+
+        // One whose holder was killed: a child makes it and ends without
+        // its destructor.
+        const pid_t child = ::fork();
+        if (child == 0) {
+            auto* folder = new TemporaryFolder(folder_ / "xmltv-proov");
+            PutFile(folder->Path() / "document.ini", "<tv/>");
+            ::_exit(folder->Valid() ? 0 : 1);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        QCOMPARE(Names(folder_).size(), std::size_t(2));
+        // A user's folder of a name alike but not the pattern stays.
+        fs::create_directory(folder_ / ".kava.d.x");
+        RemoveStaleTemporaries(folder_);
+        QCOMPARE(Names(folder_), (std::set<std::string>{".kava.d.x", "data.ini"}));
     }
 
 private:

@@ -4,6 +4,7 @@
 #include "data/atomicfile.h"
 #include "data/inifile.h"
 #include "support/xmltvdocuments.h"
+#include "support/xmltvfolder.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,19 +19,8 @@ namespace {
 
 const QDate Today(2025, 3, 12);
 
-struct Folder {
-    QTemporaryDir dir;
-    std::filesystem::path Path() const { return dir.path().toStdString(); }
-    std::filesystem::path Day(QDate date) const { return Path() / (date.toString(u"yyyy-MM-dd").toStdString() + ".ini"); }
-    std::filesystem::path Document(const QByteArray& bytes) const
-    {
-        ReplaceFileAtomically(Path() / "doc.xml", bytes.toStdString());
-        return Path() / "doc.xml";
-    }
-    XmltvConversion Convert(const std::filesystem::path& document, QDate from) const
-    {
-        return ConvertXmltvDocument(document, from, Today, [this](QDate date) { return Day(date); });
-    }
+struct Folder : XmltvDayFolder {
+    Folder() : XmltvDayFolder(Today) {}
 };
 
 } // namespace
@@ -91,6 +81,10 @@ private slots:
             << QByteArray("<programme start=\"20250312150000\" stop=\"20250312153000\" channel=\"etv.err.ee\"><title>  </title></programme>\n"
                           "<programme start=\"20250312153000\" stop=\"20250312154000\" channel=\"etv.err.ee\"><desc>Kirjeldus</desc></programme>\n")
             << 2 << 0;
+        // Outside the days written, so not kept, yet told as what it is.
+        QTest::newRow("untitled in 2099")
+            << QByteArray("<programme start=\"20990601120000 +0000\" channel=\"etv.err.ee\"><title/></programme>\n") << 1
+            << 0;
     }
 
     void leavesOutWhatLiesFarFromTheListingsDays()

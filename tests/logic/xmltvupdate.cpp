@@ -18,8 +18,11 @@
 #include "update/curlhttpget.h"
 #include "update/scheduleupdate.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <map>
@@ -288,10 +291,10 @@ private slots:
         const QByteArray good = TwoChannelsDocument(Today, 2);
         QTest::newRow("malformed") << good.left(good.size() / 2) + "<programme start=\"x\"><title>"
                                    << u"Uuendamine ebaõnnestus: allikas ei ole XMLTV-kava"_s
-                                   << QStringList{u"2025-03-11.ini"_s};
+                                   << QStringList{u"2025-03-11.ini"_s, u"xmltv.ini"_s};
         QTest::newRow("a web page") << QByteArray("<html><body>Palun logi sisse</body></html>")
-                                  << u"Uuendamine ebaõnnestus: see on veebileht, mitte XMLTV-kava"_s
-                                  << QStringList{u"2025-03-11.ini"_s};
+                                    << u"Uuendamine ebaõnnestus: see on veebileht, mitte XMLTV-kava"_s
+                                    << QStringList{u"2025-03-11.ini"_s, u"xmltv.ini"_s};
         QTest::newRow("other days only") << TwoChannelsDocument(Today.addDays(2), 2)
                                          << u"Uuendamine ebaõnnestus: Allikas ei sisalda tänase päeva kava"_s
                                          << QStringList{u"2025-03-11.ini"_s, u"2025-03-14.ini"_s, u"2025-03-15.ini"_s,
@@ -439,7 +442,8 @@ private slots:
         QStringList channels;
         std::vector<XmltvTestProgramme> programmes;
         const QString longName = QString(1000, u'õ');
-        for (int i = 1; i <= 2500; ++i) {
+        // As many channels as a listing may have.
+        for (int i = 1; i <= 2000; ++i) {
             channels << u"k%1.ee=%2 %1"_s.arg(i).arg(longName);
             programmes.push_back({u"k%1.ee"_s.arg(i), At(Today, 20, 0), At(Today, 21, 0), u"Uudised"_s});
         }
@@ -543,6 +547,141 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!UpdateInProgress, 30000);
         QCOMPARE(f->server.RequestCount(), std::size_t{4});
         QCOMPARE(f->boxes.Texts(), QStringList());
+    }
+
+    void aDocumentNotConvertedIsNotReadAgainUntilItChanges_data()
+    {
+        QTest::addColumn<bool>("web");
+        QTest::addColumn<bool>("killed");   // else: refused
+        QTest::newRow("file, killed during its conversion") << false << true;
+        QTest::newRow("file, refused") << false << false;
+        QTest::newRow("web without validators, refused") << true << false;
+    }
+
+    void aDocumentNotConvertedIsNotReadAgainUntilItChanges()
+    {
+        QFETCH(bool, web);
+        QFETCH(bool, killed);
+        // A good document stands for one that kills the program: the state
+        // a killed conversion leaves is written as it leaves it.
+        const QByteArray good = TwoChannelsDocument(Today, 1);
+        const QByteArray refused = "<tv>" + QByteArray("<x>").repeated(100) + QByteArray("</x>").repeated(100) + "</tv>";
+        const QByteArray document = killed ? good : refused;
+        QTemporaryDir elsewhere;
+        const std::filesystem::path file = elsewhere.filePath(u"tv.xml"_s).toStdString();
+        ReplaceFileAtomically(file, document.toStdString());
+        f->server.Answer({{Reply(200, document), false, {}}, {Reply(200, document), false, {}}, {Reply(200, good), false, {}}});
+        f->UseSource(web ? f->WebAddress() : QString::fromStdString(file.string()));
+        const QString reason = killed ? u"allika teisendamine jäi pooleli"_s : u"allika elemendid on pesastatud üle 64 taseme"_s;
+        if (killed) {
+            struct stat info {};
+            QCOMPARE(::stat(file.c_str(), &info), 0);
+            const qint64 time = qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+            std::filesystem::create_directories(DataFolder());
+            ReplaceFileAtomically(XmltvStateFile(), "[xmltv]\r\naadress=\"file:" + file.string() + "\"\r\nsuurus=\"" +
+                                                        std::to_string(info.st_size) + "\"\r\nmuudetud=\"" +
+                                                        std::to_string(time) + "\"\r\nviga=\"" +
+                                                        EncodeText(reason) + "\"\r\n");
+        } else {
+            QVERIFY(f->Uuenda());
+            QCOMPARE(f->update->Status().Text(), QString());
+            QVERIFY(f->boxes.Texts().join(u'\n').contains(reason));
+            f->boxes.Clear();
+        }
+
+        // The next start: not converted, the reason told again.
+        f->update.reset();
+        f->update = std::make_unique<ScheduleUpdate>(
+            f->http, ScheduleUpdateHooks{[this] { ++f->rebuilds; }, {}, {}}, f->server.BaseAddress());
+        QVERIFY(f->Uuenda());
+        QVERIFY2(f->boxes.Texts().join(u'\n').contains(reason), qPrintable(f->boxes.Texts().join(u'\n')));
+        QVERIFY(!std::filesystem::exists(DayFile(Today)));
+        f->boxes.Clear();
+
+        // Changed, it is read.
+        ReplaceFileAtomically(file, good.toStdString() + "\n");
+        QVERIFY(f->Uuenda());
+        QCOMPARE(f->boxes.Texts(), QStringList());
+        QCOMPARE(Row(1), u"ETV 20:00 ETV 1 20"_s);
+    }
+
+    void aStoppedConversionIsReadAgainAndLeavesNoTemporary()
+    {
+        const QByteArray xml = LargeDocument(Today.addDays(-1), 60, 8);
+        f->server.Answer({{Reply(200, xml, "ETag: \"v1\"\r\n"), false, {}}, {Reply(200, TwoChannelsDocument(Today, 1), "ETag: \"v1\"\r\n"), false, {}}});
+        f->UseSource(f->WebAddress());
+        f->update->DownloadOnRequest();
+        // Once it converts, the program ends ("Välju", a signal).
+        QTRY_VERIFY_WITH_TIMEOUT(!f->http.Busy() && f->server.RequestCount() == 1, 30000);
+        const auto stopping = std::chrono::steady_clock::now();
+        f->update.reset();
+        qInfo("stopped in %lld ms",
+              qint64(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - stopping).count()));
+        QVERIFY(!UpdateInProgress);
+        for (const auto& [name, file] : DataFiles())
+            QVERIFY2(name.ends_with(".ini") && !name.starts_with("."), name.c_str());
+        QVERIFY(!std::filesystem::exists(XmltvStateFile()));
+
+        // The next start converts it, asking without validators.
+        f->update = std::make_unique<ScheduleUpdate>(
+            f->http, ScheduleUpdateHooks{[this] { ++f->rebuilds; }, {}, {}}, f->server.BaseAddress());
+        QVERIFY(f->Uuenda());
+        QVERIFY(!HasHeader(f->server.Requests()[1], "If-None-Match"));
+        QCOMPARE(f->boxes.Texts(), QStringList());
+        QCOMPARE(Row(1), u"ETV 20:00 ETV 1 20"_s);
+    }
+
+    void aNewSourceStopsTheConversionOfTheOld()
+    {
+        QTemporaryDir elsewhere;
+        const std::filesystem::path large = elsewhere.filePath(u"large.xml"_s).toStdString();
+        ReplaceFileAtomically(large, LargeDocument(Today.addDays(-1), 60, 8).toStdString());
+        const std::filesystem::path small = elsewhere.filePath(u"small.xml"_s).toStdString();
+        ReplaceFileAtomically(small, TwoChannelsDocument(Today, 1).toStdString());
+        f->UseSource(QString::fromStdString(large.string()));
+        f->update->DownloadOnRequest();
+        QVERIFY(UpdateInProgress);
+        f->UseSource(QString::fromStdString(small.string()));
+        f->update->StartScheduleDownload(DownloadOrder::ByCheck);
+        QTRY_VERIFY_WITH_TIMEOUT(!UpdateInProgress, 30000);
+        QCOMPARE(f->boxes.Texts(), QStringList());
+        QCOMPARE(Row(1), u"ETV 20:00 ETV 1 20"_s);
+    }
+
+    void aDocumentOver64MiBIsStreamedToAFile()
+    {
+        // Over the limit of a day text, within the document's: taken, and
+        // read (it has no programme today).
+        const QByteArray xml = "<tv>" + QByteArray("<!-- ").append(QByteArray(1000, 'x')).append(" -->\n").repeated(70'000) +
+                               "</tv>\n";
+        QVERIFY(xml.size() > (64 << 20));
+        f->server.Answer({Reply(200, xml), false, {}});
+        f->UseSource(f->WebAddress());
+        QVERIFY(f->Uuenda());
+        QCOMPARE(f->update->Status().Text(), QString());
+        QVERIFY2(f->boxes.Texts().join(u'\n').contains(NoProgrammeTodayReason()), qPrintable(f->boxes.Texts().join(u'\n')));
+        for (const auto& [name, file] : DataFiles())
+            QVERIFY2(!name.starts_with("."), name.c_str());
+    }
+
+    void aLocalSourceThatIsNoFileIsNotOpened()
+    {
+        QTemporaryDir elsewhere;
+        const std::filesystem::path fifo = elsewhere.filePath(u"tv.xml"_s).toStdString();
+        QCOMPARE(::mkfifo(fifo.c_str(), 0600), 0);
+        f->UseSource(QString::fromStdString(fifo.string()));
+        QVERIFY(f->Uuenda());
+        const QString told = f->boxes.Texts().join(u'\n');
+        QVERIFY2(told.contains(u"see on nimega toru (FIFO), mitte fail"_s), qPrintable(told));
+    }
+
+    void aMissingLocalSourceIsToldSo()
+    {
+        QTemporaryDir elsewhere;
+        f->UseSource(elsewhere.filePath(u"tv.xml"_s));
+        QVERIFY(f->Uuenda());
+        const QString told = f->boxes.Texts().join(u'\n');
+        QVERIFY2(told.contains(u"sellist faili ei ole"_s), qPrintable(told));
     }
 
     void theMinuteHandlersRunWhileALargeDocumentConverts()
