@@ -24,7 +24,8 @@ std::vector<ScheduleEntry> ReadChannelDay(QDate date, std::string_view channelCo
     const ChannelSection channel{day, std::string(channelCode)};
     std::vector<ScheduleEntry> entries;
     for (int k = 1; k <= channel.Count(); ++k) {
-        const std::string line = channel.Line(k);
+        // Read in place: a day's lines carry long descriptions.
+        const std::string_view line = channel.LineView(k);
         if (UsableEntryKey(line))
             entries.push_back(ParseScheduleEntry(line));
         else

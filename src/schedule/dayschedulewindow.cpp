@@ -23,6 +23,7 @@
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QShortcut>
 #include <QStringList>
 #include <algorithm>
@@ -176,7 +177,15 @@ DayScheduleWindow::~DayScheduleWindow()
     });
 }
 
-SkinPicture* DayScheduleWindow::RowBackground(int row) const { return rowBackgrounds_[row]; }
+QRect DayScheduleWindow::RowPicturePlace(int row) const
+{
+    if (!rowFocus_ || row < 1 || row > rowFocus_->RowCount())
+        return {};
+    const int first = rowFocus_->FirstShownRow();
+    if (row < first || row >= first + rowFocus_->ShownRows())
+        return {};
+    return QRect(0, SkinRowTop(row - first + 1), width(), SkinRowHeight);
+}
 
 EllipsLabel* DayScheduleWindow::TimeLabel(int row) const { return timeLabels_[row]; }
 
@@ -284,6 +293,7 @@ void DayScheduleWindow::BuildScheduleRows(std::vector<ScheduleEntry> programmes,
     // Opened on the programme asked for, else the one on air, in view.
     rowFocus_->ScrollOpeningOn(openOn >= 1 && openOn <= count ? openOn : onAirRow_);
     ShowRowsInView();
+    update();   // the row pictures, as many as the rows in view
     ShowDayArrows();
     glyphs_.close->raise();
     show();
@@ -300,10 +310,10 @@ void DayScheduleWindow::ShowRowsInView()
     const int first = rowFocus_->FirstShownRow();
     const int shown = rowFocus_->ShownRows();
     for (int i = first; i < first + shown; ++i)
-        if (!rowBackgrounds_[i])
+        if (!timeLabels_[i])
             MakeRow(i);
-    for (int i = 1; i <= rowBackgrounds_.Rows(); ++i)
-        PlaceRowInView({rowBackgrounds_[i], timeLabels_[i], titleLabels_[i]}, i, first, shown);
+    for (int i = 1; i <= timeLabels_.Rows(); ++i)
+        PlaceRowInView({timeLabels_[i], titleLabels_[i]}, i, first, shown);
     rowFocus_->raise();
 }
 
@@ -311,10 +321,6 @@ void DayScheduleWindow::MakeRow(int i)
 {
     const ScheduleEntry& programme = programmes_.at(static_cast<std::size_t>(i - 1));
     const int top = SkinRowTop(i);
-
-    auto* image = new SkinPicture(rowPicture_, this);
-    image->setGeometry(0, top, width(), SkinRowHeight);
-    image->SetTag(i);
 
     auto* time = new EllipsLabel(this);
     time->setGeometry(6, top, 30, SkinRowHeight);
@@ -325,14 +331,17 @@ void DayScheduleWindow::MakeRow(int i)
     title->SetText(DecodeText(programme.title));
     title->SetHint(DecodeText(programme.description));
 
-    // Each row's start and end, the end being the next row's start.
-    const QString tip = ScheduleRowTooltip(programmes_, static_cast<std::size_t>(i - 1));
+    // Set on each: under a style sheet Qt gives controls the application's
+    // palette, not the window's.
     const SkinText look = SkinTextOf(*this);   // the window's font at 8 points
     for (EllipsLabel* label : {time, title}) {
         label->SetTag(i);
         SetSkinText(*label, look);
         label->SetClickable(true);
-        label->SetToolTipSource([tip] { return tip; });
+        // Each row's start and end, the end being the next row's start; the
+        // rows go with the programmes they are made from.
+        label->SetToolTipSource(
+            [this, i] { return ScheduleRowTooltip(programmes_, static_cast<std::size_t>(i - 1)); });
     }
     connect(time, &EllipsLabel::clicked, this, Reporting([this, i] { OpenReminderForm(i); }));
     connect(title, &EllipsLabel::clicked, this, Reporting([this, i] { ShowDetails(i); }));
@@ -344,7 +353,6 @@ void DayScheduleWindow::MakeRow(int i)
     if (onAirRow_ == i)
         title->SetSpokenNote(QStringLiteral("eetris"));
 
-    rowBackgrounds_.Slot(i) = image;
     timeLabels_.Slot(i) = time;
     titleLabels_.Slot(i) = title;
 }
@@ -444,8 +452,8 @@ void DayScheduleWindow::ShowOtherDay(int step)
 
 void DayScheduleWindow::RemoveRows()
 {
-    for (int i = 1; i <= rowBackgrounds_.Rows(); ++i) {
-        for (QWidget* row : std::initializer_list<QWidget*>{rowBackgrounds_[i], timeLabels_[i], titleLabels_[i]})
+    for (int i = 1; i <= timeLabels_.Rows(); ++i) {
+        for (QWidget* row : std::initializer_list<QWidget*>{timeLabels_[i], titleLabels_[i]})
             delete row;
     }
     if (rowFocus_)
@@ -488,6 +496,21 @@ void DayScheduleWindow::ShowDay(QDate broadcastDate, int entry)
 }
 
 // Each reports its own errors: none may unwind into Qt.
+
+void DayScheduleWindow::paintEvent(QPaintEvent* event)
+{
+    ReportingErrors([this, event] {
+        if (!rowFocus_)
+            return;
+        QPainter painter(this);
+        const qreal ratio = devicePixelRatioF();
+        for (int place = 1; place <= rowFocus_->ShownRows(); ++place) {
+            const QRect row(0, SkinRowTop(place), width(), SkinRowHeight);
+            if (event->rect().intersects(row))
+                rowPicture_.Paint(painter, row, ratio);
+        }
+    });
+}
 
 void DayScheduleWindow::closeEvent(QCloseEvent* event)
 {

@@ -5,6 +5,7 @@
 #include "ui/balloontip.h"
 #include "ui/rowtable.h"
 #include "ui/skinnedwindow.h"
+#include "ui/skinpicture.h"
 
 #include <QDate>
 #include <QPointer>
@@ -18,7 +19,6 @@ namespace kavalo {
 
 class EllipsLabel;
 class RowFocus;
-class SkinPicture;
 struct ReminderPrefill;
 
 // What the day schedule window asks of the windows above it. The
@@ -59,9 +59,11 @@ public:
 
     // The broadcast date of the day file the window shows.
     QDate ShownDay() const { return shownDay_; }
-    // The controls of row `row` (from 1), empty where the day has no such
-    // row or it has not come into view yet.
-    SkinPicture* RowBackground(int row) const;
+    // Where the row picture behind row `row` (from 1) is drawn, empty where
+    // the day has no such row or it is out of view.
+    QRect RowPicturePlace(int row) const;
+    // The controls of row `row`, empty where the day has no such row or it
+    // has not come into view yet.
     EllipsLabel* TimeLabel(int row) const;
     EllipsLabel* TitleLabel(int row) const;
     // The keys' way over the rows, once they are built.
@@ -79,6 +81,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     // Sizes the frame for the programmes, keeps them for their rows, and
@@ -114,11 +117,12 @@ private:
     StripGlyphs glyphs_;
     EllipsLabel* captionLabel_;                 // over the top strip: the channel and the day, see DayCaption
     RowFocus* rowFocus_ = nullptr;
-    QPixmap rowPicture_;
+    // Painted by the window behind every row in view: a control per row
+    // would double what a long day's window costs to open.
+    SkinDrawing rowPicture_;
     std::vector<ScheduleEntry> programmes_;   // the day shown, row i from entry i - 1
     ScheduleMark mark_;
     int onAirRow_ = 0;   // read aloud as "eetris"; 0 none
-    RowTable<SkinPicture> rowBackgrounds_;
     RowTable<EllipsLabel> timeLabels_;
     RowTable<EllipsLabel> titleLabels_;
     BalloonControl balloon_;

@@ -53,29 +53,31 @@ QAccessibleInterface* AccessibleFactory(const QString& className, QObject* objec
 
 } // namespace
 
-SkinPicture::SkinPicture(const QPixmap& picture, QWidget* parent) : TaggedControl(parent), picture_(picture)
+void SkinDrawing::Paint(QPainter& painter, const QRect& place, qreal ratio)
+{
+    if (drawnFor_ != ratio) {
+        drawn_ = SkinPixmapFor(picture_, ratio);
+        drawnFor_ = ratio;
+    }
+    if (drawn_.isNull())
+        return;
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, drawn_.size() != (QSizeF(place.size()) * ratio).toSize());
+    painter.drawPixmap(place, drawn_);
+}
+
+SkinPicture::SkinPicture(const QPixmap& picture, QWidget* parent) : TaggedControl(parent), drawing_(picture)
 {
     static const bool factoryInstalled = (QAccessible::installFactory(&AccessibleFactory), true);
     (void)factoryInstalled;
     // An opaque picture covers every pixel, so Qt need not paint what lies under it.
-    setAttribute(Qt::WA_OpaquePaintEvent, !picture_.isNull() && !picture_.hasAlphaChannel());
+    setAttribute(Qt::WA_OpaquePaintEvent, !picture.isNull() && !picture.hasAlphaChannel());
 }
 
 void SkinPicture::paintEvent(QPaintEvent*)
 {
     ReportingErrors([this] {
         QPainter painter(this);
-        const qreal ratio = devicePixelRatioF();
-        if (drawnFor_ != ratio) {
-            drawn_ = SkinPixmapFor(picture_, ratio);
-            drawnFor_ = ratio;
-        }
-        if (!drawn_.isNull()) {
-            // Drawn for the ratio, it covers the control pixel for pixel; one
-            // that does not fit (13 rows x 1.5) is resampled, not cut.
-            painter.setRenderHint(QPainter::SmoothPixmapTransform, drawn_.size() != (QSizeF(size()) * ratio).toSize());
-            painter.drawPixmap(rect(), drawn_);
-        }
+        drawing_.Paint(painter, rect(), devicePixelRatioF());
         if (MarkShown()) {
             // The glyphs are white on the strip's blue: a ring of the mark's
             // dark blue round them, a white one inside it.

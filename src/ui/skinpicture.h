@@ -4,8 +4,29 @@
 #include "ui/taggedcontrol.h"
 
 #include <QPixmap>
+#include <utility>
+
+class QPainter;
 
 namespace kavalo {
+
+// A skin picture and its drawing for the device pixel ratio last painted at
+// (SkinPixmapFor), made at the first paint at that ratio.
+class SkinDrawing {
+public:
+    explicit SkinDrawing(QPixmap picture) : picture_(std::move(picture)) {}
+
+    const QPixmap& Picture() const { return picture_; }
+    const QPixmap& Drawn() const { return drawn_; }
+    // Drawn for the ratio it covers the place pixel for pixel; one that does
+    // not fit (13 rows x 1.5) is resampled, not cut.
+    void Paint(QPainter& painter, const QRect& place, qreal ratio);
+
+private:
+    QPixmap picture_;
+    QPixmap drawn_;
+    qreal drawnFor_ = 0;   // the ratio drawn_ was chosen for
+};
 
 // A picture control: draws its picture stretched over the whole control and
 // reports presses and clicks. A null picture draws nothing.
@@ -19,10 +40,10 @@ class SkinPicture : public TaggedControl {
 public:
     SkinPicture(const QPixmap& picture, QWidget* parent);
 
-    const QPixmap& Picture() const { return picture_; }
+    const QPixmap& Picture() const { return drawing_.Picture(); }
     // What it paints from: the picture's drawing for the window's device
-    // pixel ratio (SkinPixmapFor), made at the first paint at that ratio.
-    const QPixmap& Drawn() const { return drawn_; }
+    // pixel ratio.
+    const QPixmap& Drawn() const { return drawing_.Drawn(); }
     bool IsButton() const { return button_; }
     bool MarkShown() const { return hasFocus() && mark_.Shown(); }
 
@@ -39,9 +60,7 @@ protected:
     void connectNotify(const QMetaMethod& signal) override;
 
 private:
-    QPixmap picture_;
-    QPixmap drawn_;
-    qreal drawnFor_ = 0;   // the ratio drawn_ was chosen for
+    SkinDrawing drawing_;
     bool button_ = false;
     KeyboardMarkShown mark_;
 };

@@ -216,7 +216,12 @@ void DayScheduleWindowTest::rowsHoldTheDayFile()
     QCOMPARE(TheDayScheduleWindow->TimeLabel(2)->Text(), QStringLiteral("7:05"));
     QCOMPARE(TheDayScheduleWindow->TitleLabel(2)->Text(), QString(80, u'W'));   // kept whole, cut only on screen
     QVERIFY(TheDayScheduleWindow->TitleLabel(2)->DisplayedText().endsWith(QStringLiteral("...")));
-    QCOMPARE(TheDayScheduleWindow->RowBackground(2)->geometry(), QRect(0, 25, 320, 13));
+    // The row picture lies behind the second row, drawn pixel for pixel.
+    QCOMPARE(TheDayScheduleWindow->RowPicturePlace(2), QRect(0, 25, 320, 13));
+    QCOMPARE(TheDayScheduleWindow->RowPicturePlace(3), QRect());
+    const QImage drawn = TheDayScheduleWindow->grab(QRect(0, 25, 320, 13)).toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(drawn.pixel(2, 6), RowPicture().toImage().convertToFormat(QImage::Format_RGB32).pixel(2, 6));
+    QCOMPARE(drawn.pixel(317, 1), RowPicture().toImage().convertToFormat(QImage::Format_RGB32).pixel(317, 1));
     for (std::size_t i = 1; i <= 2; ++i) {
         QCOMPARE(TheDayScheduleWindow->TimeLabel(i)->Tag(), int(i));
         QCOMPARE(TheDayScheduleWindow->TitleLabel(i)->Tag(), int(i));
