@@ -10,6 +10,7 @@
 #include "search/searchwindow.h"
 #include "settings/settingsdialog.h"
 #include "settings/sourcepage.h"
+#include "ui/mainwindowframe.h"
 #include "update/scheduleaddress.h"
 
 #include <QRadioButton>
@@ -31,12 +32,7 @@ void OpenReminderPage(const ReminderPrefill& prefill)
 // What the day schedule window asks of the others.
 void ConnectDaySchedule()
 {
-    SetDayScheduleHooks({.openSearch = [] { OpenSearchWindow(); },
-                         .openReminder = &OpenReminderPage,
-                         .besideWindow = [] {
-                             return TheMainWindow && TheMainWindow->isVisible() ? TheMainWindow->frameGeometry()
-                                                                                : QRect();
-                         }});
+    SetDayScheduleHooks({.openSearch = [] { OpenSearchWindow(); }, .openReminder = &OpenReminderPage});
 }
 
 // What the settings dialog asks of the main window.
@@ -55,9 +51,6 @@ void ConnectSettingsDialog()
             TheMainWindow->DownloadScheduleAsCheck();
     };
     hooks.mainScreen = []() -> QScreen* { return TheMainWindow ? TheMainWindow->screen() : nullptr; };
-    hooks.mainFrame = [] {
-        return TheMainWindow && TheMainWindow->isVisible() ? TheMainWindow->frameGeometry() : QRect();
-    };
     SetSettingsDialogHooks(std::move(hooks));
 }
 
@@ -65,6 +58,8 @@ void ConnectSettingsDialog()
 
 void ConnectWindows()
 {
+    SetMainWindowFrameSource(
+        [] { return TheMainWindow && TheMainWindow->isVisible() ? TheMainWindow->frameGeometry() : QRect(); });
     ConnectDaySchedule();
     ConnectSettingsDialog();
 }

@@ -89,12 +89,17 @@ std::variant<AcceptedReminder, RefusedReminder> CheckNewReminder(const ReminderF
     if (!year)
         return RefusedReminder{ReminderBox::Year, u"Aasta peab olema neljakohaline arv"_s};
 
-    AcceptedReminder accepted{TwoDigits(*hour), TwoDigits(*minute), TwoDigits(*day), TwoDigits(*month),
-                              form.year.trimmed(), {}, {}};
+    AcceptedReminder accepted{form, {}};
+    ReminderForm& stored = accepted.stored;
+    stored.hour = TwoDigits(*hour);
+    stored.minute = TwoDigits(*minute);
+    stored.day = TwoDigits(*day);
+    stored.month = TwoDigits(*month);
+    stored.year = form.year.trimmed();
     const QDate date(*year, *month, *day);
     if (!date.isValid())
-        return RefusedReminder{ReminderBox::Day, u"Sellist kuupäeva ei ole: %1.%2.%3"_s.arg(accepted.day, accepted.month,
-                                                                                             accepted.year)};
+        return RefusedReminder{ReminderBox::Day, u"Sellist kuupäeva ei ole: %1.%2.%3"_s.arg(stored.day, stored.month,
+                                                                                             stored.year)};
     // A minute the clocks skip never comes, so its reminder would never fire.
     const QTime time(*hour, *minute);
     const QDateTime local(date, time);
@@ -112,10 +117,10 @@ std::variant<AcceptedReminder, RefusedReminder> CheckNewReminder(const ReminderF
         title = form.programmeTitle;
     if (title.trimmed().isEmpty())
         return RefusedReminder{ReminderBox::Title, u"Kirjuta saate nimi"_s};
-    accepted.title = title;
+    stored.title = title;
 
-    const QString stamp = accepted.hour + u':' + accepted.minute + u':' + accepted.day + u':' + accepted.month + u':' +
-                          accepted.year;
+    const QString stamp =
+        stored.hour + u':' + stored.minute + u':' + stored.day + u':' + stored.month + u':' + stored.year;
     accepted.entry = EncodeText(stamp) + "|" + EncodeText(title) + "|" + EncodeText(form.description) + "|" +
                      EncodeText(form.channel);
     // Longer, the file would give it back cut, the channel lost.

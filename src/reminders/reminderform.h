@@ -56,16 +56,11 @@ struct ReminderPrefill {
     QDate broadcastDate;    // the broadcast date of the day file the window shows
 };
 
-// A form that can be stored: the time and date boxes as they go into the
-// stamp (two digits, the year four), the title stored and the whole entry as
-// file bytes.
+// A form that can be stored: the form as it goes into the file (the time
+// and date boxes two digits, the year four, the title stored) and the whole
+// entry as file bytes.
 struct AcceptedReminder {
-    QString hour;
-    QString minute;
-    QString day;
-    QString month;
-    QString year;
-    QString title;
+    ReminderForm stored;
     std::string entry;
 };
 

@@ -13,6 +13,7 @@
 #include "ui/desktop.h"
 #include "ui/detailsballoon.h"
 #include "ui/ellipslabel.h"
+#include "ui/mainwindowframe.h"
 #include "ui/rowfocus.h"
 #include "ui/screenareas.h"
 #include "ui/screenfit.h"
@@ -218,7 +219,7 @@ void DayScheduleWindow::PlaceBesideMainWindow()
     if (placeKnown_)
         return;
     placeKnown_ = true;
-    if (const QRect beside = Hooks().besideWindow ? Hooks().besideWindow() : QRect(); beside.isValid())
+    if (const QRect beside = MainWindowFrame(); beside.isValid())
         MoveToStoredPlace(PlaceBeside(AvailableScreenAreas(), beside, QSize(SkinWidth, TopStripHeight + BottomStripHeight)));
 }
 

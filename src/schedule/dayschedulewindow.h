@@ -26,9 +26,6 @@ struct ReminderPrefill;
 struct DayScheduleHooks {
     std::function<void()> openSearch;                           // Ctrl+F: "Otsi"
     std::function<void(const ReminderPrefill&)> openReminder;   // a start time: "Timerid", filled in
-    // The outer rectangle of the window a window without a stored place
-    // opens beside (the main window's), invalid where there is none.
-    std::function<QRect()> besideWindow;
 };
 void SetDayScheduleHooks(DayScheduleHooks hooks);
 

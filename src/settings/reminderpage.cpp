@@ -282,12 +282,12 @@ bool ReminderPage::Add()
     const auto& accepted = std::get<AcceptedReminder>(checked);
     AppendReminder(accepted.entry);
     // The boxes show what was stored.
-    hourEdit_->setText(accepted.hour);
-    minuteEdit_->setText(accepted.minute);
-    dayEdit_->setText(accepted.day);
-    monthEdit_->setText(accepted.month);
-    yearEdit_->setText(accepted.year);
-    titleEdit_->setText(accepted.title);
+    hourEdit_->setText(accepted.stored.hour);
+    minuteEdit_->setText(accepted.stored.minute);
+    dayEdit_->setText(accepted.stored.day);
+    monthEdit_->setText(accepted.stored.month);
+    yearEdit_->setText(accepted.stored.year);
+    titleEdit_->setText(accepted.stored.title);
     reminderList_->scrollToItem(AddListLine(accepted.entry));
     added_ = Form();
     UpdatePendingLine();

@@ -9,6 +9,7 @@
 #include "settings/reminderpage.h"
 #include "settings/sourcepage.h"
 #include "ui/desktop.h"
+#include "ui/mainwindowframe.h"
 #include "ui/screenfit.h"
 #include "ui/skin.h"
 #include "update/scheduleupdate.h"
@@ -40,8 +41,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int ClientWidth = 427;
-constexpr int ClientHeight = 397;
+constexpr QSize ClientSize(427, 397);
 constexpr int ButtonStripHeight = 34;
 constexpr int PageMargin = 5;
 // Between a group's frame and the boxes inside it.
@@ -179,15 +179,15 @@ SettingsDialog::SettingsDialog(QWidget* parent)
                           Qt::MSWindowsFixedSizeDialogHint)
 {
     setWindowTitle(u"Seaded"_s);
-    setFixedSize(ClientWidth, ClientHeight);
+    setFixedSize(ClientSize);
     setModal(false);
     setAttribute(Qt::WA_QuitOnClose, false);
     KeepAboveProgram(*this);
 
     tabs_ = new QTabWidget(this);
     tabs_->setAccessibleName(u"Seaded"_s);
-    tabs_->setGeometry(PageMargin, PageMargin, ClientWidth - 2 * PageMargin,
-                       ClientHeight - ButtonStripHeight - PageMargin);
+    tabs_->setGeometry(PageMargin, PageMargin, ClientSize.width() - 2 * PageMargin,
+                       ClientSize.height() - ButtonStripHeight - PageMargin);
 
     // ---- "Kanalid", made in the order of the keyboard's way through it ----
     channelsTab_ = new QWidget;
@@ -235,7 +235,7 @@ SettingsDialog::SettingsDialog(QWidget* parent)
     MakeSourcePage();
 
     // ---- The bottom strip ----
-    const int buttonTop = ClientHeight - ButtonStripHeight + 2;
+    const int buttonTop = ClientSize.height() - ButtonStripHeight + 2;
     okButton_ = MakeButton(u"OK"_s, this, QRect(187, buttonTop, 75, 25));
     cancelButton_ = MakeButton(u"Katkesta"_s, this, QRect(267, buttonTop, 75, 25));
     applyButton_ = MakeButton(u"Rakenda"_s, this, QRect(347, buttonTop, 75, 25));
@@ -497,8 +497,7 @@ void SettingsDialog::CentreOnScreen()
     const QRect area = screen->availableGeometry();
     const QSize frame = frameGeometry().size();
     centredFrame_ = frame;
-    const QRect keepClear = Hooks().mainFrame ? Hooks().mainFrame() : QRect();
-    move(CentreClearOf(area, frame, keepClear));
+    move(CentreClearOf(area, frame, MainWindowFrame()));
 }
 
 void SettingsDialog::moveEvent(QMoveEvent* event)

@@ -35,9 +35,6 @@ struct SettingsDialogHooks {
     std::function<void()> fetchNow;
     // The screen of the main window; nullptr without one.
     std::function<QScreen*()> mainScreen;
-    // The main window's outer rectangle while it is shown, else empty: the
-    // dialog opens beside it rather than over it.
-    std::function<QRect()> mainFrame;
 };
 
 // The dialogs use these from now on.

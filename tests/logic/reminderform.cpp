@@ -132,8 +132,8 @@ void ReminderFormTest::storesAnAcceptedReminder()
     QVERIFY2(accepted, accepted ? "" : qPrintable(std::get<RefusedReminder>(checked).message));
     QCOMPARE(Bytes(accepted->entry), entry);
     // The boxes as they went into the stamp.
-    QCOMPARE(accepted->hour + u':' + accepted->minute + u':' + accepted->day + u':' + accepted->month + u':' +
-                 accepted->year,
+    const ReminderForm& stored = accepted->stored;
+    QCOMPARE(stored.hour + u':' + stored.minute + u':' + stored.day + u':' + stored.month + u':' + stored.year,
              QString::fromLatin1(entry.left(16)));
 }
 
@@ -298,7 +298,7 @@ void ReminderFormTest::neverStoresTheHint()
     }
     const auto* accepted = std::get_if<AcceptedReminder>(&checked);
     QVERIFY(accepted);
-    QCOMPARE(accepted->title, stored);
+    QCOMPARE(accepted->stored.title, stored);
     QCOMPARE(DecodeText(accepted->entry), u"21:30:14:03:2025|"_s + stored + u"||ETV"_s);
 }
 
