@@ -4,6 +4,7 @@
 #include "data/inikeys.h"
 
 #include <algorithm>
+#include <optional>
 #include <numeric>
 
 namespace kavalo::feed {
@@ -70,21 +71,18 @@ DayTexts::DayTexts(const XmltvListing& listing, std::vector<ChosenChannel> chann
         });
         // Each programme's end: its stop, else the next start, else the end
         // of its broadcast day.
+        // From the back, so that many alike starts cost no more than others.
         std::vector<qint64> ends(order.size());
-        for (std::size_t i = 0; i < order.size(); ++i) {
+        std::optional<qint64> nextStart;   // the first start later than this one's
+        for (std::size_t i = order.size(); i-- > 0;) {
             const XmltvProgramme& p = listing.programmes[static_cast<std::size_t>(order[i])];
-            qint64 end = p.stop;
-            if (end == NoStop) {
-                end = DayStart(BroadcastDayOf(p.start).addDays(1));
-                for (std::size_t j = i + 1; j < order.size(); ++j) {
-                    const qint64 next = listing.programmes[static_cast<std::size_t>(order[j])].start;
-                    if (next > p.start) {
-                        end = next;
-                        break;
-                    }
-                }
+            if (i + 1 < order.size()) {
+                const qint64 after = listing.programmes[static_cast<std::size_t>(order[i + 1])].start;
+                if (after > p.start)
+                    nextStart = after;
             }
-            ends[i] = end;
+            ends[i] = p.stop != NoStop ? p.stop
+                                       : nextStart.value_or(DayStart(BroadcastDayOf(p.start).addDays(1)));
         }
 
         // The sweep: a stack of programmes running, the latest start on top.

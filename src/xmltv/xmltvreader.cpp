@@ -324,7 +324,32 @@ private:
             joined_.Limit(MaxTextBytes);
             programme.description = listing_.texts.Add(joined_);
         }
+        // A programme that starts in the same minute as the channel's last
+        // one and runs at least as long is on air wherever that one would
+        // be (the later wins), so that one can never show: a listing of a
+        // programme a second costs the minutes it shows.
+        if (lastKept_.size() <= static_cast<std::size_t>(index))
+            lastKept_.resize(static_cast<std::size_t>(index) + 1, -1);
+        std::ptrdiff_t& last = lastKept_[static_cast<std::size_t>(index)];
+        if (last >= 0 && Hides(programme, listing_.programmes[static_cast<std::size_t>(last)])) {
+            listing_.programmes[static_cast<std::size_t>(last)] = programme;
+            return;
+        }
+        last = static_cast<std::ptrdiff_t>(listing_.programmes.size());
         listing_.programmes.push_back(programme);
+    }
+
+    // Whether `later`, read after `earlier` on the same channel, leaves it
+    // no minute on air. Both titled, as one without a title is only counted;
+    // without a stop each runs to the same next start, with one `later`
+    // must run to `earlier`'s.
+    static bool Hides(const XmltvProgramme& later, const XmltvProgramme& earlier)
+    {
+        if (later.start != earlier.start || later.title.empty() || earlier.title.empty())
+            return false;
+        if (later.stop == NoStop || earlier.stop == NoStop)
+            return later.stop == earlier.stop;
+        return later.stop >= earlier.stop;
     }
 
     // Whether the programme can be on air nowhere in the span: one without
@@ -349,6 +374,8 @@ private:
     TextCleaner episodeNumber_;
     TextCleaner joined_;
     int lastChannel_ = -1;
+    // Of each channel, the index of its programme read last, or -1.
+    std::vector<std::ptrdiff_t> lastKept_;
 };
 
 } // namespace

@@ -82,7 +82,9 @@ inline constexpr qint64 NoStop = std::numeric_limits<qint64>::max();
 struct XmltvListing {
     QStringList channelIds;                  // in the order the document first names them
     QStringList channelNames;                // of each id: its display name chosen by language, cleaned; or empty
-    std::vector<XmltvProgramme> programmes;  // in document order
+    // In document order; one that a later one of its channel, starting in
+    // the same minute, leaves no minute on air is not kept.
+    std::vector<XmltvProgramme> programmes;
     TextStore texts;
     // Skipped programmes, by reason.
     int withoutChannel = 0;

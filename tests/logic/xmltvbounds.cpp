@@ -312,6 +312,19 @@ private slots:
             << head << QByteArray((1 << 20) - 64, 'a') + "</desc></programme><programme start=\"" +
                            XmltvTestTime(QDateTime(Today, QTime(20, 0))).toUtf8() + "\" channel=\"etv\"><title>Uudised</title><desc>"
             << 300 << QByteArray("</desc></programme></tv>");
+        // Each hides the one before: one entry in the day, not two million kept.
+        QTest::newRow("a programme a second") << head.left(head.indexOf("<programme"))
+                                              << "<programme start=\"" + XmltvTestTime(QDateTime(Today, QTime(20, 0))).toUtf8() +
+                                                     "\" channel=\"etv\"><title>Uudised</title></programme>\n"
+                                              << 2'000'000 << QByteArray("</tv>");
+        // Each without a stop runs to the next later start: found once, not
+        // by looking past every alike start again.
+        const QByteArray start20 = XmltvTestTime(QDateTime(Today, QTime(20, 0))).toUtf8();
+        const QByteArray start21 = XmltvTestTime(QDateTime(Today, QTime(21, 0))).toUtf8();
+        QTest::newRow("two starts taking turns") << head.left(head.indexOf("<programme"))
+                                                 << "<programme start=\"" + start20 + "\" channel=\"etv\"><title>Uudised</title></programme>"
+                                                        "<programme start=\"" + start21 + "\" channel=\"etv\"><title>Ilm</title></programme>\n"
+                                                 << 100'000 << QByteArray("</tv>");
     }
 
     void aConversionTakesBoundedMemory()
