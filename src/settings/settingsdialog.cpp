@@ -10,6 +10,7 @@
 #include "settings/sourcepage.h"
 #include "ui/desktop.h"
 #include "ui/mainwindowframe.h"
+#include "ui/roomformarksdelegate.h"
 #include "ui/screenfit.h"
 #include "ui/skin.h"
 #include "update/scheduleupdate.h"
@@ -28,7 +29,6 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QStyle>
-#include <QStyledItemDelegate>
 #include <QStyleOptionButton>
 #include <QTabWidget>
 #include <algorithm>
@@ -46,21 +46,6 @@ constexpr int ButtonStripHeight = 34;
 constexpr int PageMargin = 5;
 // Between a group's frame and the boxes inside it.
 constexpr int GroupMargin = 8;
-
-// Rows tall enough for the marks over capitals (Õ, Ä, Š), which in some
-// fonts, Wine's Tahoma among them, reach above the ascent and were cut off.
-class WholeMarksDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        const QSize hint = QStyledItemDelegate::sizeHint(option, index);
-        const QFontMetrics& metrics = option.fontMetrics;
-        const int above = std::max(0, -metrics.boundingRect(u"ÕÄÖÜŠŽ"_s).top() - metrics.ascent());
-        return {hint.width(), std::max(hint.height(), metrics.height() + 2 * above + 2)};
-    }
-};
 
 QLabel* MakeLabel(const QString& text, QWidget* parent, QRect place)
 {
@@ -84,7 +69,7 @@ QListWidget* MakeList(QWidget* parent, QRect place, QLabel* label)
     list->setGeometry(place);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setAccessibleName(label->text());
-    list->setItemDelegate(new WholeMarksDelegate(list));
+    list->setItemDelegate(new RoomForMarksDelegate(list, RoomForMarksDelegate::Around::FontLine));
     label->setBuddy(list);
     return list;
 }
@@ -229,7 +214,7 @@ SettingsDialog::SettingsDialog(QWidget* parent)
     // ---- "Timerid" ----
     remindersTab_ = new ReminderPage;
     QListWidget* reminders = remindersTab_->ReminderList();
-    reminders->setItemDelegate(new WholeMarksDelegate(reminders));
+    reminders->setItemDelegate(new RoomForMarksDelegate(reminders, RoomForMarksDelegate::Around::FontLine));
     tabs_->addTab(remindersTab_, u"Timerid"_s);
 
     MakeSourcePage();
