@@ -41,9 +41,7 @@ public:
 
     void GetString() override;
     bool Busy() const override { return busy_; }
-    // Ends the running transfer soon, without waiting for it: its event is
-    // then a Cancelled failure.
-    void Cancel();
+    void Cancel() override;
 
     struct Outcome {
         std::string body;                     // when done

@@ -88,6 +88,10 @@ public:
     // From GetString() until the transfer's event has been delivered.
     virtual bool Busy() const = 0;
 
+    // Ends the running transfer soon, without waiting for it: its event is
+    // then a Cancelled failure (or the outcome it had reached already).
+    virtual void Cancel() = 0;
+
     // Sent with the next GetString() only; a 304 then is a success with an
     // empty body and AnswerNotModified(). Without them a 304 is a failure.
     void SetRequestValidators(HttpValidators validators) { requestValidators_ = std::move(validators); }

@@ -14,6 +14,7 @@
 #include "update/prefetch.h"
 
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
@@ -33,6 +34,11 @@ void Call(const std::function<void()>& hook)
 }
 
 int UpdatePrompt() { return IniFile(SettingsFile()).ReadInteger(SettingsSection, UpdatePromptKey, 0); }
+
+bool SameSource(const std::optional<XmltvSource>& configured, const XmltvSource& running)
+{
+    return configured && configured->kind == running.kind && configured->address == running.address;
+}
 
 } // namespace
 
@@ -90,7 +96,7 @@ void ScheduleUpdate::StartScheduleDownload(DownloadOrder order)
         Failed(order, UpdateFailedLine(NotStoredReason()), UpdateFailedText(error), UpdateFailedDetails(error), true);
         return;
     }
-    if (!http_.Busy())
+    if (!http_.Busy() || RunningSourceReplaced())
         order_ = order;
     // The day's own text goes first: a run fetching ahead gives way.
     if (prefetch_)
@@ -103,10 +109,13 @@ void ScheduleUpdate::StartScheduleDownload(DownloadOrder order)
 void ScheduleUpdate::RequestScheduleFile()
 {
     // A new source: what is converted from the old one is of no use.
-    if (xmltv_.Busy() && !xmltv_.Fetching()) {
-        const auto source = ConfiguredXmltvSource();
-        if (!source || source->kind != xmltv_.Source().kind || source->address != xmltv_.Source().address)
-            xmltv_.StopConversion();
+    if (xmltv_.Busy() && !xmltv_.Fetching() && !SameSource(ConfiguredXmltvSource(), xmltv_.Source()))
+        xmltv_.StopConversion();
+    // Nor is the old source's transfer: it ends soon, and its event starts
+    // the new one (FetchReplacingSource) instead of telling a failure.
+    if (!replacing_ && RunningSourceReplaced()) {
+        replacing_ = true;
+        http_.Cancel();
     }
     if (http_.Busy() || xmltv_.Busy())
         return;   // the running transfer keeps its date and brings its own event
@@ -123,14 +132,52 @@ void ScheduleUpdate::RequestScheduleFile()
         return;
     }
     requested_ = BroadcastDate(ScheduleCutoffHour);
+    folder_ = folder;
     receiver_ = std::make_shared<DayFileReceiver>(DayFile(requested_));
     http_.SetReceiver(receiver_);
     http_.SetURL(DownloadAddress(folder, requested_));
     http_.GetString();
 }
 
+bool ScheduleUpdate::RunningSourceReplaced() const
+{
+    if (!http_.Busy())
+        return false;
+    const auto source = ConfiguredXmltvSource();
+    if (xmltv_.Fetching())
+        return !SameSource(source, xmltv_.Source());
+    if (!source || source->kind != XmltvSource::Kind::None)
+        return true;
+    try {
+        return ScheduleFolderAddress(baseAddress_) != folder_;
+    } catch (const std::exception&) {
+        return true;   // refused: the request after the cancel says why
+    }
+}
+
+void ScheduleUpdate::FetchReplacingSource()
+{
+    replacing_ = false;
+    if (xmltv_.Fetching())
+        xmltv_.TransferFailed();
+    requested_ = QDate();
+    receiver_.reset();   // and with it what it wrote
+    if (!HasSource()) {
+        // The source was cleared: nothing to fetch, and nothing failed.
+        SetDownloading(false);
+        Call(hooks_.BuildOnAirRows);
+        return;
+    }
+    RequestScheduleFile();
+}
+
 void ScheduleUpdate::DownloadDone(std::string result)
 {
+    if (replacing_) {
+        // It ended before the cancel reached it: the old source's all the same.
+        FetchReplacingSource();
+        return;
+    }
     if (xmltv_.Fetching()) {
         xmltv_.Received(std::move(result));
         return;
@@ -176,6 +223,10 @@ void ScheduleUpdate::DownloadDone(std::string result)
 
 void ScheduleUpdate::DownloadFailed(const HttpFailure& failure)
 {
+    if (replacing_) {
+        FetchReplacingSource();
+        return;
+    }
     if (xmltv_.Fetching())
         xmltv_.TransferFailed();
     requested_ = QDate();

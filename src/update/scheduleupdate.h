@@ -48,7 +48,8 @@ public:
 
     // The download. Its callers start the minute check again right after
     // StartScheduleDownload returns. A start while a transfer runs keeps
-    // that transfer's order.
+    // that transfer and its order; one of a source changed since stops it,
+    // without a word, and fetches the new source in this order.
     void StartScheduleDownload(DownloadOrder order = DownloadOrder::ByUser);
     void RequestScheduleFile();
     // Takes the body to keep: it becomes the stored day where it lies. A
@@ -81,6 +82,12 @@ private:
     // when that took over (started, or refused and told).
     bool RequestXmltvSource();
     void XmltvDone(const XmltvUpdate::Outcome& outcome);
+    // Whether the running transfer fetches another source than the one now
+    // chosen in the settings.
+    bool RunningSourceReplaced() const;
+    // The event of a transfer cancelled for a new source: dropped, and the
+    // new source asked at once.
+    void FetchReplacingSource();
 
     HttpGet& http_;
     ScheduleUpdateHooks hooks_;
@@ -92,6 +99,8 @@ private:
     std::shared_ptr<DayFileReceiver> receiver_;
     bool downloading_ = false;   // this one set UpdateInProgress
     DownloadOrder order_ = DownloadOrder::ByUser;   // of the running transfer
+    std::string folder_;   // the server folder the running day transfer asks
+    bool replacing_ = false;   // the running transfer is cancelled for a new source
     DownloadStatus status_;
     DayPrefetch* prefetch_ = nullptr;
     XmltvUpdate xmltv_;

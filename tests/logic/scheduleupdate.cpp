@@ -11,6 +11,7 @@
 #include "support/onairfiles.h"
 #include "support/redirectedhttpget.h"
 #include "support/scriptedhttpserver.h"
+#include "support/stalledlistener.h"
 #include "update/curlhttpget.h"
 #include "update/scheduleupdate.h"
 
@@ -619,6 +620,77 @@ private slots:
         QTRY_VERIFY(!UpdateInProgress);
         QCOMPARE(f->server.RequestCount(), std::size_t{1});
         QCOMPARE(f->Log(), QStringLiteral("stop2 start2 rebuild"));
+    }
+
+    // A source stored while the old one's download runs: the old transfer
+    // ends without a word, leaves the day file as it was, and the new source
+    // is fetched at once, not at a later check. Another start of the same
+    // source leaves its download running.
+    void aNewSourceReplacesTheRunningDownload_data()
+    {
+        QTest::addColumn<QString>("old");   // how the old source stalls
+        QTest::addColumn<bool>("replaced");
+
+        QTest::newRow("a server that never lets us connect") << u"connect"_s << true;
+        QTest::newRow("a server that stops in the middle of the day") << u"answer"_s << true;
+        QTest::newRow("an XMLTV source that stops in the middle") << u"xmltv"_s << true;
+        QTest::newRow("the same server, started again") << u"answer"_s << false;
+    }
+
+    void aNewSourceReplacesTheRunningDownload()
+    {
+        QFETCH(QString, old);
+        QFETCH(bool, replaced);
+        // Limits far beyond the wait below: only the cancel ends the old one.
+        HttpGetLimits patient;
+        patient.connectTimeout = 60s;
+        patient.idleTimeout = 60s;
+        f.reset();
+        f = std::make_unique<Fixture>(patient);
+        const std::string vana = "[info]\r\nolemas=1\r\n[etv]\r\n0=1\r\n1=06:00|Vana|\r\n";
+        WriteFile(DayFile(Today), vana);
+        StalledListener stalled;
+        ScriptedHttpServer stopping;
+        stopping.Answer({"HTTP/1.0 200 OK\r\nContent-Length: 4000\r\n\r\n[info]\nolemas=1\n[etv]\n0=1\n1=06:00|Pool|\n",
+                         true, {}});
+        const std::string oldSettings =
+            old == u"connect"_s ? "serveraddress=http://127.0.0.1:" + std::to_string(stalled.Port()) + "/"
+            : old == u"xmltv"_s ? "xmltvaddress=" + stopping.BaseAddress() + "epg/tv.xml"
+                                : "serveraddress=" + stopping.BaseAddress();
+        WriteFile(SettingsFile(), "[seaded]\r\n" + oldSettings + "\r\n");
+        f->server.Answer({ScriptedHttpServer::Response(200, "[info]\nolemas=1\n[etv]\n0=1\n1=06:00|Uus|\n"), false, {}});
+
+        f->update->DownloadOnRequest();
+        if (old != u"connect"_s)
+            QTRY_COMPARE(stopping.RequestCount(), std::size_t{1});
+        QTest::qWait(100);   // under way
+        QVERIFY(UpdateInProgress);
+
+        if (replaced)
+            WriteFile(SettingsFile(), "[seaded]\r\nserveraddress=" + f->server.BaseAddress() + "\r\n");
+        f->update->StartScheduleDownload(DownloadOrder::ByCheck);
+        if (!replaced) {
+            QTest::qWait(200);
+            QVERIFY(UpdateInProgress);
+            QCOMPARE(FileBytes(DayFile(Today)), vana);
+            QCOMPARE(stopping.RequestCount(), std::size_t{1});
+            QVERIFY(f->failures.empty());
+            stopping.Release();   // the rest of its promised length never comes
+            QTRY_VERIFY(!UpdateInProgress);
+            QCOMPARE(f->failures.size(), std::size_t{1});
+            QCOMPARE(FileBytes(DayFile(Today)), vana);
+            return;
+        }
+        QTRY_VERIFY(!UpdateInProgress);
+        QCOMPARE(f->server.RequestCount(), std::size_t{1});
+        QCOMPARE(IniFile(DayFile(Today)).ReadString("etv", "1", ""), std::string("06:00|Uus|"));
+        QCOMPARE(f->boxes.Texts(), QStringList());
+        QVERIFY(!f->update->Status().Failed());
+        QCOMPARE(f->update->Status().Text(), QString());
+        // Nothing of the old transfer is left beside the days.
+        for (const std::string& name : FolderNames(DataFolder()))
+            QVERIFY2(name.ends_with(".ini") && !name.starts_with("."), name.c_str());
+        QCOMPARE(f->Log(), u"stop2 start2 stop2 rebuild"_s);
     }
 
     void downloadGoesWithItsOwner()

@@ -16,6 +16,7 @@ public:
 
     void GetString() override;
     bool Busy() const override { return curl_.Busy(); }
+    void Cancel() override { curl_.Cancel(); }
 
     const std::vector<std::string>& Addresses() const { return addresses_; }
     // Where the next transfers go: the network comes and goes.
