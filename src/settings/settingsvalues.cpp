@@ -76,11 +76,6 @@ AppearanceValues ReadAppearance(const IniFile& settings)
             corner(DayBalloonCornerKey)};
 }
 
-QString ChannelDisplayName(const IniFile& settings, const std::string& code)
-{
-    return DecodeText(ChannelNameBytes(settings, IniFile(XmltvFile()), code));
-}
-
 std::optional<QString> StoreChannelName(const std::string& code, const QString& name)
 {
     if (name.size() > ChannelNameLimit)
@@ -111,11 +106,12 @@ ChannelColumn ReadCodes(const IniFile& from, std::string_view section, int count
                         Repeats repeats)
 {
     ChannelColumn column;
+    const IniFile sourceNames(XmltvFile());   // one check of the file for the whole column
     for (int k = 1; k <= count; ++k) {
         std::string code = from.ReadString(section, std::to_string(k), MissingChannelCode);
         if (!NamesAChannel(code) || (repeats == Repeats::Dropped && Listed(column.codes, code)))
             continue;
-        column.names.push_back(ChannelDisplayName(settings, code));
+        column.names.push_back(DecodeText(ChannelNameBytes(settings, sourceNames, code)));
         column.codes.push_back(std::move(code));
     }
     return column;

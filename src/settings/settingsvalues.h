@@ -58,10 +58,6 @@ struct ChannelColumn {
     bool operator==(const ChannelColumn&) const = default;
 };
 
-// The display name of a code: its "kanalinimed" entry, else its XMLTV
-// source's, else the code itself.
-QString ChannelDisplayName(const IniFile& settings, const std::string& code);
-
 // Stores the name a person gave the channel of `code` in the settings
 // file's [kanalinimed]; refused, with the reason, when it is longer than
 // 200 characters. Raises IniWriteError.
